@@ -1,0 +1,51 @@
+// Colour bitmaps of the raster layer: 32-bit pixels 0x00RRGGBB (the shell's
+// RGB32), rows top-down and contiguous. Engine colours are Windows colour
+// values 0x00BBGGRR; the helpers below convert at that boundary.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "gfx/geometry.h"
+
+namespace gfx {
+
+// Windows colour value (0x00BBGGRR) to a pixel (0x00RRGGBB) and back.
+constexpr uint32_t PixelFromColor(uint32_t color) {
+  return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+constexpr uint32_t ColorFromPixel(uint32_t pixel) { return PixelFromColor(pixel); }
+constexpr uint32_t RGBPixel(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+
+class Bitmap {
+public:
+  Bitmap() = default;
+  Bitmap(int width, int height) { SetSize(width, height); }
+
+  // Resizes to width x height; the contents are all black afterwards.
+  void SetSize(int width, int height) {
+    FWidth = width > 0 ? width : 0;
+    FHeight = height > 0 ? height : 0;
+    FPixels.assign(static_cast<size_t>(FWidth) * FHeight, 0);
+  }
+
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  bool IsEmpty() const { return FWidth == 0 || FHeight == 0; }
+  Rect Bounds() const { return {0, 0, FWidth, FHeight}; }
+
+  uint32_t* Row(int y) { return FPixels.data() + static_cast<size_t>(y) * FWidth; }
+  const uint32_t* Row(int y) const { return FPixels.data() + static_cast<size_t>(y) * FWidth; }
+  uint32_t* Bits() { return FPixels.data(); }
+  const uint32_t* Bits() const { return FPixels.data(); }
+  uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
+  void SetPixel(int x, int y, uint32_t pixel) { Row(y)[x] = pixel; }
+
+  friend bool operator==(const Bitmap&, const Bitmap&) = default;
+
+private:
+  int FWidth = 0;
+  int FHeight = 0;
+  std::vector<uint32_t> FPixels;
+};
+
+} // namespace gfx

@@ -1,0 +1,71 @@
+// The one way the engine reaches the windows. It owns the control registry and
+// promises the semantics the engine was designed for: message boxes and popups
+// that run to completion before returning, a screen surface that holds exactly
+// what the user sees, immediate repaints. Two implementations: the Qt shell and
+// the headless host of zodu-tool and the tests. It never includes a toolkit.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "gfx/bitmap.h"
+#include "gfx/geometry.h"
+#include "host/controls.h"
+
+enum class MessageKind { Warning, Information, Confirmation, Error };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+enum class CursorKind { Default, Hourglass, Grab, SizeNS, SizeWE, SizeNWSE, SizeNESW, HandPoint };
+
+class Host {
+public:
+  virtual ~Host() = default;
+
+  Controls& Ctl() { return FControls; }
+  const Controls& Ctl() const { return FControls; }
+
+  // Modal calls.
+  virtual Answer Message(MessageKind kind, const std::string& text, MessageButtons buttons) = 0;
+  // Opens the named popup menu at a screen point; the chosen item's command
+  // has run when this returns.
+  virtual void Popup(const std::string& menu, gfx::Point screen) = 0;
+  virtual Answer ShowModal(const std::string& form) = 0;
+
+  // The front buffer: the board's size, exactly what the user sees.
+  virtual gfx::Bitmap& Screen() = 0;
+  // Shows that rectangle of the screen surface now.
+  virtual void Present(const gfx::Rect& rect) = 0;
+  // Paints that rectangle later, without erasing.
+  virtual void Invalidate(const gfx::Rect& rect) = 0;
+  // Repaints the named control at once (the status line while the caller is busy).
+  virtual void UpdateNow(const std::string& control) = 0;
+  virtual gfx::Point BoardToScreen(gfx::Point board) = 0;
+
+  // Time and input.
+  virtual void ProcessMessages() = 0;
+  virtual bool MouseButtonWaiting() = 0;
+  virtual bool IsShiftDown() = 0;
+  virtual bool IsCtrlDown() = 0;
+  virtual bool IsLeftButtonDown() = 0;
+  virtual void SetScreenCursor(CursorKind cursor) = 0;
+  virtual void SetBoardCursor(CursorKind cursor) = 0;
+  virtual int ScreenColorDepth() = 0;
+  // The current value of a system colour (index as in 0x80000000 | index).
+  virtual uint32_t SystemColor(int index);
+
+  // Sound.
+  virtual void PlaySoundSlot(int slot) = 0;
+
+private:
+  Controls FControls;
+};
+
+// Sets the status line to text and repaints it at once.
+void SetStatusText(Host& host, const std::string& text);
+
+// Status-line progress for long work: prefix + percent + "%" whenever the
+// percentage changes to a multiple of 5.
+void ShowProgress(Host& host, int done, int total, const std::string& prefix);
+void ClearStatus(Host& host);
+// The last percentage shown starts at 1 and is never reset, except by tests.
+void ResetProgress();
