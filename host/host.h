@@ -56,6 +56,10 @@ public:
   // Sound.
   virtual void PlaySoundSlot(int slot) = 0;
 
+  // The main window's MusicFile: the gift's tune extracted to a temporary file
+  // ("" when the gift has none). The engine sets it; the shell plays and deletes it.
+  std::string MusicFile;
+
 private:
   Controls FControls;
 };

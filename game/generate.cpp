@@ -1,0 +1,6 @@
+#include "game/jigsaw.h"
+
+void TJigsaw::BuildPuzzle() {
+  LoadPicture(FPicture);
+  FFullPicture = FPicture;
+}
