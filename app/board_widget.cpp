@@ -1,0 +1,40 @@
+#include "app/board_widget.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/qt_host.h"
+
+TBoardWidget::TBoardWidget(QtHost& host, QWidget* parent) : QWidget(parent), FHost(host) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setMinimumSize(1, 1);
+}
+
+void TBoardWidget::paintEvent(QPaintEvent* event) {
+  gfx::Bitmap& screen = FHost.Screen();
+  QPainter painter(this);
+  if (screen.IsEmpty()) return;
+  // The surface's pixels are RGB32 already: wrap them, never copy.
+  QImage image(reinterpret_cast<const uchar*>(screen.Bits()), screen.Width(), screen.Height(),
+               screen.Width() * 4, QImage::Format_RGB32);
+  QRect r = event->rect();
+  painter.drawImage(r.topLeft(), image, r);
+}
+
+void TBoardWidget::resizeEvent(QResizeEvent*) {
+  if (OnResize) OnResize();
+}
+
+void TBoardWidget::mousePressEvent(QMouseEvent* event) {
+  if (OnMouseDown) OnMouseDown(event);
+}
+
+void TBoardWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (OnMouseMove) OnMouseMove(event);
+}
+
+void TBoardWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (OnMouseUp) OnMouseUp(event);
+}

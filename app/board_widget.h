@@ -1,0 +1,27 @@
+// PaintBox1: the board. An opaque widget that paints only from the host's
+// screen surface (never erases), so what it shows is exactly that surface;
+// its mouse events go to the main window's handlers.
+#pragma once
+#include <QWidget>
+#include <functional>
+
+class QtHost;
+
+class TBoardWidget : public QWidget {
+  Q_OBJECT
+public:
+  TBoardWidget(QtHost& host, QWidget* parent);
+
+  std::function<void(QMouseEvent*)> OnMouseDown, OnMouseMove, OnMouseUp;
+  std::function<void()> OnResize;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  QtHost& FHost;
+};

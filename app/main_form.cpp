@@ -1,0 +1,407 @@
+#include "app/main_form.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "app/board_widget.h"
+#include "app/splash.h"
+#include "game/jigsaw.h"
+#include "host/forms.h"
+#include "util/error.h"
+#include "util/maker.h"
+
+namespace {
+
+const char* const OutlineItems[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard", "OutlinesWood"};
+
+} // namespace
+
+TMainForm::TMainForm(const std::string& giftFile) : FGiftFile(giftFile) {
+  DefineAllControls(FHost.Ctl());
+  FHost.SetDialogParent(this);
+  FormCreate();
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::FormCreate() {
+  setWindowTitle(maker::ProductName);
+  QFont font("Arial");
+  font.setPixelSize(15);
+  font.setBold(true);
+  setFont(font);
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  setCentralWidget(central);
+
+  BuildMenus();
+  BuildSpeedBar();
+  layout->addWidget(FSpeedBar);
+  PaintBox1 = new TBoardWidget(FHost, central);
+  layout->addWidget(PaintBox1, 1);
+  BuildStatusLine();
+  layout->addWidget(StatusLine);
+  FHost.SetBoard(PaintBox1);
+  FHost.SetStatusWidget(StatusLine);
+
+  PaintBox1->OnResize = [this] { FormResize(); };
+  DefineCommands();
+
+  FHost.Bind(this, "MainForm", [this](const ControlState& s) {
+    // The form colour is the board's background: repaint what shows it.
+    if (PaintBox1) PaintBox1->update();
+    (void)s;
+  });
+
+  Timer1.setInterval(100);
+  connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+
+  Jigsaw = std::make_unique<TJigsaw>(FHost, FGiftFile);
+
+  resize(603, 501);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(603 / 2, 501 / 2));
+}
+
+QMenu* TMainForm::AddMenu(QMenu* parent, const QString& caption) {
+  return parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+}
+
+QAction* TMainForm::AddItem(QMenu* menu, const std::string& name, bool checkable) {
+  QAction* action = menu->addAction(QString());
+  action->setCheckable(checkable);
+  FHost.BindAction(name, action);
+  connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
+  return action;
+}
+
+void TMainForm::BuildMenus() {
+  QMenu* file = AddMenu(nullptr, "&File");
+  AddItem(file, "FileExitItem");
+
+  QMenu* view = AddMenu(nullptr, "&View");
+  AddItem(view, "Toolbar", true);
+  AddItem(view, "Statusbar", true);
+  view->addSeparator();
+  AddItem(view, "Zoompicture")->setShortcut(Qt::Key_F2);
+
+  QMenu* tools = AddMenu(nullptr, "&Tools");
+  for (const char* item : {"ArrangeAtEdge", "ArrangeInGrid", "Disarrange", "PieceSize"}) AddItem(tools, item);
+  tools->addSeparator();
+  AddItem(tools, "Restart1");
+
+  QMenu* options = AddMenu(nullptr, "&Options");
+  AddItem(options, "Picture", true);
+  AddItem(options, "Ghostpicture", true);
+  AddItem(options, "Sound", true);
+  AddItem(options, "Music", true);
+  options->addSeparator();
+  QMenu* outlines = AddMenu(options, "&Outlines");
+  FHost.Bind(this, "Outlines", [outlines](const ControlState& s) {
+    outlines->setTitle(QString::fromStdString(s.Caption));
+    outlines->menuAction()->setStatusTip(QString::fromStdString(LongHint(s.Hint)));
+  });
+  auto* group = new QActionGroup(this);
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+  for (const char* item : OutlineItems) group->addAction(AddItem(outlines, item, true));
+  AddItem(options, "Shadows", true);
+  options->addSeparator();
+  AddItem(options, "SortByShape", true);
+  AddItem(options, "SortByColor", true);
+  options->addSeparator();
+  AddItem(options, "ShowTimer", true);
+  AddItem(options, "ShowNum", true);
+  options->addSeparator();
+  AddItem(options, "Rotation", true);
+  options->addSeparator();
+  QMenu* advanced = AddMenu(options, "Advanced");
+  AddItem(advanced, "BackgroundColor");
+  AddItem(advanced, "RightMouseButton");
+
+  QMenu* cheat = AddMenu(nullptr, "&Cheat");
+  AddItem(cheat, "AllowCheating", true);
+  cheat->addSeparator();
+  for (const char* item : {"Hint1", "RightWayUp1", "Solve2"}) AddItem(cheat, item);
+
+  QMenu* help = AddMenu(nullptr, "&Help");
+  AddItem(help, "HelpQuickItem");
+  help->addSeparator();
+  for (const char* item : {"HelpOrderItem", "HelpAboutJigItem", "HelpAboutItem"}) AddItem(help, item);
+}
+
+QToolButton* TMainForm::AddSpeedButton(const std::string& name, const std::string& command,
+                                       int glyph, bool toggle) {
+  auto* button = new QToolButton(FSpeedBar);
+  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(glyph)));
+  button->setIconSize(QSize(20, 20));
+  button->setCheckable(toggle);
+  button->setAutoRaise(true);
+  FHost.Bind(button, name, [button](const ControlState& s) {
+    button->setGeometry(s.Left, s.Top, s.Width, s.Height);
+    button->setToolTip(QString::fromStdString(ShortHint(s.Hint)));
+    button->setStatusTip(QString::fromStdString(LongHint(s.Hint)));
+    button->setEnabled(s.Enabled);
+    if (button->isCheckable()) button->setChecked(s.Down);
+  });
+  connect(button, &QToolButton::clicked, this, [this, command] { RunCommand(command); });
+  return button;
+}
+
+void TMainForm::BuildSpeedBar() {
+  FSpeedBar = new QFrame(this);
+  FSpeedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  FSpeedBar->setFixedHeight(41);
+  FHost.Bind(FSpeedBar, "SpeedBar", [this](const ControlState& s) { FSpeedBar->setVisible(s.Visible); });
+  AddSpeedButton("SpeedPicture", "Picture", QStyle::SP_FileDialogContentsView, false);
+  AddSpeedButton("SpeedSize", "PieceSize", QStyle::SP_TitleBarMaxButton, false);
+  AddSpeedButton("SpeedEdge", "ArrangeAtEdge", QStyle::SP_TitleBarNormalButton, false);
+  AddSpeedButton("SpeedGrid", "ArrangeInGrid", QStyle::SP_FileDialogListView, false);
+  AddSpeedButton("SpeedSound", "Sound", QStyle::SP_MediaVolume, true);
+  AddSpeedButton("SpeedMusic", "Music", QStyle::SP_MediaPlay, true);
+  AddSpeedButton("SpeedHelp", "HelpQuickItem", QStyle::SP_DialogHelpButton, false);
+}
+
+void TMainForm::BuildStatusLine() {
+  StatusLine = new QFrame(this);
+  StatusLine->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  StatusLine->setLineWidth(2);
+  StatusLine->setFixedHeight(28);
+  auto* row = new QHBoxLayout(StatusLine);
+  row->setContentsMargins(4, 2, 2, 2);
+  row->setSpacing(2);
+  FStatusCaption = new QLabel(StatusLine);
+  QFont font("MS Sans Serif");
+  font.setPixelSize(15);
+  FStatusCaption->setFont(font);
+  row->addWidget(FStatusCaption, 1);
+  FHost.Bind(StatusLine, "StatusLine", [this](const ControlState& s) {
+    FStatusCaption->setText(QString::fromStdString(s.Caption));
+    StatusLine->setVisible(s.Visible);
+  });
+  for (const char* name : {"SolvedStatus", "TimerStatus"}) {
+    auto* panel = new QLabel(StatusLine);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setFont(font);
+    row->addWidget(panel);
+    FHost.Bind(panel, name, [panel](const ControlState& s) {
+      panel->setFixedWidth(s.Width);
+      panel->setText(QString::fromStdString(s.Caption));
+      panel->setAlignment(s.Alignment == taRightJustify ? Qt::AlignRight | Qt::AlignVCenter
+                                                        : Qt::AlignCenter);
+      panel->setVisible(s.Visible);
+    });
+  }
+}
+
+void TMainForm::FlipCheck(const std::string& name) {
+  FHost.Ctl().SetChecked(name, !FHost.Ctl().Checked(name));
+}
+
+void TMainForm::ChooseOutline(int index) {
+  for (int i = 0; i < 4; ++i) FHost.Ctl().SetChecked(OutlineItems[i], i == index);
+  FHost.Ctl().Change("Outlines", [index](ControlState& s) { s.Tag = index; });
+  update();
+  PaintBox1->update();
+}
+
+void TMainForm::DefineCommands() {
+  Controls& c = FHost.Ctl();
+  FCommands["FileExitItem"] = [this] { close(); };
+  FCommands["Toolbar"] = [this, &c] {
+    FlipCheck("Toolbar");
+    c.SetVisible("SpeedBar", c.Checked("Toolbar"));
+    FormResize();
+  };
+  FCommands["Statusbar"] = [this, &c] {
+    FlipCheck("Statusbar");
+    c.SetVisible("StatusLine", c.Checked("Statusbar"));
+    FormResize();
+  };
+  for (int i = 0; i < 4; ++i) FCommands[OutlineItems[i]] = [this, i] { ChooseOutline(i); };
+  for (const char* flipOnly : {"SortByShape", "SortByColor"})
+    FCommands[flipOnly] = [this, name = std::string(flipOnly)] { FlipCheck(name); };
+  FCommands["ShowTimer"] = [this, &c] {
+    FlipCheck("ShowTimer");
+    if (Jigsaw && Jigsaw->IsPlaying()) c.SetVisible("TimerStatus", c.Checked("ShowTimer"));
+  };
+  FCommands["ShowNum"] = [this, &c] {
+    FlipCheck("ShowNum");
+    if (Jigsaw && Jigsaw->IsPlaying()) c.SetVisible("SolvedStatus", c.Checked("ShowNum"));
+  };
+}
+
+void TMainForm::RunCommand(const std::string& name) {
+  auto it = FCommands.find(name);
+  if (it == FCommands.end()) {
+    // An item without a command keeps its state, whatever the widget did on the click.
+    FHost.Refresh(name);
+    return;
+  }
+  try {
+    it->second();
+  } catch (const std::exception& e) {
+    ReportError(e);
+  }
+}
+
+void TMainForm::ReportError(const std::exception& error) {
+  FHost.Message(MessageKind::Error, error.what(), MessageButtons::Ok);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FShown) return;
+  FShown = true;
+  FormShow();
+}
+
+void TMainForm::FormShow() {
+  for (int i = 1; i <= 5; ++i) SoundSlots << QString::number(i);
+  try {
+    Jigsaw->LoadZodu();
+  } catch (const std::exception& e) {
+    // No jigsaw in this run: the timer never starts, the game commands stay off.
+    if (FSplash) FSplash->close();
+    ReportError(e);
+    return;
+  }
+  Timer1.start();
+}
+
+void TMainForm::FormResize() {
+  Controls& c = FHost.Ctl();
+  c.Change("PaintBox1", [this](ControlState& s) {
+    s.Width = PaintBox1->width();
+    s.Height = PaintBox1->height();
+  });
+  gfx::Bitmap& screen = FHost.Screen();
+  if (screen.Width() != PaintBox1->width() || screen.Height() != PaintBox1->height()) {
+    screen.SetSize(PaintBox1->width(), PaintBox1->height());
+    // Until the board draws itself, the surface shows the form's colour.
+    uint32_t pixel = ToQColor(FHost, c.Get("MainForm").Color).rgb() & 0xFFFFFF;
+    std::fill(screen.Bits(), screen.Bits() + screen.Width() * screen.Height(), pixel);
+  }
+}
+
+bool TMainForm::StartJigsaw() {
+  Jigsaw->BuildPuzzle();
+  Jigsaw->SetState(gsPlaying);
+  bool resumed = false;
+  Playing = true;
+  FormResize();
+  PaintBox1->repaint();
+  return resumed;
+}
+
+void TMainForm::Timer1Timer() {
+  if (!FFirstTick) return;
+  FFirstTick = false;
+  Timer1.setInterval(1000);
+  FHost.SetScreenCursor(CursorKind::Hourglass);
+  if (FSplash) FSplash->SetButtonsEnabled(false);
+
+  bool resumed = false;
+  std::exception_ptr failure;
+  try {
+    resumed = StartJigsaw();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The splash window is put away and its buttons come back even when the
+  // start failed; the error is reported after that.
+  try {
+    if (FSplash) {
+      FSplash->hide();
+      FSplash->SetButtonsEnabled(true);
+      if (resumed) {
+        FHost.Ctl().Change("SplashForm.SaveResumeBox", [](ControlState& s) {
+          s.Caption = "Resume game...";
+          s.Visible = true;
+        });
+        FSplash->ShortenOkButton();
+      }
+      if (Playing && !failure) {
+        FSplash->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        FSplash->exec();
+      }
+    }
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  FHost.SetScreenCursor(CursorKind::Default);
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      ReportError(e);
+    }
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TMainForm::FormClose() {
+  try {
+    delete FSplash;
+    auto* farewell = new TSplashForm(FHost, this);
+    FSplash = farewell;
+    farewell->MakeCloseButton();
+    FHost.Ctl().Change("SplashForm.SaveResumeBox", [](ControlState& s) {
+      s.Caption = "Save game...";
+      s.Visible = true;
+    });
+    Jigsaw->SetClosingTexts();
+    if (!Playing)
+      FHost.Ctl().SetCaption(
+          "SplashForm.ZoduLab",
+          "This free jigsaw gift was created by Pemberloft .  Click on our web site below and "
+          "download the free demo to see what else the latest version can do!  Or order the "
+          "full-version now!");
+    farewell->CenterOnScreen();
+    farewell->exec();
+  } catch (const std::exception& e) {
+    ReportError(e);
+  }
+  delete FSplash;
+  Timer1.stop();
+  Playing = false;
+}
+
+void TMainForm::FormDestroy() {
+  if (!FHost.MusicFile.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(FHost.MusicFile, ignored);
+  }
+  Jigsaw.reset();
+}
+
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    // The long hint of the item under the mouse goes to the status line.
+    auto* tip = static_cast<QStatusTipEvent*>(event);
+    FHost.Ctl().SetCaption("StatusLine", tip->tip().toStdString());
+    return true;
+  }
+  return QMainWindow::event(event);
+}

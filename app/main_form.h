@@ -1,0 +1,80 @@
+// TMainForm: the main window. It owns the game object and the Qt host, holds
+// the menus, the speed bar, the board, the status line and the timer, and turns
+// each user action into one call on the game object or a dialog. It drives the
+// start of a jigsaw on the timer's first tick and the farewell at close.
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/qt_host.h"
+
+class TJigsaw;
+class TSplashForm;
+class TBoardWidget;
+class QFrame;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit TMainForm(const std::string& giftFile);
+  ~TMainForm() override;
+
+  // The start-up splash window, made after the main window and shown at once.
+  void SetSplash(TSplashForm* splash) { FSplash = splash; }
+  QtHost& GetHost() { return FHost; }
+  bool IsPlayingJigsaw() const { return Playing; }
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+private:
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void FormDestroy();
+  void FormResize();
+  void Timer1Timer();
+  bool StartJigsaw();
+  void ReportError(const std::exception& error);
+
+  void BuildMenus();
+  QMenu* AddMenu(QMenu* parent, const QString& caption);
+  QAction* AddItem(QMenu* menu, const std::string& name, bool checkable = false);
+  void BuildSpeedBar();
+  void BuildStatusLine();
+  QToolButton* AddSpeedButton(const std::string& name, const std::string& command, int glyph,
+                              bool toggle);
+  void RunCommand(const std::string& name);
+  void DefineCommands();
+  void FlipCheck(const std::string& name);
+  void ChooseOutline(int index);
+
+  QtHost FHost;
+  std::string FGiftFile;
+  std::unique_ptr<TJigsaw> Jigsaw;
+  bool Playing = false;
+  bool FFirstTick = true;
+  bool FShown = false;
+  QStringList SoundSlots;
+  int RightMouseAction = 0;
+  int GhostIntensity = 0;
+
+  QPointer<TSplashForm> FSplash;
+  QFrame* FSpeedBar = nullptr;
+  TBoardWidget* PaintBox1 = nullptr;
+  QFrame* StatusLine = nullptr;
+  QLabel* FStatusCaption = nullptr;
+  QTimer Timer1;
+  std::map<std::string, std::function<void()>> FCommands;
+};

@@ -1,0 +1,218 @@
+#include "app/qt_host.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPalette>
+#include <QScreen>
+#include <QWidget>
+
+#include "util/colors.h"
+
+QtHost::QtHost() {
+  Ctl().OnChange = [this](const std::string& name, const ControlState& state) { Apply(name, state); };
+}
+
+void QtHost::Bind(QObject* owner, const std::string& name,
+                  std::function<void(const ControlState&)> apply) {
+  apply(Ctl().Get(name));
+  FBinders.emplace(name, Binder{owner, std::move(apply)});
+}
+
+void QtHost::Apply(const std::string& name, const ControlState& state) {
+  auto [first, last] = FBinders.equal_range(name);
+  for (auto it = first; it != last;) {
+    if (!it->second.Owner) {
+      it = FBinders.erase(it);
+      continue;
+    }
+    it->second.Apply(state);
+    ++it;
+  }
+}
+
+std::string LongHint(const std::string& hint) {
+  auto bar = hint.find('|');
+  return bar == std::string::npos ? hint : hint.substr(bar + 1);
+}
+
+std::string ShortHint(const std::string& hint) { return hint.substr(0, hint.find('|')); }
+
+void QtHost::BindAction(const std::string& name, QAction* action) {
+  Bind(action, name, [action](const ControlState& s) {
+    action->setText(QString::fromStdString(s.Caption));
+    action->setStatusTip(QString::fromStdString(LongHint(s.Hint)));
+    if (action->isCheckable()) action->setChecked(s.Checked);
+    action->setEnabled(s.Enabled);
+    action->setVisible(s.Visible);
+  });
+}
+
+void QtHost::BindPopup(const std::string& menu, QMenu* popup) { FPopups[menu] = popup; }
+
+void QtHost::SetModalForm(const std::string& name, std::function<Answer()> show) {
+  FModalForms[name] = std::move(show);
+}
+
+Answer QtHost::Message(MessageKind kind, const std::string& text, MessageButtons buttons) {
+  QMessageBox::Icon icon = QMessageBox::Information;
+  QString title = "Information";
+  switch (kind) {
+  case MessageKind::Warning: icon = QMessageBox::Warning; title = "Warning"; break;
+  case MessageKind::Information: break;
+  case MessageKind::Confirmation: icon = QMessageBox::Question; title = "Confirm"; break;
+  case MessageKind::Error: icon = QMessageBox::Critical; title = "Error"; break;
+  }
+  QMessageBox::StandardButtons set = QMessageBox::Ok;
+  switch (buttons) {
+  case MessageButtons::Ok: set = QMessageBox::Ok; break;
+  case MessageButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+  case MessageButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+  case MessageButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+  }
+  QMessageBox box(icon, title, QString::fromStdString(text), set, FParent);
+  switch (box.exec()) {
+  case QMessageBox::Yes: return Answer::Yes;
+  case QMessageBox::No: return Answer::No;
+  case QMessageBox::Cancel: return Answer::Cancel;
+  default: return buttons == MessageButtons::OkCancel || buttons == MessageButtons::Ok ? Answer::Ok
+                                                                                     : Answer::Cancel;
+  }
+}
+
+void QtHost::Popup(const std::string& menu, gfx::Point screen) {
+  auto it = FPopups.find(menu);
+  if (it == FPopups.end() || !it->second) return;
+  // exec() runs the chosen action's command before it returns.
+  it->second->exec(QPoint(screen.X, screen.Y));
+}
+
+Answer QtHost::ShowModal(const std::string& form) {
+  auto it = FModalForms.find(form);
+  return it == FModalForms.end() ? Answer::Cancel : it->second();
+}
+
+void QtHost::Present(const gfx::Rect& rect) {
+  if (FBoard && !rect.IsEmpty()) FBoard->repaint(rect.Left, rect.Top, rect.Width(), rect.Height());
+}
+
+void QtHost::Invalidate(const gfx::Rect& rect) {
+  if (FBoard && !rect.IsEmpty()) FBoard->update(rect.Left, rect.Top, rect.Width(), rect.Height());
+}
+
+void QtHost::UpdateNow(const std::string& control) {
+  if (control == "StatusLine" && FStatus) FStatus->repaint();
+}
+
+gfx::Point QtHost::BoardToScreen(gfx::Point board) {
+  if (!FBoard) return board;
+  QPoint p = FBoard->mapToGlobal(QPoint(board.X, board.Y));
+  return {p.x(), p.y()};
+}
+
+void QtHost::ProcessMessages() { QApplication::processEvents(); }
+
+bool QtHost::MouseButtonWaiting() {
+  // Deliver what the window system has queued, without running the engine's
+  // own handlers again: presses are only noted by the event filter.
+  QApplication::sendPostedEvents();
+  bool waiting = FMousePressed;
+  FMousePressed = false;
+  return waiting;
+}
+
+bool QtHost::IsShiftDown() {
+  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+bool QtHost::IsCtrlDown() {
+  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool QtHost::IsLeftButtonDown() { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }
+
+namespace {
+
+Qt::CursorShape ShapeOf(CursorKind cursor) {
+  switch (cursor) {
+  case CursorKind::Hourglass: return Qt::WaitCursor;
+  case CursorKind::Grab: return Qt::ClosedHandCursor;
+  case CursorKind::SizeNS: return Qt::SizeVerCursor;
+  case CursorKind::SizeWE: return Qt::SizeHorCursor;
+  case CursorKind::SizeNWSE: return Qt::SizeFDiagCursor;
+  case CursorKind::SizeNESW: return Qt::SizeBDiagCursor;
+  case CursorKind::HandPoint: return Qt::PointingHandCursor;
+  case CursorKind::Default: break;
+  }
+  return Qt::ArrowCursor;
+}
+
+uint32_t ColorValue(const QColor& c) {
+  return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
+         (static_cast<uint32_t>(c.blue()) << 16);
+}
+
+} // namespace
+
+void QtHost::SetScreenCursor(CursorKind cursor) {
+  // The screen cursor overrides every widget's own, as the hourglass must.
+  if (FHourglass) QApplication::restoreOverrideCursor();
+  FHourglass = cursor != CursorKind::Default;
+  if (FHourglass) QApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
+}
+
+void QtHost::SetBoardCursor(CursorKind cursor) {
+  if (FBoard) FBoard->setCursor(ShapeOf(cursor));
+}
+
+int QtHost::ScreenColorDepth() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->depth() : 24;
+}
+
+uint32_t QtHost::SystemColor(int index) {
+  QPalette p = QApplication::palette();
+  switch (index) {
+  case COLOR_WINDOW: return ColorValue(p.color(QPalette::Base));
+  case COLOR_WINDOWTEXT: return ColorValue(p.color(QPalette::Text));
+  case COLOR_BTNFACE: return ColorValue(p.color(QPalette::Button));
+  case COLOR_BTNTEXT: return ColorValue(p.color(QPalette::ButtonText));
+  case COLOR_BTNSHADOW: return ColorValue(p.color(QPalette::Dark));
+  case COLOR_BTNHIGHLIGHT: return ColorValue(p.color(QPalette::Light));
+  case COLOR_HIGHLIGHT: return ColorValue(p.color(QPalette::Highlight));
+  case COLOR_HIGHLIGHTTEXT: return ColorValue(p.color(QPalette::HighlightedText));
+  default: return Host::SystemColor(index);
+  }
+}
+
+void QtHost::PlaySoundSlot(int slot) {
+  if (FPlaySound) FPlaySound(slot);
+}
+
+QColor ToQColor(Host& host, uint32_t color) {
+  if (color & 0x80000000u) color = host.SystemColor(static_cast<int>(color & 0xFF));
+  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+QFont ToQFont(const FontSpec& spec) {
+  QFont font(QString::fromStdString(spec.Name));
+  // A negative height is the character height; a positive one the whole cell,
+  // of which the character takes the font's ascent and descent less leading.
+  int height = spec.Height < 0 ? -spec.Height : spec.Height;
+  font.setPixelSize(height > 0 ? height : 13);
+  if (spec.Height > 0) {
+    QFontMetrics metrics(font);
+    int cell = metrics.height() + metrics.leading();
+    if (cell > 0 && cell != height) font.setPixelSize(std::max(1, height * height / cell));
+  }
+  font.setBold(spec.Style & fsBold);
+  font.setItalic(spec.Style & fsItalic);
+  font.setUnderline(spec.Style & fsUnderline);
+  font.setStrikeOut(spec.Style & fsStrikeOut);
+  if (spec.Pitch == 2) font.setFixedPitch(true);
+  return font;
+}

@@ -1,0 +1,86 @@
+// QtHost: the Host of the real windows. It keeps the control registry and the
+// widgets and actions bound to it in step, shows message boxes and popups,
+// owns the screen surface the board widget paints from, and answers the
+// engine's questions about keys, buttons and the screen.
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "host/host.h"
+
+class QAction;
+class QWidget;
+class QMenu;
+
+class QtHost : public Host {
+public:
+  QtHost();
+
+  // Binds a registry name to a widget or action owned by owner; the binder
+  // applies a state to it, at once and after every change, until owner is gone.
+  void Bind(QObject* owner, const std::string& name, std::function<void(const ControlState&)> apply);
+  // Applies the registry's state to the bound widgets again.
+  void Refresh(const std::string& name) { Apply(name, Ctl().Get(name)); }
+  void BindAction(const std::string& name, QAction* action);
+  void BindPopup(const std::string& menu, QMenu* popup);
+  void SetBoard(QWidget* board) { FBoard = board; }
+  void SetStatusWidget(QWidget* status) { FStatus = status; }
+  void SetDialogParent(QWidget* parent) { FParent = parent; }
+  void SetModalForm(const std::string& name, std::function<Answer()> show);
+  void SetSoundPlayer(std::function<void(int)> play) { FPlaySound = std::move(play); }
+
+  Answer Message(MessageKind kind, const std::string& text, MessageButtons buttons) override;
+  void Popup(const std::string& menu, gfx::Point screen) override;
+  Answer ShowModal(const std::string& form) override;
+
+  gfx::Bitmap& Screen() override { return FScreen; }
+  void Present(const gfx::Rect& rect) override;
+  void Invalidate(const gfx::Rect& rect) override;
+  void UpdateNow(const std::string& control) override;
+  gfx::Point BoardToScreen(gfx::Point board) override;
+
+  void ProcessMessages() override;
+  bool MouseButtonWaiting() override;
+  bool IsShiftDown() override;
+  bool IsCtrlDown() override;
+  bool IsLeftButtonDown() override;
+  void SetScreenCursor(CursorKind cursor) override;
+  void SetBoardCursor(CursorKind cursor) override;
+  int ScreenColorDepth() override;
+  uint32_t SystemColor(int index) override;
+
+  void PlaySoundSlot(int slot) override;
+
+  // A mouse press arrived while the engine was busy (set by the shell's event filter).
+  void NoteMousePress() { FMousePressed = true; }
+
+private:
+  void Apply(const std::string& name, const ControlState& state);
+
+  struct Binder {
+    QPointer<QObject> Owner;
+    std::function<void(const ControlState&)> Apply;
+  };
+  std::multimap<std::string, Binder> FBinders;
+  std::map<std::string, QPointer<QMenu>> FPopups;
+  std::map<std::string, std::function<Answer()>> FModalForms;
+  std::function<void(int)> FPlaySound;
+  gfx::Bitmap FScreen;
+  QPointer<QWidget> FBoard;
+  QPointer<QWidget> FStatus;
+  QPointer<QWidget> FParent;
+  bool FHourglass = false;
+  bool FMousePressed = false;
+};
+
+// Shared look helpers of the shell.
+class QFont;
+class QColor;
+QColor ToQColor(Host& host, uint32_t color);
+QFont ToQFont(const FontSpec& spec);
+// The part of a hint behind the "|" (status line) and before it (tool tip).
+std::string LongHint(const std::string& hint);
+std::string ShortHint(const std::string& hint);

@@ -1,0 +1,37 @@
+// TSplashForm: the welcome window at start (shown while the jigsaw is cut,
+// then modally with the gift's welcome text) and, as a second instance, the
+// farewell window at close with its "Save game..." box. Every control is bound
+// to the "SplashForm." entries of the control registry, which the gift loader
+// fills; making a window resets those entries to the design.
+#pragma once
+#include <QDialog>
+
+class QtHost;
+class QCheckBox;
+class QToolButton;
+
+class TSplashForm : public QDialog {
+  Q_OBJECT
+public:
+  TSplashForm(QtHost& host, QWidget* parent);
+
+  // "&Close" button of the farewell window: cancel button, shorter, glyph right.
+  void MakeCloseButton();
+  // The shorter "&Play..." button with its glyph right, beside "Resume game...".
+  void ShortenOkButton();
+  bool SaveResumeChecked() const;
+  void SetButtonsEnabled(bool enabled);
+  void CenterOnScreen();
+
+private:
+  void FormCreate();
+  void BindControls();
+  void WebBtnClick();
+  void OrderBtnClick();
+
+  QtHost& FHost;
+  QToolButton* FWebBtn = nullptr;
+  QToolButton* FOrderBtn = nullptr;
+  QToolButton* FOkBtn = nullptr;
+  QCheckBox* FSaveResumeBox = nullptr;
+};
