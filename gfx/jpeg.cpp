@@ -1,0 +1,232 @@
+#include "gfx/jpeg.h"
+
+#include <bit>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <jpeglib.h>
+// jerror.h after jpeglib.h: it names the warning codes.
+#include <jerror.h>
+
+#include "util/error.h"
+
+namespace gfx {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "decoding writes B, G, R, X bytes straight into 0x00RRGGBB pixels");
+
+// A progressive stream may declare any number of scans; a real picture needs a
+// handful, and an endless one would keep the decoder busy for ever.
+constexpr int MaxScans = 500;
+
+// The decoder's error manager: errors jump back to the call that started the
+// step, with the decoder's own message; warnings are recorded, never printed.
+struct ErrorManager {
+  jpeg_error_mgr Base; // first, so the decoder's pointer is also ours
+  jpeg_progress_mgr Progress;
+  std::jmp_buf Jump;
+  char Message[JMSG_LENGTH_MAX];
+  bool Truncated;
+  char TruncatedMessage[JMSG_LENGTH_MAX];
+};
+
+ErrorManager& ManagerOf(j_common_ptr info) {
+  return *reinterpret_cast<ErrorManager*>(info->err);
+}
+
+[[noreturn]] void OnError(j_common_ptr info) {
+  ErrorManager& manager = ManagerOf(info);
+  (*info->err->format_message)(info, manager.Message);
+  std::longjmp(manager.Jump, 1);
+}
+
+void OnMessage(j_common_ptr info, int level) {
+  if (level >= 0) return; // trace messages
+  ErrorManager& manager = ManagerOf(info);
+  ++info->err->num_warnings;
+  if (info->err->msg_code == JWRN_JPEG_EOF && !manager.Truncated) {
+    manager.Truncated = true;
+    (*info->err->format_message)(info, manager.TruncatedMessage);
+  }
+}
+
+void OnProgress(j_common_ptr info) {
+  if (!info->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= MaxScans) return;
+  ErrorManager& manager = ManagerOf(info);
+  std::snprintf(manager.Message, sizeof manager.Message,
+                "The picture has too many scans (more than %d)", MaxScans);
+  std::longjmp(manager.Jump, 1);
+}
+
+void InstallManager(ErrorManager& manager, jpeg_common_struct& info) {
+  info.err = jpeg_std_error(&manager.Base);
+  manager.Base.error_exit = OnError;
+  manager.Base.emit_message = OnMessage;
+  manager.Progress.progress_monitor = OnProgress;
+}
+
+// The steps below run with setjmp in their own frames: every object they change
+// lives in the caller's context, and no local with a destructor is alive when
+// the decoder jumps back.
+struct Decoder {
+  jpeg_decompress_struct Info{};
+  ErrorManager Error{};
+  bool Created = false;
+
+  Decoder() { InstallManager(Error, *reinterpret_cast<jpeg_common_struct*>(&Info)); }
+  ~Decoder() {
+    if (Created) jpeg_destroy_decompress(&Info);
+  }
+  [[noreturn]] void Fail() const { throw ZoduError(Error.Message); }
+};
+
+bool ReadHeaderStep(Decoder& d, std::span<const uint8_t> data) {
+  if (setjmp(d.Error.Jump)) return false;
+  d.Created = true;
+  jpeg_create_decompress(&d.Info);
+  // Creation clears every field but the error manager.
+  d.Info.progress = &d.Error.Progress;
+  jpeg_mem_src(&d.Info, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&d.Info, TRUE);
+  return true;
+}
+
+void ReadHeader(Decoder& d, std::span<const uint8_t> data) {
+  if (!ReadHeaderStep(d, data)) d.Fail();
+}
+
+void CheckSize(const Decoder& d) {
+  CheckPictureSize(d.Info.image_width, d.Info.image_height);
+}
+
+void CheckComplete(const Decoder& d) {
+  if (d.Error.Truncated) throw ZoduError(d.Error.TruncatedMessage);
+}
+
+bool DecodeColourStep(Decoder& d, Bitmap& out) {
+  if (setjmp(d.Error.Jump)) return false;
+  d.Info.out_color_space = JCS_EXT_BGRX;
+  jpeg_start_decompress(&d.Info);
+  while (d.Info.output_scanline < d.Info.output_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(out.Row(static_cast<int>(d.Info.output_scanline)));
+    jpeg_read_scanlines(&d.Info, &row, 1);
+  }
+  jpeg_finish_decompress(&d.Info);
+  return true;
+}
+
+bool DecodePaletteStep(Decoder& d, int colors, PaletteImage& out) {
+  if (setjmp(d.Error.Jump)) return false;
+  d.Info.out_color_space = JCS_RGB;
+  d.Info.quantize_colors = TRUE;
+  d.Info.desired_number_of_colors = colors;
+  jpeg_start_decompress(&d.Info);
+  // The quantiser has chosen its colours once decompression has started.
+  out.Palette.resize(static_cast<size_t>(d.Info.actual_number_of_colors));
+  const bool gray = d.Info.out_color_components == 1;
+  for (size_t i = 0; i < out.Palette.size(); ++i) {
+    const uint32_t r = d.Info.colormap[0][i];
+    const uint32_t g = d.Info.colormap[gray ? 0 : 1][i];
+    const uint32_t b = d.Info.colormap[gray ? 0 : 2][i];
+    out.Palette[i] = RGBPixel(r, g, b);
+  }
+  while (d.Info.output_scanline < d.Info.output_height) {
+    JSAMPROW row = out.Indexes.data() + static_cast<size_t>(d.Info.output_scanline) * out.Width;
+    jpeg_read_scanlines(&d.Info, &row, 1);
+  }
+  jpeg_finish_decompress(&d.Info);
+  return true;
+}
+
+struct Encoder {
+  jpeg_compress_struct Info{};
+  ErrorManager Error{};
+  bool Created = false;
+  unsigned char* Buffer = nullptr;
+  unsigned long Size = 0;
+
+  Encoder() { InstallManager(Error, *reinterpret_cast<jpeg_common_struct*>(&Info)); }
+  ~Encoder() {
+    if (Created) jpeg_destroy_compress(&Info);
+    std::free(Buffer);
+  }
+};
+
+bool EncodeStep(Encoder& e, const Bitmap& bitmap, int quality) {
+  if (setjmp(e.Error.Jump)) return false;
+  e.Created = true;
+  jpeg_create_compress(&e.Info);
+  jpeg_mem_dest(&e.Info, &e.Buffer, &e.Size);
+  e.Info.image_width = static_cast<JDIMENSION>(bitmap.Width());
+  e.Info.image_height = static_cast<JDIMENSION>(bitmap.Height());
+  e.Info.input_components = 4;
+  e.Info.in_color_space = JCS_EXT_BGRX;
+  jpeg_set_defaults(&e.Info);
+  jpeg_set_quality(&e.Info, quality, TRUE);
+  jpeg_start_compress(&e.Info, TRUE);
+  while (e.Info.next_scanline < e.Info.image_height) {
+    // The encoder only reads its rows; its interface is not const-correct.
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(
+        const_cast<uint32_t*>(bitmap.Row(static_cast<int>(e.Info.next_scanline))));
+    jpeg_write_scanlines(&e.Info, &row, 1);
+  }
+  jpeg_finish_compress(&e.Info);
+  return true;
+}
+
+} // namespace
+
+void CheckPictureSize(int64_t width, int64_t height) {
+  if (width > MaxPictureSide || height > MaxPictureSide || width * height > MaxPicturePixels)
+    throw ZoduError("The picture is too large to play (" + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels)");
+}
+
+JpegSize ReadJpegSize(std::span<const uint8_t> data) {
+  Decoder d;
+  ReadHeader(d, data);
+  return {static_cast<int>(d.Info.image_width), static_cast<int>(d.Info.image_height)};
+}
+
+Bitmap DecodeJpeg(std::span<const uint8_t> data) {
+  Decoder d;
+  ReadHeader(d, data);
+  CheckSize(d);
+  Bitmap out(static_cast<int>(d.Info.image_width), static_cast<int>(d.Info.image_height));
+  if (!DecodeColourStep(d, out)) d.Fail();
+  CheckComplete(d);
+  // The decoder fills the fourth byte of every pixel; pixels keep it zero.
+  uint32_t* pixels = out.Bits();
+  const size_t count = static_cast<size_t>(out.Width()) * out.Height();
+  for (size_t i = 0; i < count; ++i)
+    pixels[i] &= 0x00FFFFFF;
+  return out;
+}
+
+PaletteImage DecodeJpegPalette(std::span<const uint8_t> data, int colors) {
+  ZODU_ASSERT(colors >= 8 && colors <= 256);
+  Decoder d;
+  ReadHeader(d, data);
+  CheckSize(d);
+  PaletteImage out;
+  out.Width = static_cast<int>(d.Info.image_width);
+  out.Height = static_cast<int>(d.Info.image_height);
+  out.Indexes.assign(static_cast<size_t>(out.Width) * out.Height, 0);
+  if (!DecodePaletteStep(d, colors, out)) d.Fail();
+  CheckComplete(d);
+  return out;
+}
+
+std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality) {
+  ZODU_ASSERT(quality >= 1 && quality <= 100);
+  Encoder e;
+  if (!EncodeStep(e, bitmap, quality)) throw ZoduError(e.Error.Message);
+  return std::vector<uint8_t>(e.Buffer, e.Buffer + e.Size);
+}
+
+} // namespace gfx

@@ -1,7 +1,8 @@
-// JPEG decoding through libjpeg-turbo's own API: full size into 24-bit colour,
-// or into an 8-bit palette image with the decoder's colour quantisation. The
-// declared size is checked before any pixel memory is allocated; decoder
-// errors become ZoduError carrying the decoder's message.
+// JPEG through libjpeg-turbo's own API: decoding to 24-bit colour or to an 8-bit
+// palette image with the decoder's quantiser, and encoding for tests and tools.
+// The declared size is checked before pixel memory is allocated; decoder errors,
+// and streams that end before the picture does, become ZoduError with the
+// decoder's message. Nothing is ever printed, and nothing exits.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -14,6 +15,9 @@ namespace gfx {
 // The largest picture the player takes: beyond either limit it is refused.
 inline constexpr int MaxPictureSide = 16384;
 inline constexpr int64_t MaxPicturePixels = 100'000'000;
+
+// Throws "The picture is too large to play (W x H pixels)" beyond either limit.
+void CheckPictureSize(int64_t width, int64_t height);
 
 struct JpegSize {
   int Width = 0;
@@ -34,6 +38,10 @@ struct PaletteImage {
 };
 
 // Decodes to at most colors palette entries with the decoder's own quantiser.
+// colors lies in 8 .. 256.
 PaletteImage DecodeJpegPalette(std::span<const uint8_t> data, int colors);
+
+// A baseline JPEG of the bitmap at quality 1 .. 100; throws on an empty bitmap.
+std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality);
 
 } // namespace gfx

@@ -1,0 +1,258 @@
+#include "gfx/raster.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gfx {
+
+namespace {
+
+constexpr uint32_t White = 0x00FFFFFF;
+
+// The destination rectangle left after clipping and the source pixel that
+// lands on its top-left corner.
+struct CopyArea {
+  Rect Dest;
+  Point Source;
+};
+
+bool ClipCopy(const Rect& destBounds, Point at, const Rect& sourceBounds, const Rect& from,
+              const ClipRect& clip, CopyArea& area) {
+  const Rect source = Intersect(from, sourceBounds);
+  if (source.IsEmpty()) return false;
+  const Rect dest = source.Offset(at.X - from.Left, at.Y - from.Top);
+  area.Dest = ClipToTarget(dest, destBounds, clip);
+  if (area.Dest.IsEmpty()) return false;
+  area.Source = {area.Dest.Left - at.X + from.Left, area.Dest.Top - at.Y + from.Top};
+  return true;
+}
+
+Rect InvertTarget(Point at, const Rect& from) {
+  return RectOfSize(at.X, at.Y, from.Width(), from.Height());
+}
+
+bool Overlaps(const void* a, size_t aSize, const void* b, size_t bSize) {
+  const auto* pa = static_cast<const uint8_t*>(a);
+  const auto* pb = static_cast<const uint8_t*>(b);
+  return aSize > 0 && bSize > 0 && pa < pb + bSize && pb < pa + aSize;
+}
+
+// Colour rows -------------------------------------------------------------
+
+void ColourRow(uint32_t* d, const uint32_t* s, int count, CopyMode mode) {
+  switch (mode) {
+  case CopyMode::SrcCopy:
+    std::memcpy(d, s, static_cast<size_t>(count) * sizeof(uint32_t));
+    break;
+  case CopyMode::SrcAnd:
+    for (int i = 0; i < count; ++i)
+      d[i] &= s[i];
+    break;
+  case CopyMode::SrcPaint:
+    for (int i = 0; i < count; ++i)
+      d[i] |= s[i];
+    break;
+  case CopyMode::DstInvert:
+    break;
+  }
+}
+
+// Mono to colour rows: whole source bytes expand through a table of eight pixels each.
+
+struct ExpandTable {
+  uint32_t Pixels[256][8];
+};
+
+const ExpandTable& Expansion() {
+  static const ExpandTable table = [] {
+    ExpandTable t{};
+    for (int byte = 0; byte < 256; ++byte)
+      for (int bit = 0; bit < 8; ++bit)
+        t.Pixels[byte][bit] = ((byte >> (7 - bit)) & 1) ? White : 0;
+    return t;
+  }();
+  return table;
+}
+
+template <class Op>
+void MonoToColourRow(uint32_t* d, const uint8_t* row, int sx, int count, Op op) {
+  int i = 0;
+  for (; i < count && ((sx + i) & 7) != 0; ++i) {
+    const int x = sx + i;
+    op(d[i], ((row[x >> 3] >> (7 - (x & 7))) & 1) ? White : 0u);
+  }
+  const ExpandTable& table = Expansion();
+  for (; count - i >= 8; i += 8) {
+    const uint32_t* eight = table.Pixels[row[(sx + i) >> 3]];
+    for (int k = 0; k < 8; ++k)
+      op(d[i + k], eight[k]);
+  }
+  for (; i < count; ++i) {
+    const int x = sx + i;
+    op(d[i], ((row[x >> 3] >> (7 - (x & 7))) & 1) ? White : 0u);
+  }
+}
+
+void MonoToColourRow(uint32_t* d, const uint8_t* row, int sx, int count, CopyMode mode) {
+  switch (mode) {
+  case CopyMode::SrcCopy:
+    MonoToColourRow(d, row, sx, count, [](uint32_t& t, uint32_t s) { t = s; });
+    break;
+  case CopyMode::SrcAnd:
+    MonoToColourRow(d, row, sx, count, [](uint32_t& t, uint32_t s) { t &= s; });
+    break;
+  case CopyMode::SrcPaint:
+    MonoToColourRow(d, row, sx, count, [](uint32_t& t, uint32_t s) { t |= s; });
+    break;
+  case CopyMode::DstInvert:
+    break;
+  }
+}
+
+// Mono rows: dest bytes are visited once each with the mask of the bits that
+// lie in [x0, x1).
+
+template <class Op> void ForEachMaskedByte(uint8_t* row, int x0, int x1, Op op) {
+  const int first = x0 >> 3;
+  const int last = (x1 - 1) >> 3;
+  for (int b = first; b <= last; ++b) {
+    uint8_t mask = 0xFF;
+    if (b == first) mask &= static_cast<uint8_t>(0xFF >> (x0 & 7));
+    if (b == last) mask &= static_cast<uint8_t>(0xFF << (7 - ((x1 - 1) & 7)));
+    op(row[b], mask, b);
+  }
+}
+
+// Eight source bits starting at bit position pos; bits beyond the row come as
+// white and are always masked off by the caller.
+uint8_t FetchEight(const uint8_t* row, int rowBytes, int pos) {
+  const int byte = pos >> 3;
+  const int shift = pos & 7;
+  const unsigned hi = (byte >= 0 && byte < rowBytes) ? row[byte] : 0xFFu;
+  if (shift == 0) return static_cast<uint8_t>(hi);
+  const unsigned lo = (byte + 1 >= 0 && byte + 1 < rowBytes) ? row[byte + 1] : 0xFFu;
+  return static_cast<uint8_t>((hi << shift) | (lo >> (8 - shift)));
+}
+
+void MonoRow(uint8_t* d, int x0, int x1, const uint8_t* s, int sBytes, int offset, CopyMode mode) {
+  switch (mode) {
+  case CopyMode::SrcCopy:
+    ForEachMaskedByte(d, x0, x1, [&](uint8_t& t, uint8_t m, int b) {
+      t = static_cast<uint8_t>((t & ~m) | (FetchEight(s, sBytes, b * 8 + offset) & m));
+    });
+    break;
+  case CopyMode::SrcAnd:
+    ForEachMaskedByte(d, x0, x1, [&](uint8_t& t, uint8_t m, int b) {
+      t = static_cast<uint8_t>(t & (FetchEight(s, sBytes, b * 8 + offset) | ~m));
+    });
+    break;
+  case CopyMode::SrcPaint:
+    ForEachMaskedByte(d, x0, x1, [&](uint8_t& t, uint8_t m, int b) {
+      t = static_cast<uint8_t>(t | (FetchEight(s, sBytes, b * 8 + offset) & m));
+    });
+    break;
+  case CopyMode::DstInvert:
+    break;
+  }
+}
+
+} // namespace
+
+Rect ClipToTarget(const Rect& rect, const Rect& bounds, const ClipRect& clip) {
+  Rect r = Intersect(rect, bounds);
+  if (clip) r = Intersect(r, *clip);
+  return r;
+}
+
+void CopyRect(Bitmap& dest, Point at, const Bitmap& source, const Rect& from, CopyMode mode,
+              const ClipRect& clip) {
+  if (mode == CopyMode::DstInvert) return InvertRect(dest, InvertTarget(at, from), clip);
+  CopyArea area;
+  if (!ClipCopy(dest.Bounds(), at, source.Bounds(), from, clip, area)) return;
+  const int width = area.Dest.Width();
+  if (&dest == &source) {
+    // Read the source whole first, so overlapping rows never see their own writes.
+    Bitmap copy(width, area.Dest.Height());
+    CopyRect(copy, {0, 0}, source, RectOfSize(area.Source.X, area.Source.Y, width, copy.Height()),
+             CopyMode::SrcCopy);
+    return CopyRect(dest, {area.Dest.Left, area.Dest.Top}, copy, copy.Bounds(), mode, clip);
+  }
+  for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
+    const uint32_t* s = source.Row(area.Source.Y + (y - area.Dest.Top)) + area.Source.X;
+    ColourRow(dest.Row(y) + area.Dest.Left, s, width, mode);
+  }
+}
+
+void CopyRect(Bitmap& dest, Point at, const MonoBitmap& source, const Rect& from, CopyMode mode,
+              const ClipRect& clip) {
+  if (mode == CopyMode::DstInvert) return InvertRect(dest, InvertTarget(at, from), clip);
+  CopyArea area;
+  if (!ClipCopy(dest.Bounds(), at, source.Bounds(), from, clip, area)) return;
+  const int width = area.Dest.Width();
+  for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
+    const uint8_t* s = source.Row(area.Source.Y + (y - area.Dest.Top));
+    MonoToColourRow(dest.Row(y) + area.Dest.Left, s, area.Source.X, width, mode);
+  }
+}
+
+void CopyRect(MonoBitmap& dest, Point at, const MonoBitmap& source, const Rect& from, CopyMode mode,
+              const ClipRect& clip) {
+  if (mode == CopyMode::DstInvert) return InvertRect(dest, InvertTarget(at, from), clip);
+  CopyArea area;
+  if (!ClipCopy(dest.Bounds(), at, source.Bounds(), from, clip, area)) return;
+  if (Overlaps(dest.Bits(), dest.ByteSize(), source.Bits(), source.ByteSize())) {
+    // The two may be views of one mask buffer: read the source whole first.
+    MonoBitmap copy(area.Dest.Width(), area.Dest.Height());
+    CopyRect(copy, {0, 0}, source,
+             RectOfSize(area.Source.X, area.Source.Y, copy.Width(), copy.Height()),
+             CopyMode::SrcCopy);
+    return CopyRect(dest, {area.Dest.Left, area.Dest.Top}, copy, copy.Bounds(), mode, clip);
+  }
+  const int offset = area.Source.X - area.Dest.Left;
+  for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
+    const uint8_t* s = source.Row(area.Source.Y + (y - area.Dest.Top));
+    MonoRow(dest.Row(y), area.Dest.Left, area.Dest.Right, s, source.Stride(), offset, mode);
+  }
+}
+
+void InvertRect(Bitmap& dest, const Rect& rect, const ClipRect& clip) {
+  const Rect r = ClipToTarget(rect, dest.Bounds(), clip);
+  if (r.IsEmpty()) return;
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    uint32_t* d = dest.Row(y) + r.Left;
+    for (int i = 0; i < r.Width(); ++i)
+      d[i] ^= White;
+  }
+}
+
+void InvertRect(MonoBitmap& dest, const Rect& rect, const ClipRect& clip) {
+  const Rect r = ClipToTarget(rect, dest.Bounds(), clip);
+  if (r.IsEmpty()) return;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    ForEachMaskedByte(dest.Row(y), r.Left, r.Right,
+                      [](uint8_t& t, uint8_t m, int) { t = static_cast<uint8_t>(t ^ m); });
+}
+
+void FillRect(Bitmap& dest, const Rect& rect, uint32_t pixel, const ClipRect& clip) {
+  const Rect r = ClipToTarget(rect, dest.Bounds(), clip);
+  if (r.IsEmpty()) return;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    std::fill_n(dest.Row(y) + r.Left, r.Width(), pixel);
+}
+
+void FillRect(MonoBitmap& dest, const Rect& rect, bool white, const ClipRect& clip) {
+  const Rect r = ClipToTarget(rect, dest.Bounds(), clip);
+  if (r.IsEmpty()) return;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    ForEachMaskedByte(dest.Row(y), r.Left, r.Right, [white](uint8_t& t, uint8_t m, int) {
+      t = static_cast<uint8_t>(white ? (t | m) : (t & ~m));
+    });
+}
+
+Bitmap ToBitmap(const MonoBitmap& mono) {
+  Bitmap result(mono.Width(), mono.Height());
+  CopyRect(result, {0, 0}, mono, mono.Bounds(), CopyMode::SrcCopy);
+  return result;
+}
+
+} // namespace gfx

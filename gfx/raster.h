@@ -1,0 +1,48 @@
+// Block copies and fills with the copy modes plain copy, source AND, source OR
+// and destination inversion: colour to colour, mono to colour (bit 1 -> white,
+// bit 0 -> black) and mono to mono. Every call clips to the optional clip and
+// both bitmaps first and returns when nothing is left, so it never writes
+// outside a bitmap; overlapping source and destination read as if copied first.
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "gfx/bitmap.h"
+#include "gfx/geometry.h"
+#include "gfx/mono_bitmap.h"
+
+namespace gfx {
+
+enum class CopyMode {
+  SrcCopy,  // destination := source
+  SrcAnd,   // destination := source AND destination
+  SrcPaint, // destination := source OR destination
+  DstInvert // destination := NOT destination (the source is not read)
+};
+
+using ClipRect = std::optional<Rect>;
+
+// Copies the rectangle from of source onto dest with its top-left corner at at.
+void CopyRect(Bitmap& dest, Point at, const Bitmap& source, const Rect& from, CopyMode mode,
+              const ClipRect& clip = std::nullopt);
+void CopyRect(Bitmap& dest, Point at, const MonoBitmap& source, const Rect& from, CopyMode mode,
+              const ClipRect& clip = std::nullopt);
+void CopyRect(MonoBitmap& dest, Point at, const MonoBitmap& source, const Rect& from, CopyMode mode,
+              const ClipRect& clip = std::nullopt);
+
+// Destination inversion of a rectangle (colour: every channel v -> 255 - v).
+void InvertRect(Bitmap& dest, const Rect& rect, const ClipRect& clip = std::nullopt);
+void InvertRect(MonoBitmap& dest, const Rect& rect, const ClipRect& clip = std::nullopt);
+
+// Fills a rectangle with a pixel value (0x00RRGGBB), or a mono rectangle with white or black.
+void FillRect(Bitmap& dest, const Rect& rect, uint32_t pixel, const ClipRect& clip = std::nullopt);
+void FillRect(MonoBitmap& dest, const Rect& rect, bool white, const ClipRect& clip = std::nullopt);
+
+// A colour copy of a mono bitmap: white where a bit is 1, black where it is 0.
+Bitmap ToBitmap(const MonoBitmap& mono);
+
+// The part of dest that a call may touch: rect within the clip and the bitmap
+// bounds; empty when nothing is left.
+Rect ClipToTarget(const Rect& rect, const Rect& bounds, const ClipRect& clip);
+
+} // namespace gfx

@@ -1,0 +1,239 @@
+#include "gfx/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "fixtures.h"
+
+using namespace gfx;
+using fixtures::MonoFromText;
+using fixtures::MonoToText;
+
+namespace {
+
+constexpr uint32_t White = 0xFFFFFF;
+
+uint32_t Apply(CopyMode mode, uint32_t d, uint32_t s) {
+  switch (mode) {
+  case CopyMode::SrcCopy:
+    return s;
+  case CopyMode::SrcAnd:
+    return d & s;
+  case CopyMode::SrcPaint:
+    return d | s;
+  case CopyMode::DstInvert:
+    return d ^ White;
+  }
+  return d;
+}
+
+// The meaning of a block copy, pixel by pixel: every destination pixel inside
+// the clip whose source pixel lies inside both from and the source bitmap.
+template <class Source> uint32_t SourcePixel(const Source& s, int x, int y);
+template <> uint32_t SourcePixel(const Bitmap& s, int x, int y) {
+  return s.Pixel(x, y);
+}
+template <> uint32_t SourcePixel(const MonoBitmap& s, int x, int y) {
+  return s.Bit(x, y) ? White : 0;
+}
+
+template <class Source>
+Bitmap ReferenceCopy(Bitmap dest, Point at, const Source& source, const Rect& from, CopyMode mode,
+                     const ClipRect& clip) {
+  for (int y = 0; y < dest.Height(); ++y)
+    for (int x = 0; x < dest.Width(); ++x) {
+      if (clip && !clip->Contains({x, y})) continue;
+      const Point s{x - at.X + from.Left, y - at.Y + from.Top};
+      if (!from.Contains(s)) continue;
+      if (mode != CopyMode::DstInvert && !source.Bounds().Contains(s)) continue;
+      const uint32_t src = mode == CopyMode::DstInvert ? 0 : SourcePixel(source, s.X, s.Y);
+      dest.SetPixel(x, y, Apply(mode, dest.Pixel(x, y), src));
+    }
+  return dest;
+}
+
+MonoBitmap ReferenceMonoCopy(MonoBitmap dest, Point at, const MonoBitmap& source, const Rect& from,
+                             CopyMode mode, const ClipRect& clip) {
+  const Bitmap result = ReferenceCopy(ToBitmap(dest), at, source, from, mode, clip);
+  for (int y = 0; y < dest.Height(); ++y)
+    for (int x = 0; x < dest.Width(); ++x)
+      dest.SetBit(x, y, result.Pixel(x, y) == White);
+  return dest;
+}
+
+struct RandomCase {
+  Point At;
+  Rect From;
+  ClipRect Clip;
+  CopyMode Mode;
+};
+
+RandomCase DrawCase(std::mt19937& random, int sourceSize, int destSize) {
+  auto coordinate = [&](int size) { return static_cast<int>(random() % (size + 12)) - 6; };
+  RandomCase c;
+  c.At = {coordinate(destSize), coordinate(destSize)};
+  const int left = coordinate(sourceSize), top = coordinate(sourceSize);
+  c.From = RectOfSize(left, top, static_cast<int>(random() % 30), static_cast<int>(random() % 8));
+  if (random() % 2) {
+    const int cl = coordinate(destSize), ct = coordinate(destSize);
+    c.Clip = RectOfSize(cl, ct, static_cast<int>(random() % 30), static_cast<int>(random() % 8));
+  }
+  c.Mode = static_cast<CopyMode>(random() % 4);
+  return c;
+}
+
+} // namespace
+
+TEST(CopyRect, ColourModesCombinePixelsAndLeaveTheRestAlone) {
+  const uint32_t d = 0x00F0F00F, s = 0x003C3CC3;
+  const struct {
+    CopyMode Mode;
+    uint32_t Expected;
+  } cases[] = {{CopyMode::SrcCopy, s},
+               {CopyMode::SrcAnd, d & s},
+               {CopyMode::SrcPaint, d | s},
+               {CopyMode::DstInvert, 0x000F0FF0}};
+  for (const auto& c : cases) {
+    Bitmap dest(3, 1);
+    FillRect(dest, dest.Bounds(), d);
+    Bitmap source(1, 1);
+    source.SetPixel(0, 0, s);
+    CopyRect(dest, {1, 0}, source, source.Bounds(), c.Mode);
+    EXPECT_EQ(dest.Pixel(0, 0), d);
+    EXPECT_EQ(dest.Pixel(1, 0), c.Expected) << static_cast<int>(c.Mode);
+    EXPECT_EQ(dest.Pixel(2, 0), d);
+  }
+}
+
+TEST(CopyRect, MonoOntoColourMasksAndPaintsAPiece) {
+  // The way a piece lands on the board: its shape mask (black inside) with
+  // source AND, then its image (black outside) with source OR.
+  const MonoBitmap shape = MonoFromText({".##.", "####"});
+  Bitmap image(4, 2);
+  FillRect(image, {1, 0, 3, 1}, 0x123456);
+  FillRect(image, {0, 1, 4, 2}, 0x654321);
+  Bitmap board(6, 3);
+  FillRect(board, board.Bounds(), 0x00AAAAAA);
+  CopyRect(board, {1, 1}, shape, shape.Bounds(), CopyMode::SrcAnd);
+  CopyRect(board, {1, 1}, image, image.Bounds(), CopyMode::SrcPaint);
+  const uint32_t a = 0x00AAAAAA, p = 0x123456, q = 0x654321;
+  const std::vector<uint32_t> expected = {a, a, a, a, a, a, //
+                                          a, a, p, p, a, a, //
+                                          a, q, q, q, q, a};
+  EXPECT_EQ(std::vector<uint32_t>(board.Bits(), board.Bits() + 18), expected);
+}
+
+TEST(CopyRect, ClipsAtEverySideAndLeavesEmptyResultsUntouched) {
+  std::mt19937 random(7);
+  const Bitmap source = fixtures::RandomBitmap(random, 4, 4);
+  const Bitmap before = fixtures::RandomBitmap(random, 5, 5);
+  const struct {
+    const char* Name;
+    Point At;
+    Rect From;
+    ClipRect Clip;
+    int Changed; // pixels of dest that the copy writes
+  } cases[] = {
+      {"past the left and top of dest", {-2, -1}, {0, 0, 4, 4}, std::nullopt, 2 * 3},
+      {"past the right and bottom of dest", {3, 2}, {0, 0, 4, 4}, std::nullopt, 2 * 3},
+      {"from past the left and top of source", {1, 1}, {-2, -3, 2, 2}, std::nullopt, 2 * 1},
+      {"from past the right and bottom of source", {0, 0}, {2, 3, 9, 9}, std::nullopt, 2 * 1},
+      {"clip on all four sides", {0, 0}, {0, 0, 4, 4}, Rect{1, 1, 3, 2}, 2 * 1},
+      {"clip beside the copy", {0, 0}, {0, 0, 2, 2}, Rect{3, 3, 5, 5}, 0},
+      {"dest entirely off", {5, 0}, {0, 0, 4, 4}, std::nullopt, 0},
+      {"from entirely off the source", {0, 0}, {4, 0, 8, 4}, std::nullopt, 0},
+      {"empty from", {0, 0}, {2, 2, 2, 4}, std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bitmap dest = before;
+    CopyRect(dest, c.At, source, c.From, CopyMode::SrcCopy, c.Clip);
+    EXPECT_EQ(dest, ReferenceCopy(before, c.At, source, c.From, CopyMode::SrcCopy, c.Clip));
+    int changed = 0;
+    for (int i = 0; i < 25; ++i)
+      changed += dest.Bits()[i] != before.Bits()[i];
+    EXPECT_EQ(changed, c.Changed);
+  }
+}
+
+TEST(CopyRect, AgreesWithThePixelByPixelMeaningForAnyAlignment) {
+  // Mono copies work a byte at a time; every bit offset, width and clip must
+  // still give exactly the pixels of the plain definition.
+  const unsigned seed = 20240501;
+  std::mt19937 random(seed);
+  for (int round = 0; round < 600; ++round) {
+    const MonoBitmap monoSource = fixtures::RandomMono(random, 37, 7);
+    const Bitmap colourSource = fixtures::RandomBitmap(random, 37, 7);
+    const MonoBitmap monoDest = fixtures::RandomMono(random, 41, 6);
+    const Bitmap colourDest = fixtures::RandomBitmap(random, 41, 6);
+    const RandomCase c = DrawCase(random, 37, 41);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
+
+    Bitmap colour = colourDest;
+    CopyRect(colour, c.At, colourSource, c.From, c.Mode, c.Clip);
+    ASSERT_EQ(colour, ReferenceCopy(colourDest, c.At, colourSource, c.From, c.Mode, c.Clip));
+
+    Bitmap masked = colourDest;
+    CopyRect(masked, c.At, monoSource, c.From, c.Mode, c.Clip);
+    ASSERT_EQ(masked, ReferenceCopy(colourDest, c.At, monoSource, c.From, c.Mode, c.Clip));
+
+    MonoBitmap mono = monoDest;
+    CopyRect(mono, c.At, monoSource, c.From, c.Mode, c.Clip);
+    ASSERT_EQ(MonoToText(mono),
+              MonoToText(ReferenceMonoCopy(monoDest, c.At, monoSource, c.From, c.Mode, c.Clip)));
+  }
+}
+
+TEST(CopyRect, OverlappingCopiesReadTheSourceBeforeWriting) {
+  std::mt19937 random(3);
+  const Bitmap picture = fixtures::RandomBitmap(random, 9, 4);
+  Bitmap shifted = picture;
+  CopyRect(shifted, {2, 1}, shifted, {0, 0, 7, 3}, CopyMode::SrcCopy);
+  EXPECT_EQ(shifted,
+            ReferenceCopy(picture, {2, 1}, picture, {0, 0, 7, 3}, CopyMode::SrcCopy, std::nullopt));
+
+  // Two views of one buffer whose rows interleave: a copy three bits to the left.
+  MonoBitmap mask = fixtures::RandomMono(random, 40, 3);
+  const MonoBitmap original = mask;
+  MonoBitmap view = MonoBitmap::Wrap(mask.Bits(), mask.ByteSize(), 40, 3);
+  CopyRect(view, {0, 0}, mask, {3, 0, 40, 3}, CopyMode::SrcCopy);
+  EXPECT_EQ(MonoToText(mask),
+            MonoToText(ReferenceMonoCopy(original, {0, 0}, original, {3, 0, 40, 3},
+                                         CopyMode::SrcCopy, std::nullopt)));
+}
+
+TEST(InvertRect, InvertingTwiceRestoresAndTheEdgesOfBytesHold) {
+  MonoBitmap mask = MonoFromText({"..........", "##########"});
+  InvertRect(mask, {3, 0, 10, 1});
+  InvertRect(mask, {-4, 1, 2, 5});
+  EXPECT_EQ(MonoToText(mask), (std::vector<std::string>{"...#######", "..########"}));
+  InvertRect(mask, {3, 0, 10, 1});
+  InvertRect(mask, {-4, 1, 2, 5});
+  EXPECT_EQ(mask, MonoFromText({"..........", "##########"}));
+
+  // A copy of a mask onto itself with destination inversion turns it over whole.
+  MonoBitmap shape = MonoFromText({"#..#", ".##."});
+  CopyRect(shape, {0, 0}, shape, shape.Bounds(), CopyMode::DstInvert);
+  EXPECT_EQ(MonoToText(shape), (std::vector<std::string>{".##.", "#..#"}));
+
+  Bitmap colour(2, 1);
+  colour.SetPixel(0, 0, 0x00102030);
+  InvertRect(colour, colour.Bounds(), Rect{0, 0, 1, 1});
+  EXPECT_EQ(colour.Pixel(0, 0), 0x00EFDFCFu);
+  EXPECT_EQ(colour.Pixel(1, 0), 0u);
+}
+
+TEST(FillRect, FillsOnlyTheClippedPartOfEachRow) {
+  MonoBitmap mask = MonoFromText({"....................", "...................."});
+  FillRect(mask, {5, 0, 30, 2}, false, Rect{0, 1, 18, 2});
+  EXPECT_EQ(MonoToText(mask),
+            (std::vector<std::string>{"....................", ".....#############.."}));
+  FillRect(mask, {6, 1, 7, 2}, true);
+  EXPECT_EQ(MonoToText(mask)[1], ".....#.###########..");
+
+  Bitmap colour(3, 2);
+  FillRect(colour, {1, -1, 9, 1}, 0x00ABCDEF);
+  EXPECT_EQ(fixtures::InkToText(colour, 0x00ABCDEF), (std::vector<std::string>{".##", "..."}));
+}
