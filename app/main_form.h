@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/qt_host.h"
+#include "app/qt_text.h"
 
 class TJigsaw;
 class TSplashForm;
@@ -61,6 +62,7 @@ private:
   void ChooseOutline(int index);
 
   QtHost FHost;
+  QtTextRenderer FTextRenderer;
   std::string FGiftFile;
   std::unique_ptr<TJigsaw> Jigsaw;
   bool Playing = false;

@@ -31,6 +31,11 @@ public:
 
   // Decodes the picture and records its size; the cut follows in the piece layers.
   void BuildPuzzle();
+  // Stores a new irregularity and cut style for the next cut.
+  void SetCutOptions(int oddness, int cutStyle);
+  // The cut of a re-cut at a new scale (0: nothing): map, masks, the stretched
+  // picture and the piece images; Recut adds the turns and the board.
+  void RecutPieces(int scalePercent);
   void SetState(GameState state);
   bool IsPlaying() const { return FGameState == gsPlaying; }
 

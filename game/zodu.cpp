@@ -1,0 +1,217 @@
+// The game object's reading of its gift: the trailer into the splash window,
+// the order form, the main window's settings and TJigInfo; the picture; the
+// music into a file of its own.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "game/jigsaw.h"
+#include "gfx/jpeg.h"
+#include "host/host.h"
+#include "util/clock.h"
+#include "util/colors.h"
+#include "util/error.h"
+#include "util/jiginfo.h"
+#include "util/strings.h"
+
+namespace {
+
+const std::string Splash = "SplashForm.";
+const char* const OutlineItems[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard",
+                                    "OutlinesWood"};
+
+bool RegionInside(uint64_t offset, uint64_t length, uint64_t fileSize) {
+  return offset <= fileSize && length <= fileSize - offset;
+}
+
+// A new file "jig<unique>.mid" in dir, created exclusively so that no file is
+// ever replaced; -1 with error set when dir takes no new file.
+int CreateMusicFileIn(const std::filesystem::path& dir, std::filesystem::path& path, int& error) {
+  static uint32_t counter = CurrentClock().NowMs();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "jig%X%04X.mid", static_cast<unsigned>(::getpid()) & 0xFFFFu,
+                  counter++ & 0xFFFFu);
+    path = dir / name;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  error = errno;
+  return -1;
+}
+
+std::filesystem::path TemporaryDirectory() {
+  std::error_code failed;
+  std::filesystem::path dir = std::filesystem::temp_directory_path(failed);
+  return failed ? std::filesystem::path("/tmp") : dir;
+}
+
+// Whether the file at path holds exactly the gift's tune.
+bool HoldsGiftMusic(const std::string& path, const std::string& giftPath, const TZoduTrailer& t) {
+  if (path.empty() || t.MusicLength <= 0) return false;
+  std::error_code failed;
+  if (std::filesystem::file_size(path, failed) != static_cast<uint64_t>(t.MusicLength) || failed)
+    return false;
+  try {
+    GiftFile music(path);
+    GiftFile gift(giftPath);
+    if (!RegionInside(t.MusicOffset, music.Size(), gift.Size())) return false;
+    return music.Read(0, music.Size()) == gift.Read(t.MusicOffset, music.Size());
+  } catch (const ZoduError&) {
+    return false; // unreadable: a fresh copy is extracted instead
+  }
+}
+
+void FillJigInfoFromTrailer(const TZoduTrailer& t) {
+  JigInfo.RequestedPieces = t.PieceCount;
+  JigInfo.Oddness = t.Oddness;
+  JigInfo.Seed = t.Seed;
+  JigInfo.Scale = 100;
+  JigInfo.FormatVersion = 5;
+  JigInfo.Version = t.Version.substr(0, 15);
+  JigInfo.Created = t.Created;
+  JigInfo.Title = t.Title.substr(0, 64);
+  JigInfo.Creator = t.Creator.substr(0, 64);
+  JigInfo.InfoText = t.InfoText;
+  JigInfo.Reserved4 = 24;
+  JigInfo.Solved = false;
+  JigInfo.SolvedCount = 0;
+  JigInfo.Seconds = 0;
+  JigInfo.CheatCount = 0;
+  JigInfo.AutoSolveUsed = false;
+  JigInfo.ShowInfoText = true;
+  JigInfo.Reserved5.clear();
+  JigInfo.Reserved6.clear();
+  JigInfo.Reserved7 = 0;
+  JigInfo.CutStyle = t.CutStyle;
+}
+
+} // namespace
+
+void TJigsaw::LoadZodu() {
+  FZoduFileName = std::filesystem::absolute(FGiftFile).lexically_normal().string();
+  TZoduTrailer trailer = GiftFile(FZoduFileName).ReadTrailer();
+  FTrailer = trailer;
+
+  FillSplashTexts(FTrailer.StartText, FTrailer.StartColorName, FTrailer.StartAlignment,
+                  FTrailer.StartFont, false);
+  Controls& c = FHost.Ctl();
+  c.SetCaption("OrderDlg.Distrib", AnsiToUtf8(FTrailer.Creator));
+
+  // Loading again (a declined resume, a restart) finds the tune extracted
+  // already; that file is kept, where another copy would be left for no one to delete.
+  if (!HoldsGiftMusic(FHost.MusicFile, FZoduFileName, FTrailer)) FHost.MusicFile = ExtractMusic();
+  if (FHost.MusicFile.empty()) {
+    c.SetChecked("Music", false);
+    c.SetDown("SpeedMusic", false);
+  }
+
+  FillJigInfoFromTrailer(FTrailer);
+
+  c.Change("MainForm",
+           [&](ControlState& s) { s.Color = static_cast<uint32_t>(FTrailer.BackColor); });
+  // An outline index the menu does not have would index past its items; such
+  // a gift gets the designed card outline.
+  int outline = FTrailer.OutlineStyle;
+  if (outline < osNone || outline > osWood) outline = osCard;
+  c.Change("Outlines", [&](ControlState& s) { s.Tag = outline; });
+  for (int i = osNone; i <= osWood; ++i)
+    c.SetChecked(OutlineItems[i], i == outline);
+  c.SetChecked("Rotation", FTrailer.RotationOn != 0);
+
+  FConfig->ReadFromMenus();
+}
+
+void TJigsaw::LoadPicture(gfx::Bitmap& bitmap) {
+  std::vector<uint8_t> jpeg;
+  {
+    GiftFile gift(FZoduFileName);
+    // Checked again here: the file may have changed since the trailer was read,
+    // and nothing is allocated for a region the file does not hold.
+    if (!RegionInside(FTrailer.PictureOffset, FTrailer.PictureLength, gift.Size()))
+      throw ZoduError(DamagedGiftMessage);
+    jpeg = gift.Read(FTrailer.PictureOffset, FTrailer.PictureLength);
+  }
+  bitmap = gfx::DecodeJpeg(jpeg);
+}
+
+std::string TJigsaw::ExtractMusic() {
+  if (FTrailer.MusicLength <= 0) return "";
+  GiftFile gift(FZoduFileName);
+  uint64_t length = static_cast<uint64_t>(FTrailer.MusicLength);
+  if (!RegionInside(FTrailer.MusicOffset, length, gift.Size())) throw ZoduError(DamagedGiftMessage);
+
+  // The current directory first, as the player always did; when it takes no
+  // new file (a read-only folder), the system's temporary directory, so a gift
+  // with music starts from anywhere.
+  std::filesystem::path path;
+  int error = 0;
+  int fd = CreateMusicFileIn(std::filesystem::current_path(), path, error);
+  if (fd < 0) fd = CreateMusicFileIn(TemporaryDirectory(), path, error);
+  if (fd < 0)
+    throw ZoduError("Cannot create file \"" + path.string() + "\". " + std::strerror(error));
+
+  try {
+    gift.CopyTo(fd, FTrailer.MusicOffset, length);
+  } catch (...) {
+    ::close(fd);
+    std::filesystem::remove(path);
+    throw;
+  }
+  if (::close(fd) != 0) {
+    int closeError = errno;
+    std::filesystem::remove(path);
+    throw ZoduError("Cannot write file \"" + path.string() + "\". " + std::strerror(closeError));
+  }
+  return path.string();
+}
+
+void TJigsaw::SetClosingTexts() {
+  FillSplashTexts(FTrailer.CloseText, FTrailer.CloseColorName, FTrailer.CloseAlignment,
+                  FTrailer.CloseFont, true);
+}
+
+void TJigsaw::FillSplashTexts(const std::string& text, const std::string& colorName,
+                              uint8_t alignment, const TZoduFont& font, bool shrinkFormFirst) {
+  Controls& c = FHost.Ctl();
+  c.SetCaption(Splash + "ZoduLab", InvitationText(TextBefore(".", AnsiToUtf8(FTrailer.Version))));
+
+  c.Change(Splash + "Memo1", [&](ControlState& memo) {
+    memo.Caption = AnsiToUtf8(text);
+    if (std::optional<uint32_t> color = StringToColor(colorName)) {
+      memo.Color = *color;
+      // An alignment the memo does not have leaves the designed one.
+      if (alignment <= taCenter) memo.Alignment = alignment;
+    } else {
+      memo.Color = clWhite;
+    }
+    memo.Font.Color = font.Color;
+    memo.Font.Height = font.Height;
+    memo.Font.Pitch = font.Pitch;
+    memo.Font.Style = font.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut);
+    memo.Font.Name = AnsiToUtf8(font.Name);
+  });
+
+  // A window shrinks once: loading the gift again (a declined resume, a
+  // restart) finds the memo already hidden and the window already short.
+  const ControlState& memo = c.Get(Splash + "Memo1");
+  if (!memo.Caption.empty() || !memo.Visible) return;
+  int cut = memo.Height + c.Get(Splash + "Product").Top;
+  c.SetVisible(Splash + "Memo1", false);
+  auto shorten = [&](const std::string& name) {
+    c.Change(Splash + name, [cut](ControlState& s) { s.Height -= cut; });
+  };
+  if (shrinkFormFirst) {
+    shorten("SplashForm");
+    shorten("Panel1");
+  } else {
+    shorten("Panel1");
+    shorten("SplashForm");
+  }
+}

@@ -1,0 +1,574 @@
+// Runs the real zodu-tool: make writes gifts, info reads them back as JSON.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A JSON value as the tests read it back; numbers keep their text too.
+struct Json {
+  enum Kind { Null, Bool, Number, String, Array, Object } Type = Null;
+  bool Boolean = false;
+  double Value = 0;
+  std::string Text;
+  std::vector<Json> Items;
+  std::map<std::string, Json> Fields;
+
+  const Json& operator[](const std::string& key) const {
+    auto found = Fields.find(key);
+    if (Type != Object || found == Fields.end()) throw std::runtime_error("no key " + key);
+    return found->second;
+  }
+  long long Int() const { return std::stoll(Text); }
+};
+
+class JsonReader {
+public:
+  explicit JsonReader(const std::string& text) : FText(text) {}
+  Json Document() {
+    Json value = Read();
+    Blanks();
+    if (FAt != FText.size()) Fail("text after the document");
+    return value;
+  }
+
+private:
+  [[noreturn]] void Fail(const std::string& why) {
+    throw std::runtime_error("JSON: " + why + " at " + std::to_string(FAt));
+  }
+  void Blanks() {
+    while (FAt < FText.size() && std::string(" \n\r\t").find(FText[FAt]) != std::string::npos)
+      ++FAt;
+  }
+  bool Take(const std::string& word) {
+    if (FText.compare(FAt, word.size(), word) != 0) return false;
+    FAt += word.size();
+    return true;
+  }
+  void Expect(char c) {
+    Blanks();
+    if (FAt >= FText.size() || FText[FAt] != c) Fail(std::string("expected ") + c);
+    ++FAt;
+  }
+  static void AppendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  std::string ReadString() {
+    Expect('"');
+    std::string out;
+    while (FAt < FText.size() && FText[FAt] != '"') {
+      char c = FText[FAt++];
+      if (static_cast<unsigned char>(c) < 0x20) Fail("raw control character in a string");
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (FAt >= FText.size()) Fail("cut-off escape");
+      char e = FText[FAt++];
+      switch (e) {
+      case '"':
+      case '\\':
+      case '/':
+        out += e;
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'u':
+        AppendUtf8(out, static_cast<uint32_t>(std::stoul(FText.substr(FAt, 4), nullptr, 16)));
+        FAt += 4;
+        break;
+      default:
+        Fail("unknown escape");
+      }
+    }
+    Expect('"');
+    return out;
+  }
+  Json Read() {
+    Blanks();
+    Json v;
+    if (FAt >= FText.size()) Fail("no value");
+    char c = FText[FAt];
+    if (c == '{') {
+      v.Type = Json::Object;
+      ++FAt;
+      Blanks();
+      if (Take("}")) return v;
+      do {
+        Blanks();
+        std::string key = ReadString();
+        Expect(':');
+        if (!v.Fields.emplace(key, Read()).second) Fail("duplicate key " + key);
+        Blanks();
+      } while (Take(","));
+      Expect('}');
+    } else if (c == '[') {
+      v.Type = Json::Array;
+      ++FAt;
+      Blanks();
+      if (Take("]")) return v;
+      do
+        v.Items.push_back(Read());
+      while ((Blanks(), Take(",")));
+      Expect(']');
+    } else if (c == '"') {
+      v.Type = Json::String;
+      v.Text = ReadString();
+    } else if (Take("true") || Take("false")) {
+      v.Type = Json::Bool;
+      v.Boolean = FText[FAt - 1] == 'e' && FText[FAt - 2] == 'u';
+    } else if (Take("null")) {
+      v.Type = Json::Null;
+    } else {
+      size_t start = FAt;
+      while (FAt < FText.size() &&
+             std::string("+-0123456789.eE").find(FText[FAt]) != std::string::npos)
+        ++FAt;
+      if (start == FAt) Fail("unexpected character");
+      v.Type = Json::Number;
+      v.Text = FText.substr(start, FAt - start);
+      v.Value = std::strtod(v.Text.c_str(), nullptr);
+    }
+    return v;
+  }
+
+  const std::string& FText;
+  size_t FAt = 0;
+};
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string ReadText(const fs::path& path) {
+  std::vector<uint8_t> b = ReadFile(path);
+  return {b.begin(), b.end()};
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+}
+
+fs::path Asset(const char* name) {
+  return fs::path(ZODU_SOURCE_DIR) / "assets" / name;
+}
+
+std::string Quote(const std::string& arg) {
+  std::string out = "'";
+  for (char c : arg)
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct ToolRun {
+  int Exit = -1;
+  std::string Out;
+  std::string Err;
+};
+
+class ToolTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const char* root = std::getenv("ZODU_TEST_TMP");
+    fs::path base = root ? fs::path(root) : fs::temp_directory_path();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Dir = base / "tool" / (std::string(info->test_suite_name()) + "." + info->name());
+    Work = Dir / "work";
+    fs::remove_all(Dir);
+    fs::create_directories(Work);
+    Player = Dir / "player";
+    WriteFile(Player, std::string(3000, 'P') + "player stand-in");
+  }
+
+  // Runs zodu-tool in the work directory; stdout and stderr land beside it.
+  ToolRun Tool(const std::vector<std::string>& args) {
+    std::string command = "cd " + Quote(Work.string()) + " && " + Quote(ZODU_TOOL_PATH);
+    for (const std::string& arg : args)
+      command += " " + Quote(arg);
+    command += " >" + Quote((Dir / "out").string()) + " 2>" + Quote((Dir / "err").string());
+    int status = std::system(command.c_str());
+    ToolRun run;
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = ReadText(Dir / "out");
+    run.Err = ReadText(Dir / "err");
+    return run;
+  }
+
+  std::vector<std::string> MakeArgs(const fs::path& out) {
+    return {"make", "--player",  Player.string(), "--picture", Asset("coffee.jpg").string(),
+            "-o",   out.string()};
+  }
+
+  Json Info(const fs::path& gift) {
+    ToolRun run = Tool({"info", gift.string()});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    return JsonReader(run.Out).Document();
+  }
+
+  std::vector<std::string> FilesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path Dir, Work, Player;
+};
+
+TEST_F(ToolTest, MakeLaysOutTheGiftAndInfoReadsEveryFieldBack) {
+  WriteFile(Dir / "info.txt", "About \"this\" \\ jigsaw\r\nline two\ttab");
+  WriteFile(Dir / "start.txt", "Caf\xC3\xA9 time");
+  WriteFile(Dir / "close.txt", "Bye");
+  fs::path gift = Dir / "gift";
+  std::vector<std::string> args = MakeArgs(gift);
+  std::vector<std::string> more = {"--music",
+                                   Asset("greensleeves.mid").string(),
+                                   "--title",
+                                   "Coffee \xE2\x82\xAC",
+                                   "--creator",
+                                   "Ann",
+                                   "--info-file",
+                                   (Dir / "info.txt").string(),
+                                   "--start-text-file",
+                                   (Dir / "start.txt").string(),
+                                   "--close-text-file",
+                                   (Dir / "close.txt").string(),
+                                   "--pieces",
+                                   "200",
+                                   "--style",
+                                   "stars",
+                                   "--oddness",
+                                   "10",
+                                   "--seed",
+                                   "-5",
+                                   "--back-color",
+                                   "clTeal",
+                                   "--outline",
+                                   "wood",
+                                   "--rotation",
+                                   "on",
+                                   "--start-font-name",
+                                   "Arial",
+                                   "--start-font-height",
+                                   "-15",
+                                   "--start-font-style",
+                                   "bold,strikeout",
+                                   "--start-font-color",
+                                   "$000000FF",
+                                   "--start-font-pitch",
+                                   "fixed",
+                                   "--close-font-name",
+                                   "Courier New",
+                                   "--close-font-height=12",
+                                   "--close-font-style",
+                                   "italic,underline",
+                                   "--close-font-color",
+                                   "clNavy",
+                                   "--close-font-pitch",
+                                   "variable",
+                                   "--start-color",
+                                   "clInfoBk",
+                                   "--close-color",
+                                   "$00FFEE",
+                                   "--start-align",
+                                   "left",
+                                   "--close-align",
+                                   "right",
+                                   "--version",
+                                   "v9.1.2",
+                                   "--created",
+                                   "2020-02-29T06:30:15"};
+  args.insert(args.end(), more.begin(), more.end());
+  ToolRun made = Tool(args);
+  ASSERT_EQ(made.Exit, 0) << made.Err;
+  EXPECT_EQ(made.Err, "");
+
+  // The file: player, picture, music, trailer, offsets absolute; executable.
+  const std::vector<uint8_t> bytes = ReadFile(gift);
+  const std::vector<uint8_t> player = ReadFile(Player), jpeg = ReadFile(Asset("coffee.jpg")),
+                             midi = ReadFile(Asset("greensleeves.mid"));
+  ASSERT_EQ(bytes.size(), player.size() + jpeg.size() + midi.size() + 3421);
+  EXPECT_TRUE(std::equal(player.begin(), player.end(), bytes.begin()));
+  EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.end(), bytes.begin() + player.size()));
+  EXPECT_TRUE(std::equal(midi.begin(), midi.end(), bytes.begin() + player.size() + jpeg.size()));
+  EXPECT_NE(fs::status(gift).permissions() & fs::perms::owner_exec, fs::perms::none);
+
+  Json info = Info(gift);
+  const Json& t = info["trailer"];
+  EXPECT_EQ(t["Size"].Int(), 3421);
+  EXPECT_EQ(t["PictureOffset"].Int(), static_cast<long long>(player.size()));
+  EXPECT_EQ(t["PictureLength"].Int(), static_cast<long long>(jpeg.size()));
+  EXPECT_EQ(t["MusicOffset"].Int(), static_cast<long long>(player.size() + jpeg.size()));
+  EXPECT_EQ(t["MusicLength"].Int(), static_cast<long long>(midi.size()));
+  EXPECT_EQ(t["Version"].Text, "v9.1.2");
+  EXPECT_EQ(t["Created"].Value, 43890.0 + (6 * 3600 + 30 * 60 + 15) / 86400.0);
+  EXPECT_EQ(t["Title"].Text, "Coffee \xE2\x82\xAC");
+  EXPECT_EQ(t["Creator"].Text, "Ann");
+  EXPECT_EQ(t["InfoText"].Text, "About \"this\" \\ jigsaw\r\nline two\ttab");
+  EXPECT_EQ(t["BackColor"].Int(), 0x808000);
+  EXPECT_EQ(t["PieceCount"].Int(), 200);
+  EXPECT_EQ(t["Oddness"].Int(), 10);
+  EXPECT_EQ(t["Seed"].Int(), -5);
+  EXPECT_EQ(t["StartText"].Text, "Caf\xC3\xA9 time");
+  EXPECT_EQ(t["CloseText"].Text, "Bye");
+  const Json& sf = t["StartFont"];
+  EXPECT_EQ(sf["Name"].Text, "Arial");
+  EXPECT_EQ(sf["Height"].Int(), -15);
+  EXPECT_EQ(sf["Style"].Int(), 1 | 8);
+  EXPECT_EQ(sf["Color"].Int(), 0xFF);
+  EXPECT_EQ(sf["Pitch"].Int(), 2);
+  EXPECT_EQ(sf["Reserved"].Int(), 0);
+  const Json& cf = t["CloseFont"];
+  EXPECT_EQ(cf["Name"].Text, "Courier New");
+  EXPECT_EQ(cf["Height"].Int(), 12);
+  EXPECT_EQ(cf["Style"].Int(), 2 | 4);
+  EXPECT_EQ(cf["Color"].Int(), 0x800000);
+  EXPECT_EQ(cf["Pitch"].Int(), 1);
+  EXPECT_EQ(t["StartColorName"].Text, "clInfoBk");
+  EXPECT_EQ(t["CloseColorName"].Text, "$00FFEE");
+  EXPECT_EQ(t["StartAlignment"].Int(), 0);
+  EXPECT_EQ(t["CloseAlignment"].Int(), 1);
+  EXPECT_EQ(t["CutStyle"].Int(), 4);
+  EXPECT_EQ(t["OutlineStyle"].Int(), 3);
+  EXPECT_EQ(t["RotationOn"].Int(), 1);
+
+  const Json& j = info["jiginfo"];
+  EXPECT_EQ(j["FormatVersion"].Int(), 5);
+  EXPECT_EQ(j["Version"].Text, "v9.1.2");
+  EXPECT_EQ(j["Created"].Value, t["Created"].Value);
+  EXPECT_EQ(j["Title"].Text, "Coffee \xE2\x82\xAC");
+  EXPECT_EQ(j["InfoText"].Text, t["InfoText"].Text);
+  EXPECT_EQ(j["RequestedPieces"].Int(), 200);
+  EXPECT_EQ(j["Oddness"].Int(), 10);
+  EXPECT_EQ(j["Seed"].Int(), -5);
+  EXPECT_EQ(j["CutStyle"].Int(), 4);
+  EXPECT_EQ(j["Scale"].Int(), 100);
+  EXPECT_EQ(j["Reserved4"].Int(), 24);
+  EXPECT_TRUE(j["ShowInfoText"].Boolean);
+  EXPECT_FALSE(j["Solved"].Boolean);
+  EXPECT_EQ(j["Reserved2"].Text, std::string(2 * 3063, '0'));
+  for (const char* key :
+       {"MaskBytes", "PieceCount", "Columns", "Rows", "NextGroupId", "PictureWidth",
+        "PictureHeight", "ScaledWidth", "ScaledHeight", "CellSize", "PieceExtent", "SheetWidth",
+        "SheetHeight", "SolvedCount", "Seconds", "CheatCount", "Reserved7"})
+    EXPECT_EQ(j[key].Int(), 0) << key;
+  EXPECT_EQ(j.Fields.size(), 37u);
+  EXPECT_EQ(t.Fields.size(), 25u);
+
+  // info removes the music it extracted on the way.
+  EXPECT_EQ(FilesIn(Work), std::vector<std::string>{});
+}
+
+TEST_F(ToolTest, MakeUsesTheSampleDefaults) {
+  fs::path gift = Dir / "gift";
+  double before = std::time(nullptr);
+  ToolRun made = Tool(MakeArgs(gift));
+  ASSERT_EQ(made.Exit, 0) << made.Err;
+  Json t = Info(gift)["trailer"];
+  EXPECT_EQ(t["Version"].Text, "v4.04");
+  EXPECT_EQ(t["PieceCount"].Int(), 99);
+  EXPECT_EQ(t["CutStyle"].Int(), 1);
+  EXPECT_EQ(t["Oddness"].Int(), 1);
+  EXPECT_EQ(t["BackColor"].Int(), static_cast<int32_t>(0x8000000F));
+  EXPECT_EQ(t["OutlineStyle"].Int(), 2);
+  EXPECT_EQ(t["RotationOn"].Int(), 0);
+  EXPECT_EQ(t["MusicLength"].Int(), 0);
+  // Without music the music offset is where the trailer begins.
+  EXPECT_EQ(t["MusicOffset"].Int(), static_cast<long long>(fs::file_size(gift) - 3421));
+  for (const char* font : {"StartFont", "CloseFont"}) {
+    EXPECT_EQ(t[font]["Color"].Int(), 0x80000008) << font;
+    EXPECT_EQ(t[font]["Height"].Int(), -11) << font;
+    EXPECT_EQ(t[font]["Pitch"].Int(), 0) << font;
+    EXPECT_EQ(t[font]["Style"].Int(), 0) << font;
+    EXPECT_EQ(t[font]["Name"].Text, "MS Sans Serif") << font;
+  }
+  EXPECT_EQ(t["StartColorName"].Text, "clWindow");
+  EXPECT_EQ(t["CloseColorName"].Text, "clWindow");
+  EXPECT_EQ(t["StartAlignment"].Int(), 2);
+  EXPECT_EQ(t["CloseAlignment"].Int(), 2);
+  // Created is now, in days since 1899-12-30 (local time, so within a day of UTC).
+  double daysNow = before / 86400.0 + 25569.0;
+  EXPECT_NEAR(t["Created"].Value, daysNow, 1.0);
+}
+
+TEST_F(ToolTest, MakeRefusesBadInputAndLeavesNoFile) {
+  WriteFile(Dir / "long.txt", std::string(1025, 'x'));
+  WriteFile(Dir / "fits.txt", std::string(1024, 'x'));
+  WriteFile(Dir / "nul.txt", std::string("a\0b", 3));
+  std::vector<uint8_t> midi = ReadFile(Asset("greensleeves.mid"));
+  WriteFile(Dir / "cut.mid", std::string(midi.begin(), midi.end() - 1));
+  std::string badHeader(midi.begin(), midi.end());
+  badHeader[9] = 3; // format 3
+  WriteFile(Dir / "format3.mid", badHeader);
+  std::string noTracks(midi.begin(), midi.end());
+  noTracks[10] = 0;
+  noTracks[11] = 0;
+  WriteFile(Dir / "notracks.mid", noTracks);
+  std::vector<uint8_t> jpeg = ReadFile(Asset("coffee.jpg"));
+  WriteFile(Dir / "cut.jpg", std::string(jpeg.begin(), jpeg.begin() + 2000));
+  // The frame header of coffee.jpg (at 158) made to declare 16385 x 100 pixels.
+  std::string huge(jpeg.begin(), jpeg.end());
+  ASSERT_EQ(huge.substr(158, 2), "\xFF\xC0");
+  huge[158 + 5] = 0;
+  huge[158 + 6] = 100;
+  huge[158 + 7] = 16385 >> 8;
+  huge[158 + 8] = 16385 & 0xFF;
+  WriteFile(Dir / "huge.jpg", huge);
+
+  struct Case {
+    std::vector<std::string> Extra;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {{"--picture", Asset("greensleeves.mid").string()}, "does not decode"},
+      {{"--picture", (Dir / "cut.jpg").string()}, "does not decode"},
+      {{"--picture", (Dir / "huge.jpg").string()}, "too large to play (16385 x 100 pixels)"},
+      {{"--picture", (Dir / "missing.jpg").string()}, "cannot be read"},
+      {{"--music", Asset("coffee.jpg").string()}, "not a standard MIDI file: no MThd header chunk"},
+      {{"--music", (Dir / "cut.mid").string()}, "not a standard MIDI file"},
+      {{"--music", (Dir / "format3.mid").string()}, "format 3 is not 0, 1 or 2"},
+      {{"--music", (Dir / "notracks.mid").string()}, "declares no tracks"},
+      {{"--player", (Dir / "missing").string()}, "player"},
+      {{"--title", std::string(65, 't')}, "--title: 65 characters, at most 64 fit"},
+      {{"--creator", std::string(65, 'c')}, "--creator: 65 characters, at most 64 fit"},
+      {{"--version", std::string(16, 'v')}, "--version: 16 characters, at most 15 fit"},
+      {{"--start-font-name", std::string(32, 'f')},
+       "--start-font-name: 32 characters, at most 31 fit"},
+      {{"--close-color", "$" + std::string(32, '0')},
+       "--close-color: 33 characters, at most 32 fit"},
+      {{"--info-file", (Dir / "long.txt").string()},
+       "--info-file: 1025 characters, at most 1024 fit"},
+      {{"--start-text-file", (Dir / "nul.txt").string()}, "NUL"},
+      {{"--title", "\xE6\x97\xA5"}, "--title: not UTF-8 text in the Windows ANSI code page"},
+      {{"--pieces", "0"}, "--pieces: 0 is outside 1..32767"},
+      {{"--pieces", "32768"}, "--pieces: 32768 is outside 1..32767"},
+      {{"--pieces", "ten"}, "not a whole number"},
+      {{"--oddness", "11"}, "--oddness: 11 is outside 0..10"},
+      {{"--seed", "2147483648"}, "--seed: 2147483648 is outside"},
+      {{"--start-font-height", "40000"}, "outside -32768..32767"},
+      {{"--style", "wavy"},
+       "--style: \"wavy\" is not one of classic|blip|squares|stars|bubbles|mixture"},
+      {{"--outline", "glass"}, "is not one of none|paper|card|wood"},
+      {{"--rotation", "yes"}, "is not one of off|on"},
+      {{"--start-align", "middle"}, "is not one of left|right|center"},
+      {{"--start-font-style", "bold,heavy"},
+       "\"heavy\" is not one of bold|italic|underline|strikeout"},
+      {{"--start-font-pitch", "3"}, "is not one of default|variable|fixed"},
+      {{"--start-color", "clMauve"}, "--start-color: \"clMauve\" is not a colour name or number"},
+      {{"--back-color", "#FF0000"}, "is not a colour name or number"},
+      {{"--close-font-color", ""}, "is not a colour name or number"},
+      {{"--created", "2004-02-30"}, "is not a date and time"},
+      {{"--created", "2004-04-04 12:00:00"}, "is not YYYY-MM-DD[THH:MM:SS]"},
+      {{"--created", "2004-04-04T24:00:00"}, "is not a date and time"},
+      {{"--colour", "red"}, "unknown option \"--colour\""},
+      {{"--seed"}, "--seed: needs a value"},
+  };
+  fs::path out = Work / "gift";
+  for (const Case& c : cases) {
+    std::vector<std::string> args = MakeArgs(out);
+    args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+    ToolRun run = Tool(args);
+    EXPECT_EQ(run.Exit, 1) << c.Message;
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    EXPECT_TRUE(run.Err.starts_with("zodu-tool make: ")) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    EXPECT_EQ(FilesIn(Work), std::vector<std::string>{}) << c.Message;
+  }
+
+  // The edges of the ranges are taken.
+  std::vector<std::string> edges = MakeArgs(out);
+  std::vector<std::string> edgeArgs = {"--info-file", (Dir / "fits.txt").string(),
+                                       "--pieces",    "32767",
+                                       "--oddness",   "0",
+                                       "--seed",      "-2147483648",
+                                       "--title",     std::string(64, 't'),
+                                       "--created",   "2000-02-29"};
+  edges.insert(edges.end(), edgeArgs.begin(), edgeArgs.end());
+  ToolRun run = Tool(edges);
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  Json t = Info(out)["trailer"];
+  EXPECT_EQ(t["InfoText"].Text.size(), 1024u);
+  EXPECT_EQ(t["Seed"].Int(), -2147483648LL);
+  EXPECT_EQ(t["Created"].Value, 36585.0);
+}
+
+TEST_F(ToolTest, MakeReplacesAnOldGiftOnlyOnSuccess) {
+  fs::path out = Work / "gift";
+  WriteFile(out, "old gift");
+  std::vector<std::string> args = MakeArgs(out);
+  args.insert(args.end(), {"--pieces", "0"});
+  EXPECT_EQ(Tool(args).Exit, 1);
+  EXPECT_EQ(ReadText(out), "old gift");
+  EXPECT_EQ(Tool(MakeArgs(out)).Exit, 0);
+  EXPECT_EQ(Info(out)["trailer"]["Size"].Int(), 3421);
+  EXPECT_EQ(FilesIn(Work), std::vector<std::string>{"gift"});
+}
+
+TEST_F(ToolTest, InfoOnADamagedGiftExitsWithTheMessage) {
+  fs::path gift = Dir / "gift";
+  ASSERT_EQ(Tool(MakeArgs(gift)).Exit, 0);
+  std::vector<uint8_t> bytes = ReadFile(gift);
+  struct Case {
+    const char* What;
+    std::string Bytes;
+  };
+  std::string sound(bytes.begin(), bytes.end());
+  std::string wrongSize = sound;
+  wrongSize[sound.size() - 3421] = 0x5C;
+  std::string pictureOutside = sound;
+  pictureOutside[sound.size() - 3421 + 5] = 0x7F; // PictureOffset far beyond the end
+  const Case cases[] = {
+      {"short file", sound.substr(0, 3000)},
+      {"wrong size field", wrongSize},
+      {"picture outside the file", pictureOutside},
+      {"cut off", sound.substr(0, sound.size() - 7)},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Dir / "damaged", c.Bytes);
+    ToolRun run = Tool({"info", (Dir / "damaged").string()});
+    EXPECT_EQ(run.Exit, 1) << c.What;
+    EXPECT_EQ(run.Out, "") << c.What;
+    EXPECT_EQ(run.Err, "zodu-tool info: This jigsaw gift file is damaged and cannot be opened\n")
+        << c.What;
+  }
+}
+
+} // namespace

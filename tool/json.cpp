@@ -1,0 +1,246 @@
+#include "tool/json.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "game/zodu_file.h"
+#include "util/error.h"
+#include "util/jiginfo.h"
+
+std::string JsonQuote(const std::string& value) {
+  std::string out = "\"";
+  for (char ch : value) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\b':
+      out += "\\b";
+      break;
+    case '\f':
+      out += "\\f";
+      break;
+    default:
+      if (c < 0x20 || c == 0x7F) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04X", c);
+        out += escape;
+      } else {
+        out += ch;
+      }
+    }
+  }
+  return out + "\"";
+}
+
+void JsonWriter::NewLine() {
+  FText += '\n';
+  FText.append(2 * FLevels.size(), ' ');
+}
+
+void JsonWriter::BeforeValue() {
+  if (FLevels.empty()) {
+    if (FDone) throw ZoduError("JSON: a second top-level value");
+    FDone = true;
+    return;
+  }
+  Level& level = FLevels.back();
+  if (level.IsObject) {
+    if (!level.KeyGiven) throw ZoduError("JSON: a value inside an object needs a key");
+    level.KeyGiven = false;
+    return;
+  }
+  if (!level.Empty) FText += ',';
+  level.Empty = false;
+  NewLine();
+}
+
+void JsonWriter::Key(const std::string& key) {
+  if (FLevels.empty() || !FLevels.back().IsObject) throw ZoduError("JSON: a key outside an object");
+  Level& level = FLevels.back();
+  if (level.KeyGiven) throw ZoduError("JSON: two keys in a row");
+  if (!level.Empty) FText += ',';
+  level.Empty = false;
+  level.KeyGiven = true;
+  NewLine();
+  FText += JsonQuote(key) + ": ";
+}
+
+void JsonWriter::Open(char bracket, bool isObject) {
+  BeforeValue();
+  FText += bracket;
+  FLevels.push_back({isObject});
+}
+
+void JsonWriter::Close(char bracket, bool isObject) {
+  if (FLevels.empty() || FLevels.back().IsObject != isObject || FLevels.back().KeyGiven)
+    throw ZoduError(std::string("JSON: unbalanced ") + bracket);
+  bool empty = FLevels.back().Empty;
+  FLevels.pop_back();
+  if (!empty) NewLine();
+  FText += bracket;
+}
+
+void JsonWriter::BeginObject() {
+  Open('{', true);
+}
+void JsonWriter::EndObject() {
+  Close('}', true);
+}
+void JsonWriter::BeginArray() {
+  Open('[', false);
+}
+void JsonWriter::EndArray() {
+  Close(']', false);
+}
+
+void JsonWriter::String(const std::string& value) {
+  BeforeValue();
+  FText += JsonQuote(value);
+}
+
+void JsonWriter::Int(int64_t value) {
+  BeforeValue();
+  FText += std::to_string(value);
+}
+
+void JsonWriter::Bool(bool value) {
+  BeforeValue();
+  FText += value ? "true" : "false";
+}
+
+void JsonWriter::Double(double value) {
+  if (!std::isfinite(value)) return Null();
+  BeforeValue();
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  FText += text;
+}
+
+void JsonWriter::Null() {
+  BeforeValue();
+  FText += "null";
+}
+
+std::string JsonWriter::Text() const {
+  if (!FLevels.empty() || !FDone) throw ZoduError("JSON: the document is not complete");
+  return FText + "\n";
+}
+
+namespace {
+
+template <size_t N> std::string Hex(const std::array<uint8_t, N>& bytes) {
+  static const char Digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(2 * N);
+  for (uint8_t b : bytes) {
+    out += Digits[b >> 4];
+    out += Digits[b & 15];
+  }
+  return out;
+}
+
+void Text(JsonWriter& json, const std::string& key, const std::string& ansi) {
+  json.Field(key, AnsiToUtf8(ansi));
+}
+
+} // namespace
+
+void WriteJson(JsonWriter& json, const TZoduFont& f) {
+  json.BeginObject();
+  json.Field("Color", f.Color);
+  json.Field("Height", f.Height);
+  json.Field("Pitch", f.Pitch);
+  json.Field("Reserved", f.Reserved);
+  json.Field("Style", f.Style);
+  Text(json, "Name", f.Name);
+  json.EndObject();
+}
+
+void WriteJson(JsonWriter& json, const TZoduTrailer& t) {
+  json.BeginObject();
+  json.Field("Size", t.Size);
+  json.Field("PictureOffset", t.PictureOffset);
+  json.Field("PictureLength", t.PictureLength);
+  json.Field("MusicOffset", t.MusicOffset);
+  json.Field("MusicLength", t.MusicLength);
+  Text(json, "Version", t.Version);
+  json.Field("Created", t.Created);
+  Text(json, "Title", t.Title);
+  Text(json, "Creator", t.Creator);
+  Text(json, "InfoText", t.InfoText);
+  json.Field("BackColor", t.BackColor);
+  json.Field("PieceCount", t.PieceCount);
+  json.Field("Oddness", t.Oddness);
+  json.Field("Seed", t.Seed);
+  Text(json, "StartText", t.StartText);
+  Text(json, "CloseText", t.CloseText);
+  json.Key("StartFont");
+  WriteJson(json, t.StartFont);
+  json.Key("CloseFont");
+  WriteJson(json, t.CloseFont);
+  Text(json, "StartColorName", t.StartColorName);
+  Text(json, "CloseColorName", t.CloseColorName);
+  json.Field("StartAlignment", t.StartAlignment);
+  json.Field("CloseAlignment", t.CloseAlignment);
+  json.Field("CutStyle", t.CutStyle);
+  json.Field("OutlineStyle", t.OutlineStyle);
+  json.Field("RotationOn", t.RotationOn);
+  json.EndObject();
+}
+
+void WriteJson(JsonWriter& json, const TJigInfo& i) {
+  json.BeginObject();
+  json.Field("FormatVersion", i.FormatVersion);
+  json.Field("Reserved1", Hex(i.Reserved1));
+  json.Field("MaskBytes", i.MaskBytes);
+  Text(json, "Version", i.Version);
+  json.Field("Created", i.Created);
+  Text(json, "Title", i.Title);
+  Text(json, "Creator", i.Creator);
+  Text(json, "InfoText", i.InfoText);
+  json.Field("Reserved2", Hex(i.Reserved2));
+  json.Field("CutStyle", i.CutStyle);
+  json.Field("Reserved3", Hex(i.Reserved3));
+  json.Field("RequestedPieces", i.RequestedPieces);
+  json.Field("PieceCount", i.PieceCount);
+  json.Field("Columns", i.Columns);
+  json.Field("Rows", i.Rows);
+  json.Field("Reserved4", i.Reserved4);
+  json.Field("Oddness", i.Oddness);
+  json.Field("Seed", i.Seed);
+  json.Field("NextGroupId", i.NextGroupId);
+  json.Field("PictureWidth", i.PictureWidth);
+  json.Field("PictureHeight", i.PictureHeight);
+  json.Field("ScaledWidth", i.ScaledWidth);
+  json.Field("ScaledHeight", i.ScaledHeight);
+  json.Field("CellSize", i.CellSize);
+  json.Field("PieceExtent", i.PieceExtent);
+  json.Field("SheetWidth", i.SheetWidth);
+  json.Field("SheetHeight", i.SheetHeight);
+  json.Field("Solved", i.Solved);
+  json.Field("SolvedCount", i.SolvedCount);
+  json.Field("Seconds", i.Seconds);
+  json.Field("CheatCount", i.CheatCount);
+  json.Field("AutoSolveUsed", i.AutoSolveUsed);
+  json.Field("ShowInfoText", i.ShowInfoText);
+  Text(json, "Reserved5", i.Reserved5);
+  Text(json, "Reserved6", i.Reserved6);
+  json.Field("Scale", i.Scale);
+  json.Field("Reserved7", i.Reserved7);
+  json.EndObject();
+}

@@ -1,0 +1,435 @@
+// zodu-tool make: writes a gift file, the player followed by the picture, the
+// music (if any) and the trailer. Everything is read and checked before the
+// first byte is written; the gift is written under a temporary name beside the
+// output and renamed at the end, so a refusal or a failure leaves no file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+
+#include "game/zodu_file.h"
+#include "gfx/jpeg.h"
+#include "tool/commands.h"
+#include "util/colors.h"
+#include "util/error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sample gift's settings, used for every option not given.
+constexpr int32_t DefaultSeed = 20040404;
+constexpr int16_t DefaultPieces = 99;
+constexpr uint32_t DefaultFontColor = 0x80000008;
+
+TZoduFont DefaultFont() {
+  return {DefaultFontColor, -11, 0, 0, 0, "MS Sans Serif"};
+}
+
+struct MakeJob {
+  std::string Player;
+  std::string Picture;
+  std::string Music;
+  std::string Output;
+  bool CreatedGiven = false;
+  TZoduTrailer Trailer;
+};
+
+[[noreturn]] void Refuse(const std::string& option, const std::string& why) {
+  throw ZoduError(option + ": " + why);
+}
+
+std::string SystemError() {
+  return std::strerror(errno);
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& what) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw ZoduError(what + " \"" + path + "\" cannot be read: " + SystemError());
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[1 << 16];
+  for (;;) {
+    ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      std::string error = SystemError();
+      ::close(fd);
+      throw ZoduError(what + " \"" + path + "\" cannot be read: " + error);
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// A text of the gift: UTF-8 on the command line, the ANSI code page in the file.
+std::string AnsiText(const std::string& option, const std::string& utf8, size_t capacity) {
+  std::optional<std::string> ansi = Utf8ToAnsi(utf8);
+  if (!ansi) Refuse(option, "not UTF-8 text in the Windows ANSI code page");
+  if (ansi->size() > capacity)
+    Refuse(option, std::to_string(ansi->size()) + " characters, at most " +
+                       std::to_string(capacity) + " fit");
+  return *ansi;
+}
+
+std::string TextFile(const std::string& option, const std::string& path) {
+  std::vector<uint8_t> bytes = ReadWholeFile(path, option.substr(2));
+  std::string text(bytes.begin(), bytes.end());
+  if (text.find('\0') != std::string::npos) Refuse(option, "the text holds a NUL character");
+  return AnsiText(option, text, ZoduTextWidth - 1);
+}
+
+int64_t Integer(const std::string& option, const std::string& text, int64_t low, int64_t high) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data() + (text.starts_with('+') ? 1 : 0), end, value);
+  if (error != std::errc() || stop != end || text.empty())
+    Refuse(option, "\"" + text + "\" is not a whole number");
+  if (value < low || value > high)
+    Refuse(option, text + " is outside " + std::to_string(low) + ".." + std::to_string(high));
+  return value;
+}
+
+int Choice(const std::string& option, const std::string& text,
+           std::initializer_list<const char*> names, int first = 0) {
+  int index = first;
+  std::string all;
+  for (const char* name : names) {
+    if (text == name) return index;
+    all += (all.empty() ? "" : "|") + std::string(name);
+    ++index;
+  }
+  Refuse(option, "\"" + text + "\" is not one of " + all);
+}
+
+uint32_t Color(const std::string& option, const std::string& text) {
+  std::optional<uint32_t> color = StringToColor(text);
+  if (!color) Refuse(option, "\"" + text + "\" is not a colour name or number");
+  return *color;
+}
+
+// A colour stored by name: the name must fit and must name a colour.
+std::string ColorName(const std::string& option, const std::string& text) {
+  Color(option, text);
+  return AnsiText(option, text, ZoduColorNameCapacity);
+}
+
+uint8_t FontStyle(const std::string& option, const std::string& text) {
+  uint8_t style = 0;
+  if (text.empty() || text == "regular") return 0;
+  size_t from = 0;
+  for (;;) {
+    size_t comma = text.find(',', from);
+    std::string word =
+        text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    style |= static_cast<uint8_t>(
+        1 << Choice(option, word, {"bold", "italic", "underline", "strikeout"}));
+    if (comma == std::string::npos) return style;
+    from = comma + 1;
+  }
+}
+
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yoe = y - era * 400;
+  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+// Days since 1899-12-30, the time of day as the fraction.
+double DateTimeValue(int64_t y, int64_t m, int64_t d, int64_t hh, int64_t mm, int64_t ss) {
+  return static_cast<double>(DaysFromCivil(y, m, d) - DaysFromCivil(1899, 12, 30)) +
+         static_cast<double>(hh * 3600 + mm * 60 + ss) / 86400.0;
+}
+
+double Created(const std::string& option, const std::string& text) {
+  const char* shape = "YYYY-MM-DD[THH:MM:SS]";
+  if (text.size() != 10 && text.size() != 19) Refuse(option, "\"" + text + "\" is not " + shape);
+  const std::string pattern = "dddd-dd-ddTdd:dd:dd";
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool ok = pattern[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == pattern[i];
+    if (!ok) Refuse(option, "\"" + text + "\" is not " + shape);
+  }
+  auto field = [&](size_t at, size_t width) { return std::stoll(text.substr(at, width)); };
+  int64_t y = field(0, 4), m = field(5, 2), d = field(8, 2);
+  int64_t hh = 0, mm = 0, ss = 0;
+  if (text.size() == 19) hh = field(11, 2), mm = field(14, 2), ss = field(17, 2);
+  static const int MonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  bool valid = y >= 1900 && m >= 1 && m <= 12 && d >= 1 && d <= MonthDays[m - 1] &&
+               !(m == 2 && d == 29 && !leap) && hh <= 23 && mm <= 59 && ss <= 59;
+  if (!valid) Refuse(option, "\"" + text + "\" is not a date and time from 1900 on");
+  return DateTimeValue(y, m, d, hh, mm, ss);
+}
+
+double Now() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DateTimeValue(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                       local.tm_min, local.tm_sec);
+}
+
+TZoduTrailer DefaultTrailer() {
+  TZoduTrailer t;
+  t.Size = ZoduTrailerSize;
+  t.Version = "v4.04";
+  t.PieceCount = DefaultPieces;
+  t.Oddness = 1;
+  t.Seed = DefaultSeed;
+  t.BackColor = static_cast<int32_t>(clBtnFace);
+  t.StartFont = DefaultFont();
+  t.CloseFont = DefaultFont();
+  t.StartColorName = "clWindow";
+  t.CloseColorName = "clWindow";
+  t.StartAlignment = 2;
+  t.CloseAlignment = 2;
+  t.CutStyle = 1;
+  t.OutlineStyle = 2;
+  t.RotationOn = 0;
+  return t;
+}
+
+using OptionHandler =
+    std::function<void(MakeJob&, const std::string& option, const std::string& value)>;
+
+void AddFontOptions(std::map<std::string, OptionHandler>& options, const std::string& prefix,
+                    TZoduFont TZoduTrailer::*font) {
+  options["--" + prefix + "-font-name"] = [font](MakeJob& j, const std::string& o,
+                                                 const std::string& v) {
+    (j.Trailer.*font).Name = AnsiText(o, v, ZoduFontNameCapacity);
+  };
+  options["--" + prefix + "-font-height"] = [font](MakeJob& j, const std::string& o,
+                                                   const std::string& v) {
+    (j.Trailer.*font).Height = static_cast<int16_t>(Integer(o, v, -32768, 32767));
+  };
+  options["--" + prefix + "-font-style"] = [font](MakeJob& j, const std::string& o,
+                                                  const std::string& v) {
+    (j.Trailer.*font).Style = FontStyle(o, v);
+  };
+  options["--" + prefix + "-font-color"] = [font](MakeJob& j, const std::string& o,
+                                                  const std::string& v) {
+    (j.Trailer.*font).Color = Color(o, v);
+  };
+  options["--" + prefix + "-font-pitch"] = [font](MakeJob& j, const std::string& o,
+                                                  const std::string& v) {
+    (j.Trailer.*font).Pitch = static_cast<uint8_t>(Choice(o, v, {"default", "variable", "fixed"}));
+  };
+}
+
+std::map<std::string, OptionHandler> MakeOptions() {
+  std::map<std::string, OptionHandler> o;
+  o["--player"] = [](MakeJob& j, const std::string&, const std::string& v) { j.Player = v; };
+  o["--picture"] = [](MakeJob& j, const std::string&, const std::string& v) { j.Picture = v; };
+  o["--music"] = [](MakeJob& j, const std::string&, const std::string& v) { j.Music = v; };
+  o["-o"] = [](MakeJob& j, const std::string&, const std::string& v) { j.Output = v; };
+  o["--title"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.Title = AnsiText(n, v, ZoduNameCapacity);
+  };
+  o["--creator"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.Creator = AnsiText(n, v, ZoduNameCapacity);
+  };
+  o["--info-file"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.InfoText = TextFile(n, v);
+  };
+  o["--start-text-file"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.StartText = TextFile(n, v);
+  };
+  o["--close-text-file"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.CloseText = TextFile(n, v);
+  };
+  o["--pieces"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.PieceCount = static_cast<int16_t>(Integer(n, v, 1, 32767));
+  };
+  o["--style"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.CutStyle =
+        Choice(n, v, {"classic", "blip", "squares", "stars", "bubbles", "mixture"}, 1);
+  };
+  o["--oddness"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.Oddness = static_cast<uint16_t>(Integer(n, v, 0, 10));
+  };
+  o["--seed"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.Seed = static_cast<int32_t>(
+        Integer(n, v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  };
+  o["--back-color"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.BackColor = static_cast<int32_t>(Color(n, v));
+  };
+  o["--outline"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.OutlineStyle = Choice(n, v, {"none", "paper", "card", "wood"});
+  };
+  o["--rotation"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.RotationOn = Choice(n, v, {"off", "on"});
+  };
+  o["--start-color"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.StartColorName = ColorName(n, v);
+  };
+  o["--close-color"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.CloseColorName = ColorName(n, v);
+  };
+  o["--start-align"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.StartAlignment = static_cast<uint8_t>(Choice(n, v, {"left", "right", "center"}));
+  };
+  o["--close-align"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.CloseAlignment = static_cast<uint8_t>(Choice(n, v, {"left", "right", "center"}));
+  };
+  o["--version"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.Version = AnsiText(n, v, ZoduVersionCapacity);
+  };
+  o["--created"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Trailer.Created = Created(n, v);
+    j.CreatedGiven = true;
+  };
+  AddFontOptions(o, "start", &TZoduTrailer::StartFont);
+  AddFontOptions(o, "close", &TZoduTrailer::CloseFont);
+  return o;
+}
+
+MakeJob ParseArguments(const ToolArgs& args) {
+  static const std::map<std::string, OptionHandler> options = MakeOptions();
+  MakeJob job;
+  job.Trailer = DefaultTrailer();
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::string value;
+    bool hasValue = false;
+    if (size_t equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+      hasValue = true;
+    }
+    auto option = options.find(name);
+    if (option == options.end()) throw ZoduError("unknown option \"" + name + "\"");
+    if (!hasValue) {
+      if (i + 1 == args.size()) Refuse(name, "needs a value");
+      value = args[++i];
+    }
+    option->second(job, name, value);
+  }
+  if (job.Picture.empty()) throw ZoduError("--picture: a picture is needed");
+  if (job.Output.empty()) throw ZoduError("-o: an output file is needed");
+  if (job.Player.empty())
+    job.Player = (fs::read_symlink("/proc/self/exe").parent_path() / "zodu").string();
+  if (!job.CreatedGiven) job.Trailer.Created = Now();
+  return job;
+}
+
+uint32_t BigEndian(std::span<const uint8_t> b, size_t at, size_t width) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < width; ++i)
+    value = (value << 8) | b[at + i];
+  return value;
+}
+
+// A standard MIDI file: the header chunk, then chunks that fill the file
+// exactly, with as many track chunks as the header declares.
+void CheckMidi(const std::string& path, std::span<const uint8_t> b) {
+  auto refuse = [&](const std::string& why) {
+    throw ZoduError("music \"" + path + "\" is not a standard MIDI file: " + why);
+  };
+  if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0) refuse("no MThd header chunk");
+  if (BigEndian(b, 4, 4) != 6) refuse("its header chunk is not 6 bytes long");
+  uint32_t format = BigEndian(b, 8, 2);
+  uint32_t tracks = BigEndian(b, 10, 2);
+  if (format > 2) refuse("format " + std::to_string(format) + " is not 0, 1 or 2");
+  if (tracks < 1) refuse("it declares no tracks");
+  if (format == 0 && tracks != 1) refuse("format 0 holds exactly one track");
+  uint32_t trackChunks = 0;
+  for (size_t at = 14; at < b.size();) {
+    if (b.size() - at < 8) refuse("a chunk header is cut off at byte " + std::to_string(at));
+    uint32_t length = BigEndian(b, at + 4, 4);
+    if (length > b.size() - at - 8)
+      refuse("the chunk at byte " + std::to_string(at) + " runs past the end");
+    if (std::memcmp(b.data() + at, "MTrk", 4) == 0) ++trackChunks;
+    at += 8 + static_cast<size_t>(length);
+  }
+  if (trackChunks != tracks)
+    refuse("it declares " + std::to_string(tracks) + " tracks and holds " +
+           std::to_string(trackChunks));
+}
+
+void CheckPicture(const std::string& path, std::span<const uint8_t> jpeg) {
+  try {
+    gfx::DecodeJpeg(jpeg);
+  } catch (const ZoduError& e) {
+    throw ZoduError("picture \"" + path + "\" does not decode: " + e.what());
+  }
+}
+
+void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& path) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) throw ZoduError("cannot write \"" + path + "\": " + SystemError());
+    done += static_cast<size_t>(put);
+  }
+}
+
+// The gift under a temporary name beside the output, renamed into place only
+// when every byte is written; any failure removes it.
+void WriteGift(const MakeJob& job, std::span<const uint8_t> player, std::span<const uint8_t> jpeg,
+               std::span<const uint8_t> midi, const TZoduTrailer& trailer) {
+  std::string temporary = job.Output + ".partXXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) throw ZoduError("cannot create \"" + job.Output + "\": " + SystemError());
+  try {
+    WriteAll(fd, player, temporary);
+    WriteAll(fd, jpeg, temporary);
+    WriteAll(fd, midi, temporary);
+    WriteAll(fd, EncodeZoduTrailer(trailer), temporary);
+    if (::fchmod(fd, 0755) != 0)
+      throw ZoduError("cannot make \"" + temporary + "\" executable: " + SystemError());
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) throw ZoduError("cannot write \"" + temporary + "\": " + SystemError());
+    if (::rename(temporary.c_str(), job.Output.c_str()) != 0)
+      throw ZoduError("cannot create \"" + job.Output + "\": " + SystemError());
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
+  }
+}
+
+} // namespace
+
+int MakeCommand(const ToolArgs& args) {
+  MakeJob job = ParseArguments(args);
+  std::vector<uint8_t> jpeg = ReadWholeFile(job.Picture, "picture");
+  CheckPicture(job.Picture, jpeg);
+  std::vector<uint8_t> midi;
+  if (!job.Music.empty()) {
+    midi = ReadWholeFile(job.Music, "music");
+    CheckMidi(job.Music, midi);
+  }
+  std::vector<uint8_t> player = ReadWholeFile(job.Player, "player");
+
+  // Offsets are unsigned 32-bit: everything before the trailer must lie below 4 GiB.
+  uint64_t pictureAt = player.size();
+  uint64_t musicAt = pictureAt + jpeg.size();
+  if (musicAt + midi.size() > std::numeric_limits<uint32_t>::max())
+    throw ZoduError("player, picture and music together exceed 4 GiB");
+  if (midi.size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+    throw ZoduError("music \"" + job.Music + "\" exceeds 2 GiB");
+
+  TZoduTrailer trailer = job.Trailer;
+  trailer.PictureOffset = static_cast<uint32_t>(pictureAt);
+  trailer.PictureLength = static_cast<uint32_t>(jpeg.size());
+  // Without music the offset points where the music would begin: at the trailer.
+  trailer.MusicOffset = static_cast<uint32_t>(musicAt);
+  trailer.MusicLength = static_cast<int32_t>(midi.size());
+  WriteGift(job, player, jpeg, midi, trailer);
+  return 0;
+}

@@ -1,0 +1,319 @@
+#include "util/jiginfo.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "util/error.h"
+
+TJigInfo JigInfo;
+TJigState JigState;
+
+namespace record {
+
+namespace {
+
+void CheckRange(size_t size, size_t at, size_t width) {
+  ZODU_ASSERT(at <= size && width <= size - at);
+}
+
+uint64_t GetLittle(std::span<const uint8_t> bytes, size_t at, size_t width) {
+  CheckRange(bytes.size(), at, width);
+  uint64_t value = 0;
+  for (size_t i = 0; i < width; ++i)
+    value |= static_cast<uint64_t>(bytes[at + i]) << (8 * i);
+  return value;
+}
+
+void PutLittle(std::span<uint8_t> bytes, size_t at, size_t width, uint64_t value) {
+  CheckRange(bytes.size(), at, width);
+  for (size_t i = 0; i < width; ++i)
+    bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+} // namespace
+
+uint8_t GetU8(std::span<const uint8_t> bytes, size_t at) {
+  return static_cast<uint8_t>(GetLittle(bytes, at, 1));
+}
+uint16_t GetU16(std::span<const uint8_t> bytes, size_t at) {
+  return static_cast<uint16_t>(GetLittle(bytes, at, 2));
+}
+int16_t GetI16(std::span<const uint8_t> bytes, size_t at) {
+  return static_cast<int16_t>(GetU16(bytes, at));
+}
+uint32_t GetU32(std::span<const uint8_t> bytes, size_t at) {
+  return static_cast<uint32_t>(GetLittle(bytes, at, 4));
+}
+int32_t GetI32(std::span<const uint8_t> bytes, size_t at) {
+  return static_cast<int32_t>(GetU32(bytes, at));
+}
+double GetDouble(std::span<const uint8_t> bytes, size_t at) {
+  return std::bit_cast<double>(GetLittle(bytes, at, 8));
+}
+bool GetBool(std::span<const uint8_t> bytes, size_t at) {
+  return GetU8(bytes, at) != 0;
+}
+
+std::string GetShortString(std::span<const uint8_t> bytes, size_t at, size_t capacity) {
+  CheckRange(bytes.size(), at, capacity + 1);
+  size_t length = std::min<size_t>(bytes[at], capacity);
+  const uint8_t* first = bytes.data() + at + 1;
+  return std::string(first, first + length);
+}
+
+std::string GetText(std::span<const uint8_t> bytes, size_t at, size_t width) {
+  CheckRange(bytes.size(), at, width);
+  const uint8_t* first = bytes.data() + at;
+  const uint8_t* last = std::find(first, first + width, uint8_t{0});
+  return std::string(first, last);
+}
+
+void PutU8(std::span<uint8_t> bytes, size_t at, uint8_t value) {
+  PutLittle(bytes, at, 1, value);
+}
+void PutU16(std::span<uint8_t> bytes, size_t at, uint16_t value) {
+  PutLittle(bytes, at, 2, value);
+}
+void PutI16(std::span<uint8_t> bytes, size_t at, int16_t value) {
+  PutU16(bytes, at, static_cast<uint16_t>(value));
+}
+void PutU32(std::span<uint8_t> bytes, size_t at, uint32_t value) {
+  PutLittle(bytes, at, 4, value);
+}
+void PutI32(std::span<uint8_t> bytes, size_t at, int32_t value) {
+  PutU32(bytes, at, static_cast<uint32_t>(value));
+}
+void PutDouble(std::span<uint8_t> bytes, size_t at, double value) {
+  PutLittle(bytes, at, 8, std::bit_cast<uint64_t>(value));
+}
+void PutBool(std::span<uint8_t> bytes, size_t at, bool value) {
+  PutU8(bytes, at, value ? 1 : 0);
+}
+
+void PutShortString(std::span<uint8_t> bytes, size_t at, size_t capacity, const std::string& text) {
+  CheckRange(bytes.size(), at, capacity + 1);
+  ZODU_ASSERT(text.size() <= capacity);
+  bytes[at] = static_cast<uint8_t>(text.size());
+  std::fill_n(bytes.data() + at + 1, capacity, uint8_t{0});
+  std::memcpy(bytes.data() + at + 1, text.data(), text.size());
+}
+
+void PutText(std::span<uint8_t> bytes, size_t at, size_t width, const std::string& text) {
+  CheckRange(bytes.size(), at, width);
+  ZODU_ASSERT(text.size() <= width);
+  std::fill_n(bytes.data() + at, width, uint8_t{0});
+  std::memcpy(bytes.data() + at, text.data(), text.size());
+}
+
+} // namespace record
+
+namespace {
+
+// Byte offsets of the TJigInfo fields.
+enum JigInfoOffset : size_t {
+  jiFormatVersion = 0,
+  jiReserved1 = 2,
+  jiMaskBytes = 18,
+  jiVersion = 22,
+  jiCreated = 38,
+  jiTitle = 46,
+  jiCreator = 111,
+  jiInfoText = 176,
+  jiReserved2 = 1201,
+  jiCutStyle = 4264,
+  jiReserved3 = 4268,
+  jiRequestedPieces = 4276,
+  jiPieceCount = 4278,
+  jiColumns = 4280,
+  jiRows = 4282,
+  jiReserved4 = 4284,
+  jiOddness = 4286,
+  jiSeed = 4288,
+  jiNextGroupId = 4292,
+  jiPictureWidth = 4296,
+  jiPictureHeight = 4298,
+  jiScaledWidth = 4300,
+  jiScaledHeight = 4302,
+  jiCellSize = 4304,
+  jiPieceExtent = 4306,
+  jiSheetWidth = 4308,
+  jiSheetHeight = 4310,
+  jiSolved = 4312,
+  jiSolvedCount = 4313,
+  jiSeconds = 4315,
+  jiCheatCount = 4319,
+  jiAutoSolveUsed = 4321,
+  jiShowInfoText = 4322,
+  jiReserved5 = 4323,
+  jiReserved6 = 4388,
+  jiScale = 4453,
+  jiReserved7 = 4455,
+};
+
+// Byte offsets of the TJigState fields.
+enum JigStateOffset : size_t {
+  jsReserved1 = 0,
+  jsReserved2 = 4,
+  jsTrayCount = 8,
+  jsFirstTrayButton = 10,
+  jsTimerMode = 12,
+  jsCountDown = 13,
+  jsFixedTime = 14,
+  jsTimeLimit = 15,
+  jsBackColor = 19,
+  jsTrayStackCounter = 23,
+};
+
+template <size_t N>
+void PutBytes(std::span<uint8_t> bytes, size_t at, const std::array<uint8_t, N>& from) {
+  ZODU_ASSERT(at <= bytes.size() && N <= bytes.size() - at);
+  std::copy(from.begin(), from.end(), bytes.begin() + at);
+}
+
+template <size_t N>
+void GetBytes(std::span<const uint8_t> bytes, size_t at, std::array<uint8_t, N>& to) {
+  ZODU_ASSERT(at <= bytes.size() && N <= bytes.size() - at);
+  std::copy_n(bytes.begin() + at, N, to.begin());
+}
+
+} // namespace
+
+std::array<uint8_t, JigInfoSize> EncodeJigInfo(const TJigInfo& info) {
+  using namespace record;
+  std::array<uint8_t, JigInfoSize> out{};
+  std::span<uint8_t> b(out);
+  PutI16(b, jiFormatVersion, info.FormatVersion);
+  PutBytes(b, jiReserved1, info.Reserved1);
+  PutI32(b, jiMaskBytes, info.MaskBytes);
+  PutShortString(b, jiVersion, 15, info.Version);
+  PutDouble(b, jiCreated, info.Created);
+  PutShortString(b, jiTitle, 64, info.Title);
+  PutShortString(b, jiCreator, 64, info.Creator);
+  PutText(b, jiInfoText, JigTextWidth, info.InfoText);
+  PutBytes(b, jiReserved2, info.Reserved2);
+  PutI32(b, jiCutStyle, info.CutStyle);
+  PutBytes(b, jiReserved3, info.Reserved3);
+  PutI16(b, jiRequestedPieces, info.RequestedPieces);
+  PutU16(b, jiPieceCount, info.PieceCount);
+  PutU16(b, jiColumns, info.Columns);
+  PutU16(b, jiRows, info.Rows);
+  PutI16(b, jiReserved4, info.Reserved4);
+  PutU16(b, jiOddness, info.Oddness);
+  PutI32(b, jiSeed, info.Seed);
+  PutI32(b, jiNextGroupId, info.NextGroupId);
+  PutU16(b, jiPictureWidth, info.PictureWidth);
+  PutU16(b, jiPictureHeight, info.PictureHeight);
+  PutU16(b, jiScaledWidth, info.ScaledWidth);
+  PutU16(b, jiScaledHeight, info.ScaledHeight);
+  PutU16(b, jiCellSize, info.CellSize);
+  PutU16(b, jiPieceExtent, info.PieceExtent);
+  PutU16(b, jiSheetWidth, info.SheetWidth);
+  PutU16(b, jiSheetHeight, info.SheetHeight);
+  PutBool(b, jiSolved, info.Solved);
+  PutU16(b, jiSolvedCount, info.SolvedCount);
+  PutI32(b, jiSeconds, info.Seconds);
+  PutU16(b, jiCheatCount, info.CheatCount);
+  PutBool(b, jiAutoSolveUsed, info.AutoSolveUsed);
+  PutBool(b, jiShowInfoText, info.ShowInfoText);
+  PutShortString(b, jiReserved5, 64, info.Reserved5);
+  PutShortString(b, jiReserved6, 64, info.Reserved6);
+  PutI16(b, jiScale, info.Scale);
+  PutI16(b, jiReserved7, info.Reserved7);
+  return out;
+}
+
+TJigInfo DecodeJigInfo(std::span<const uint8_t> b) {
+  using namespace record;
+  ZODU_ASSERT(b.size() == JigInfoSize);
+  TJigInfo info;
+  info.FormatVersion = GetI16(b, jiFormatVersion);
+  GetBytes(b, jiReserved1, info.Reserved1);
+  info.MaskBytes = GetI32(b, jiMaskBytes);
+  info.Version = GetShortString(b, jiVersion, 15);
+  info.Created = GetDouble(b, jiCreated);
+  info.Title = GetShortString(b, jiTitle, 64);
+  info.Creator = GetShortString(b, jiCreator, 64);
+  info.InfoText = GetText(b, jiInfoText, JigTextWidth);
+  GetBytes(b, jiReserved2, info.Reserved2);
+  info.CutStyle = GetI32(b, jiCutStyle);
+  GetBytes(b, jiReserved3, info.Reserved3);
+  info.RequestedPieces = GetI16(b, jiRequestedPieces);
+  info.PieceCount = GetU16(b, jiPieceCount);
+  info.Columns = GetU16(b, jiColumns);
+  info.Rows = GetU16(b, jiRows);
+  info.Reserved4 = GetI16(b, jiReserved4);
+  info.Oddness = GetU16(b, jiOddness);
+  info.Seed = GetI32(b, jiSeed);
+  info.NextGroupId = GetI32(b, jiNextGroupId);
+  info.PictureWidth = GetU16(b, jiPictureWidth);
+  info.PictureHeight = GetU16(b, jiPictureHeight);
+  info.ScaledWidth = GetU16(b, jiScaledWidth);
+  info.ScaledHeight = GetU16(b, jiScaledHeight);
+  info.CellSize = GetU16(b, jiCellSize);
+  info.PieceExtent = GetU16(b, jiPieceExtent);
+  info.SheetWidth = GetU16(b, jiSheetWidth);
+  info.SheetHeight = GetU16(b, jiSheetHeight);
+  info.Solved = GetBool(b, jiSolved);
+  info.SolvedCount = GetU16(b, jiSolvedCount);
+  info.Seconds = GetI32(b, jiSeconds);
+  info.CheatCount = GetU16(b, jiCheatCount);
+  info.AutoSolveUsed = GetBool(b, jiAutoSolveUsed);
+  info.ShowInfoText = GetBool(b, jiShowInfoText);
+  info.Reserved5 = GetShortString(b, jiReserved5, 64);
+  info.Reserved6 = GetShortString(b, jiReserved6, 64);
+  info.Scale = GetI16(b, jiScale);
+  info.Reserved7 = GetI16(b, jiReserved7);
+  return info;
+}
+
+std::array<uint8_t, JigStateSize> EncodeJigState(const TJigState& state) {
+  using namespace record;
+  std::array<uint8_t, JigStateSize> out{};
+  std::span<uint8_t> b(out);
+  PutI32(b, jsReserved1, state.Reserved1);
+  PutI32(b, jsReserved2, state.Reserved2);
+  PutU16(b, jsTrayCount, state.TrayCount);
+  PutU16(b, jsFirstTrayButton, state.FirstTrayButton);
+  PutBool(b, jsTimerMode, state.TimerMode);
+  PutBool(b, jsCountDown, state.CountDown);
+  PutBool(b, jsFixedTime, state.FixedTime);
+  PutI32(b, jsTimeLimit, state.TimeLimit);
+  PutI32(b, jsBackColor, state.BackColor);
+  PutI32(b, jsTrayStackCounter, state.TrayStackCounter);
+  return out;
+}
+
+TJigState DecodeJigState(std::span<const uint8_t> b) {
+  using namespace record;
+  ZODU_ASSERT(b.size() == JigStateSize);
+  TJigState state;
+  state.Reserved1 = GetI32(b, jsReserved1);
+  state.Reserved2 = GetI32(b, jsReserved2);
+  state.TrayCount = GetU16(b, jsTrayCount);
+  state.FirstTrayButton = GetU16(b, jsFirstTrayButton);
+  state.TimerMode = GetBool(b, jsTimerMode);
+  state.CountDown = GetBool(b, jsCountDown);
+  state.FixedTime = GetBool(b, jsFixedTime);
+  state.TimeLimit = GetI32(b, jsTimeLimit);
+  state.BackColor = GetI32(b, jsBackColor);
+  state.TrayStackCounter = GetI32(b, jsTrayStackCounter);
+  return state;
+}
+
+void ResetJigState(int32_t backColor) {
+  JigState.Reserved1 = 0;
+  JigState.Reserved2 = 0;
+  JigState.TrayCount = 0;
+  JigState.FirstTrayButton = 1;
+  JigState.TimerMode = false;
+  JigState.FixedTime = false;
+  JigState.TimeLimit = 600;
+  JigState.BackColor = backColor;
+  JigState.TrayStackCounter = 0;
+}
+
+void ResetJigRecords() {
+  JigInfo = TJigInfo{};
+  JigState = TJigState{};
+}
