@@ -9,3 +9,4 @@ using ToolArgs = std::vector<std::string>;
 
 int MakeCommand(const ToolArgs& args);
 int InfoCommand(const ToolArgs& args);
+int CutCommand(const ToolArgs& args);

@@ -12,6 +12,7 @@ namespace {
 const std::map<std::string, int (*)(const ToolArgs&)> Commands = {
     {"make", MakeCommand},
     {"info", InfoCommand},
+    {"cut", CutCommand},
 };
 
 void Usage() {

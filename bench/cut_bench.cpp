@@ -1,0 +1,204 @@
+// The whole cut of a 4000 x 3000 photo asked for 1000 pieces, in Card and in
+// Wood style: decode, piece map, extraction, masks, images, sprites and the
+// colour measure, each stage timed, with the ratio of the cut to the JPEG
+// decode alone and the peak heap memory over the decoded picture's bytes.
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "gfx/image_io.h"
+#include "gfx/jpeg.h"
+#include "gfx/stretch.h"
+#include "host/headless_host.h"
+#include "pieces/grid.h"
+#include "pieces/piece.h"
+#include "util/jiginfo.h"
+#include "util/random.h"
+
+// Heap accounting for the peak: every allocation of the program passes here.
+namespace {
+std::atomic<size_t> CurrentBytes{0}, PeakBytes{0};
+void Count(void* p) {
+  if (!p) return;
+  const size_t now = CurrentBytes += malloc_usable_size(p);
+  size_t peak = PeakBytes.load();
+  while (now > peak && !PeakBytes.compare_exchange_weak(peak, now)) {}
+}
+} // namespace
+
+void* operator new(size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  Count(p);
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p) CurrentBytes -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+
+namespace {
+
+constexpr int PictureWidth = 4000, PictureHeight = 3000, Requested = 1000;
+
+std::vector<uint8_t> EncodeJpeg(const gfx::Bitmap& bitmap) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(bitmap.Width());
+  info.image_height = static_cast<JDIMENSION>(bitmap.Height());
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(bitmap.Width()) * 3);
+  while (info.next_scanline < info.image_height) {
+    const uint32_t* pixels = bitmap.Row(static_cast<int>(info.next_scanline));
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      row[3 * x] = static_cast<uint8_t>(pixels[x] >> 16);
+      row[3 * x + 1] = static_cast<uint8_t>(pixels[x] >> 8);
+      row[3 * x + 2] = static_cast<uint8_t>(pixels[x]);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<uint8_t> jpeg(buffer, buffer + size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  return jpeg;
+}
+
+// The sample photo cropped to 4 : 3, scaled to 4000 x 3000 and encoded again.
+const std::vector<uint8_t>& Photo() {
+  static const std::vector<uint8_t> jpeg = [] {
+    const gfx::Bitmap seeding = gfx::DecodeJpeg(gfx::ReadFileBytes(ZODU_SOURCE_DIR "/assets/seeding.jpg"));
+    const int cropWidth = seeding.Height() * 4 / 3;
+    gfx::Bitmap cropped(cropWidth, seeding.Height());
+    const int left = (seeding.Width() - cropWidth) / 2;
+    for (int y = 0; y < cropped.Height(); ++y)
+      std::copy_n(seeding.Row(y) + left, cropWidth, cropped.Row(y));
+    return EncodeJpeg(gfx::Stretched(cropped, PictureWidth, PictureHeight));
+  }();
+  return jpeg;
+}
+
+class BenchPieces : public TPieces {
+public:
+  explicit BenchPieces(Host& host) : TPieces(host) {}
+  std::vector<uint8_t>& Masks() { return FMaskBuffer; }
+  void SetPicture(gfx::Bitmap picture) { FPicture = std::move(picture); }
+};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double DecodeSeconds() {
+  static const double seconds = [] {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(gfx::DecodeJpeg(Photo()));
+      best = std::min(best, Seconds(start));
+    }
+    return best;
+  }();
+  return seconds;
+}
+
+void BM_Decode(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(gfx::DecodeJpeg(Photo()));
+}
+BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
+
+void BM_Cut(benchmark::State& state) {
+  const int outline = static_cast<int>(state.range(0));
+  const double decodeSeconds = DecodeSeconds();
+  double stage[8] = {};
+  size_t peak = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    HeadlessHost host;
+    BenchPieces pieces(host);
+    pieces.Config().OutlineStyle = outline;
+    const size_t base = CurrentBytes.load();
+    PeakBytes = base;
+    auto t = std::chrono::steady_clock::now();
+    gfx::Bitmap picture = gfx::DecodeJpeg(Photo());
+    // The game keeps the picture at 100 % beside the one it cuts.
+    const gfx::Bitmap fullPicture = picture;
+    stage[0] += Seconds(t);
+
+    ResetJigRecords();
+    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(picture.Width());
+    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(picture.Height());
+    const TGrid grid = ChooseGrid(JigInfo.PictureWidth, JigInfo.PictureHeight, Requested);
+    JigInfo.Columns = static_cast<uint16_t>(grid.Columns);
+    JigInfo.Rows = static_cast<uint16_t>(grid.Rows);
+    JigInfo.PieceCount = static_cast<uint16_t>(grid.PieceCount);
+    JigInfo.CutStyle = 1;
+    JigInfo.Oddness = 5;
+    pieces.SetPicture(std::move(picture));
+    RandomState = 20040404;
+
+    t = std::chrono::steady_clock::now();
+    pieces.BuildPieceMap(false);
+    pieces.CreatePieceList();
+    stage[1] += Seconds(t);
+    t = std::chrono::steady_clock::now();
+    std::vector<uint8_t> work = pieces.PieceMap();
+    JigInfo.MaskBytes = 2 * pieces.ExtractPieces(work);
+    stage[2] += Seconds(t);
+    t = std::chrono::steady_clock::now();
+    pieces.Masks().assign(static_cast<size_t>(JigInfo.MaskBytes), 255);
+    pieces.BuildMasks(pieces.PieceMap(), work, pieces.Masks());
+    std::vector<uint8_t>().swap(work);
+    std::vector<uint8_t>().swap(pieces.PieceMap());
+    stage[3] += Seconds(t);
+    t = std::chrono::steady_clock::now();
+    pieces.BuildPieceImages(pieces.Masks());
+    const double images = Seconds(t);
+    t = std::chrono::steady_clock::now();
+    pieces.BuildOutlineSprites(pieces.Masks()); // again, to time the sprites alone
+    const double sprites = Seconds(t);
+    stage[4] += images - sprites;
+    stage[5] += sprites;
+    t = std::chrono::steady_clock::now();
+    pieces.MeasureColors();
+    stage[6] += Seconds(t);
+    peak = std::max(peak, PeakBytes.load() - base);
+    ++runs;
+  }
+  const double n = runs;
+  const double cut = (stage[1] + stage[2] + stage[3] + stage[4] + stage[5] + stage[6]) / n;
+  const double pictureBytes = 4.0 * PictureWidth * PictureHeight;
+  state.counters["decode_ms"] = 1000 * stage[0] / n;
+  state.counters["map_ms"] = 1000 * stage[1] / n;
+  state.counters["extract_ms"] = 1000 * stage[2] / n;
+  state.counters["masks_ms"] = 1000 * stage[3] / n;
+  state.counters["images_ms"] = 1000 * stage[4] / n;
+  state.counters["sprites_ms"] = 1000 * stage[5] / n;
+  state.counters["colors_ms"] = 1000 * stage[6] / n;
+  state.counters["cut_over_decode"] = cut / decodeSeconds;
+  state.counters["peak_over_picture"] = static_cast<double>(peak) / pictureBytes;
+  state.SetLabel(outline == osWood ? "Wood" : "Card");
+}
+BENCHMARK(BM_Cut)->Arg(osCard)->Arg(osWood)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,195 @@
+// The cut of the piece layer: piece map, extraction, masks and piece images.
+#include <algorithm>
+
+#include "host/host.h"
+#include "pieces/extract.h"
+#include "pieces/piece.h"
+#include "util/error.h"
+#include "util/jiginfo.h"
+#include "util/sizes.h"
+
+namespace {
+
+// Hourglass for the duration of a step; the cursor and, when asked, the status
+// line come back also when the step fails.
+class TBusyCursor {
+public:
+  TBusyCursor(Host& host, bool clearStatus) : FHost(host), FClearStatus(clearStatus) {
+    FHost.SetScreenCursor(CursorKind::Hourglass);
+  }
+  ~TBusyCursor() {
+    FHost.SetScreenCursor(CursorKind::Default);
+    if (FClearStatus) ClearStatus(FHost);
+  }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+  Host& FHost;
+  bool FClearStatus;
+};
+
+// Clears bit x0 + x of a mask row wherever the map row holds code; x0 is a
+// multiple of 8, so whole mask bytes are built from eight map bytes at a time.
+void MarkCode(uint8_t* maskRow, int x0, const uint8_t* mapRow, int width, uint8_t code) {
+  uint8_t* out = maskRow + (x0 >> 3);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    unsigned bits = 0;
+    for (int b = 0; b < 8; ++b) bits |= static_cast<unsigned>(mapRow[x + b] == code) << (7 - b);
+    *out++ &= static_cast<uint8_t>(~bits);
+  }
+  for (; x < width; ++x)
+    if (mapRow[x] == code) maskRow[(x0 + x) >> 3] &= static_cast<uint8_t>(~(0x80 >> ((x0 + x) & 7)));
+}
+
+} // namespace
+
+void TPieces::BuildPieceMap(bool oldGenerator) {
+  TBusyCursor busy(FHost, true);
+  const TGridSize grid{JigInfo.ScaledWidth, JigInfo.ScaledHeight, JigInfo.Columns, JigInfo.Rows};
+  FPieceMap.assign(static_cast<size_t>(grid.Width) * grid.Height, 0);
+  ::BuildPieceMap(FPieceMap.data(), grid, JigInfo.CutStyle, JigInfo.Oddness, oldGenerator, FSeeds,
+                  [this](int done, int total) { ShowProgress(FHost, done, total, "Generating: "); });
+  if (FCutSnapshots) FCutSnapshots->PieceMap = FPieceMap;
+}
+
+int TPieces::ExtractPieces(std::vector<uint8_t>& workMap) {
+  const int W = JigInfo.ScaledWidth, H = JigInfo.ScaledHeight;
+  const int C = JigInfo.Columns, R = JigInfo.Rows;
+  ZODU_ASSERT(workMap.size() == static_cast<size_t>(W) * H);
+  ZODU_ASSERT(FSeeds.Columns() == C && FSeeds.Rows() == R && PieceTotal() == C * R);
+  const TMapView map{workMap.data(), W, H};
+  // A seed that cannot start a fill looks for its area within about a cell.
+  const int radius = std::max(W / std::max(C, 1), H / std::max(R, 1)) + 1;
+  int maxWidth = 0, maxHeight = 0;
+  for (int r = 1; r <= R; ++r)
+    for (int c = 1; c <= C; ++c) {
+      TFormPiece& p = Piece((r - 1) * C + c - 1);
+      const uint8_t code = PieceCode(r, c);
+      const gfx::Point seed = FSeeds.At(c, r);
+      const int x = seed.X & 0xFFFF, y = seed.Y & 0xFFFF;
+      TFillBox box{W, H, 0, 0};
+      if (!Fill(map, x, y, code, box)) {
+        const int cx = std::clamp(x, 0, W - 1), cy = std::clamp(y, 0, H - 1);
+        const auto start = FindStart(map, cx, cy, code, radius);
+        if (!start || !Fill(map, start->X, start->Y, code, box)) box = {cx, cy, cx, cy};
+      }
+      const gfx::Rect home = ExpandBox(map, code, box);
+      p.HomeX = home.Left;
+      p.HomeY = home.Top;
+      p.Width = static_cast<uint16_t>(home.Width());
+      p.Height = static_cast<uint16_t>(home.Height());
+      maxWidth = std::max(maxWidth, home.Width());
+      maxHeight = std::max(maxHeight, home.Height());
+      ShowProgress(FHost, p.Index + 1, 3 * C * R, "Extracting: ");
+    }
+  const int extent = std::max(maxWidth, maxHeight);
+  const TCutSizes sizes{RoundUp8(extent), extent, RoundUp16(RoundUp8(extent) * C), extent * R};
+  // The sheets' sizes are 16-bit fields: a cut that would wrap them is refused
+  // rather than drawn into sheets too small for it.
+  if (sizes.SheetWidth > 0xFFFF || sizes.SheetHeight > 0xFFFF)
+    throw ZoduError("The pieces are too large for the piece sheets at this scale.");
+  JigInfo.PieceExtent = static_cast<uint16_t>(sizes.PieceExtent);
+  JigInfo.CellSize = static_cast<uint16_t>(sizes.CellSize);
+  JigInfo.SheetWidth = static_cast<uint16_t>(sizes.SheetWidth);
+  JigInfo.SheetHeight = static_cast<uint16_t>(sizes.SheetHeight);
+  if (FCutSnapshots) FCutSnapshots->WorkMap = workMap;
+  return sizes.SheetWidth / 8 * sizes.SheetHeight;
+}
+
+void TPieces::BuildMasks(const std::vector<uint8_t>& lineMap, const std::vector<uint8_t>& workMap,
+                         std::vector<uint8_t>& maskBuffer) {
+  const int W = JigInfo.ScaledWidth, C = JigInfo.Columns, n = PieceTotal();
+  const int rowBytes = JigInfo.SheetWidth / 8;
+  const size_t half = static_cast<size_t>(rowBytes) * JigInfo.SheetHeight;
+  ZODU_ASSERT(maskBuffer.size() >= 2 * half);
+  const std::vector<uint8_t>* sources[2] = {&lineMap, &workMap};
+  for (int pass = 0; pass < 2; ++pass) {
+    uint8_t* mask = maskBuffer.data() + pass * half;
+    for (int k = 0; k < n; ++k) {
+      const TFormPiece& p = Piece(k);
+      const uint8_t code = PieceCode(k / C + 1, k % C + 1);
+      const int x0 = (k % C) * JigInfo.CellSize, y0 = (k / C) * JigInfo.PieceExtent;
+      for (int y = 0; y < p.Height; ++y)
+        MarkCode(mask + static_cast<size_t>(y0 + y) * rowBytes, x0,
+                 sources[pass]->data() + static_cast<size_t>(p.HomeY + y) * W + p.HomeX, p.Width,
+                 code);
+      ShowProgress(FHost, (pass + 1) * n + k + 1, 3 * n, "Extracting: ");
+    }
+  }
+  ClearStatus(FHost);
+}
+
+void TPieces::BuildMaskBuffer() {
+  TBusyCursor busy(FHost, false);
+  std::vector<uint8_t> workMap = FPieceMap;
+  JigInfo.MaskBytes = 2 * ExtractPieces(workMap);
+  FMaskBuffer.clear();
+  FMaskBuffer.shrink_to_fit();
+  FMaskBuffer.assign(static_cast<size_t>(JigInfo.MaskBytes), 255);
+  BuildMasks(FPieceMap, workMap, FMaskBuffer);
+  FPieceMap.clear();
+  FPieceMap.shrink_to_fit();
+  FSeeds.Clear();
+}
+
+void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
+  const int SW = JigInfo.SheetWidth, SH = JigInfo.SheetHeight, C = JigInfo.Columns;
+  const size_t half = static_cast<size_t>(SW / 8) * SH;
+  ZODU_ASSERT(maskBuffer.size() >= 2 * half);
+  // The picture stays as the gift's maker made it: no caption is drawn on it,
+  // so the images and the colour keys come from it unchanged.
+  FImageSheet.SetSize(SW, SH);
+  FOutlineMask = gfx::MonoBitmap::Wrap(maskBuffer.data(), half, SW, SH);
+  FShapeMask = gfx::MonoBitmap::Wrap(maskBuffer.data() + half, half, SW, SH);
+  BuildOutlineSprites(maskBuffer);
+  // Every piece's picture lands in its cell where its shape mask is black; the
+  // rest of its cell stays black. This is the inverted-mask AND copy done in
+  // one pass, a mask byte at a time.
+  const gfx::Rect picture = FPicture.Bounds();
+  for (int k = 0; k < PieceTotal(); ++k) {
+    TFormPiece& p = Piece(k);
+    p.SheetX = (k % C) * JigInfo.CellSize;
+    p.SheetY = (k / C) * JigInfo.PieceExtent;
+    const gfx::Rect source = gfx::RectOfSize(p.HomeX, p.HomeY, p.Width, p.Height);
+    ZODU_ASSERT(gfx::Intersect(source, picture) == source);
+    for (int y = source.Top; y < source.Bottom; ++y) {
+      const int sy = p.SheetY + y - p.HomeY;
+      const uint32_t* from = FPicture.Row(y) + source.Left;
+      uint32_t* to = FImageSheet.Row(sy) + p.SheetX;
+      const uint8_t* mask = FShapeMask.Row(sy) + (p.SheetX >> 3);
+      const int width = source.Width();
+      for (int x = 0; x < width; x += 8) {
+        const uint8_t bits = mask[x >> 3];
+        if (bits == 0xFF) continue;
+        const int count = std::min(8, width - x);
+        for (int b = 0; b < count; ++b)
+          if ((bits & (0x80 >> b)) == 0) to[x + b] = from[x + b];
+      }
+    }
+    ShowProgress(FHost, k + 1, PieceTotal(), "Drawing: ");
+  }
+}
+
+void TPieces::MeasureColors() {
+  for (auto& piece : FPieces) {
+    TFormPiece& p = *piece;
+    uint64_t red = 0, green = 0, blue = 0;
+    // A wide counter: a 16-bit one would wrap on a large piece and give a
+    // "colour" with channels beyond 255.
+    uint32_t count = 0;
+    for (int y = 4; y < p.Height; y += 4)
+      for (int x = 4; x < p.Width; x += 4) {
+        const int px = p.HomeX + x, py = p.HomeY + y;
+        if (px >= FPicture.Width() || py >= FPicture.Height()) continue;
+        const uint32_t pixel = FPicture.Pixel(px, py);
+        red += (pixel >> 16) & 0xFF;
+        green += (pixel >> 8) & 0xFF;
+        blue += pixel & 0xFF;
+        ++count;
+      }
+    if (count == 0) count = 1;
+    p.ColorKey = static_cast<int32_t>(red / count + (green / count) * 256 + (blue / count) * 65536);
+  }
+}

@@ -1,0 +1,130 @@
+#include "pieces/sprites.h"
+
+#include <algorithm>
+
+namespace {
+
+void Put32(TSpriteData& data, size_t at, uint32_t value) {
+  data[at] = static_cast<uint8_t>(value);
+  data[at + 1] = static_cast<uint8_t>(value >> 8);
+  data[at + 2] = static_cast<uint8_t>(value >> 16);
+  data[at + 3] = static_cast<uint8_t>(value >> 24);
+}
+
+uint32_t Get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint32_t AddClamped(uint32_t pixel, int offset) {
+  const int r = std::clamp(static_cast<int>((pixel >> 16) & 0xFF) + offset, 0, 255);
+  const int g = std::clamp(static_cast<int>((pixel >> 8) & 0xFF) + offset, 0, 255);
+  const int b = std::clamp(static_cast<int>(pixel & 0xFF) + offset, 0, 255);
+  return static_cast<uint32_t>(r << 16 | g << 8 | b);
+}
+
+} // namespace
+
+void TSprite::SetPalette(std::span<const uint32_t> palette) {
+  const size_t count = std::min<size_t>(palette.size(), 255);
+  std::copy_n(palette.begin(), count, Palette.begin());
+}
+
+size_t TSprite::EncodeSprite(int width, int height, TSpriteData& target, const uint8_t* source,
+                             int sourceRowLength) const {
+  target.clear();
+  if (width < 1 || height < 1) return 0;
+  // A first pass measures the runs, so the buffer is allocated once at its
+  // exact size and no encoding can exceed it.
+  size_t total = 0;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = source + static_cast<size_t>(y) * sourceRowLength;
+    total += 4;
+    bool open = false, drawnRun = false;
+    for (int x = 0; x < width; ++x) {
+      const bool drawn = row[x] != Transparent;
+      if (!open || drawn != drawnRun) total += 4;
+      total += drawn;
+      open = true;
+      drawnRun = drawn;
+    }
+  }
+  target.resize(total);
+  size_t at = 0;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = source + static_cast<size_t>(y) * sourceRowLength;
+    const size_t rowStart = at;
+    at += 4;
+    int x = 0;
+    while (x < width) {
+      const bool drawn = row[x] != Transparent;
+      int run = 1;
+      while (x + run < width && (row[x + run] != Transparent) == drawn) ++run;
+      Put32(target, at, static_cast<uint32_t>(run) | (drawn ? DrawnRun : TransparentRun) << 16);
+      at += 4;
+      if (drawn) {
+        std::copy_n(row + x, run, target.begin() + static_cast<std::ptrdiff_t>(at));
+        at += static_cast<size_t>(run);
+      }
+      x += run;
+    }
+    Put32(target, rowStart, static_cast<uint32_t>(at - rowStart));
+  }
+  return at;
+}
+
+void TSprite::DrawSprite(const TSpriteData& data, gfx::Bitmap& bitmap, int x, int y, int width,
+                         int height, const gfx::Rect* clip) const {
+  // The sprite may reach the last column and row of the bitmap: the limits are
+  // the bitmap itself, narrowed by the clip.
+  gfx::Rect limit = bitmap.Bounds();
+  if (clip) limit = gfx::Intersect(limit, *clip);
+  int skipX = 0, skipY = 0;
+  if (x < limit.Left) {
+    skipX = limit.Left - x;
+    width -= skipX;
+    x = limit.Left;
+  }
+  if (x + width > limit.Right) width = limit.Right - x;
+  if (y < limit.Top) {
+    skipY = limit.Top - y;
+    height -= skipY;
+    y = limit.Top;
+  }
+  if (y + height > limit.Bottom) height = limit.Bottom - y;
+  if (width < 1 || height < 1 || limit.IsEmpty()) return;
+
+  const uint8_t* p = data.data();
+  const uint8_t* end = p + data.size();
+  for (int row = 0; row < skipY && p + 4 <= end; ++row) p += Get32(p);
+  for (int row = 0; row < height && p + 4 <= end; ++row) {
+    const uint8_t* next = p + Get32(p);
+    const uint8_t* run = p + 4;
+    uint32_t* target = bitmap.Row(y + row) + x;
+    int toSkip = skipX, left = width;
+    while (left > 0 && run + 4 <= next) {
+      const uint32_t header = Get32(run);
+      const int length = static_cast<int>(header & 0xFFFF);
+      const bool drawn = (header >> 16) == DrawnRun;
+      const uint8_t* values = run + 4;
+      run = values + (drawn ? length : 0);
+      if (toSkip >= length) {
+        toSkip -= length;
+        continue;
+      }
+      const int count = std::min(length - toSkip, left);
+      if (drawn) {
+        const uint8_t* v = values + toSkip;
+        if (AddMode)
+          for (int k = 0; k < count; ++k)
+            target[k] = AddClamped(target[k], static_cast<int8_t>(v[k]));
+        else
+          for (int k = 0; k < count; ++k) target[k] = Palette[v[k]];
+      }
+      target += count;
+      left -= count;
+      toSkip = 0;
+    }
+    p = next;
+  }
+}

@@ -1,0 +1,69 @@
+// A piece layer cut on a synthetic picture, for the piece tests: sets the
+// jigsaw description for a grid, seeds the generator and runs the cut's steps
+// in the order puzzle generation runs them, keeping copies of both maps.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "host/headless_host.h"
+#include "pieces/piece.h"
+#include "util/jiginfo.h"
+#include "util/random.h"
+
+struct CutSpec {
+  int Width = 0;
+  int Height = 0;
+  int Columns = 0;
+  int Rows = 0;
+  int Style = 1;
+  int Oddness = 1;
+  int32_t Seed = 12345;
+  int Outline = osCard;
+  bool Old = false;
+};
+
+// A picture without black pixels, different at every pixel.
+inline gfx::Bitmap TestPicture(int width, int height) {
+  gfx::Bitmap picture(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      picture.SetPixel(x, y, gfx::RGBPixel(1 + (x * 7) % 255, 1 + (y * 5) % 255, 1 + (x + y) % 200));
+  return picture;
+}
+
+class CutPieces : public TPieces {
+public:
+  explicit CutPieces(Host& host) : TPieces(host) {}
+
+  void Cut(const CutSpec& spec) {
+    ResetJigRecords();
+    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(spec.Width);
+    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(spec.Height);
+    JigInfo.Columns = static_cast<uint16_t>(spec.Columns);
+    JigInfo.Rows = static_cast<uint16_t>(spec.Rows);
+    JigInfo.PieceCount = static_cast<uint16_t>(spec.Columns * spec.Rows);
+    JigInfo.CutStyle = spec.Style;
+    JigInfo.Oddness = static_cast<uint16_t>(spec.Oddness);
+    JigInfo.Seed = spec.Seed;
+    FConfig->OutlineStyle = spec.Outline;
+    FPicture = TestPicture(spec.Width, spec.Height);
+    KeepCutMaps(&Maps);
+    RandomState = static_cast<uint32_t>(spec.Seed);
+    BuildPieceMap(spec.Old);
+    CreatePieceList();
+    BuildMaskBuffer();
+    BuildPieceImages(FMaskBuffer);
+    KeepCutMaps(nullptr);
+  }
+
+  void RebuildOutlines(int style) {
+    FConfig->OutlineStyle = style;
+    BuildOutlineSprites(FMaskBuffer);
+  }
+
+  uint8_t LineAt(int x, int y) const { return Maps.PieceMap[static_cast<size_t>(y) * JigInfo.ScaledWidth + x]; }
+  uint8_t WorkAt(int x, int y) const { return Maps.WorkMap[static_cast<size_t>(y) * JigInfo.ScaledWidth + x]; }
+
+  TCutSnapshots Maps;
+};
