@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "app/board_widget.h"
+#include "app/sounds.h"
 #include "app/splash.h"
 #include "game/jigsaw.h"
 #include "host/forms.h"
@@ -70,6 +71,18 @@ void TMainForm::FormCreate() {
     if (PaintBox1) PaintBox1->update();
     (void)s;
   });
+
+  LoadSounds();
+  UseInstalledSoundFont();
+  // The player's end-of-tune notice comes from the audio thread; it is queued
+  // to this window and handled on the user-interface thread.
+  MediaPlayer1 = std::make_unique<TMusicPlayer>([this](std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+  });
+  MediaPlayer1->OnNotify = [this](TMediaNotify notify) {
+    MediaPlayer1Notify(FHost, *MediaPlayer1, notify);
+  };
+  FHost.SetSoundPlayer([this](int slot) { PlaySoundSlot(slot, SoundSlots); });
 
   Timer1.setInterval(100);
   connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
@@ -224,6 +237,8 @@ void TMainForm::ChooseOutline(int index) {
 
 void TMainForm::DefineCommands() {
   Controls& c = FHost.Ctl();
+  FCommands["Sound"] = [this] { SoundClick(FHost, [this](bool on) { Jigsaw->SetSound(on); }); };
+  FCommands["Music"] = [this] { MusicClick(FHost, *MediaPlayer1); };
   FCommands["FileExitItem"] = [this] { close(); };
   FCommands["Toolbar"] = [this, &c] {
     FlipCheck("Toolbar");
@@ -270,11 +285,12 @@ void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (FShown) return;
   FShown = true;
-  FormShow();
+  // Read the gift once the window is on the screen, so an error box has it behind.
+  QTimer::singleShot(0, this, &TMainForm::FormShow);
 }
 
 void TMainForm::FormShow() {
-  for (int i = 1; i <= 5; ++i) SoundSlots << QString::number(i);
+  for (int i = 1; i <= 5; ++i) SoundSlots.push_back(std::to_string(i));
   try {
     Jigsaw->LoadZodu();
   } catch (const std::exception& e) {
@@ -353,7 +369,11 @@ void TMainForm::Timer1Timer() {
     } catch (const std::exception& e) {
       ReportError(e);
     }
+    return;
   }
+  // Without an audio device the jigsaw starts silently; turning Music on
+  // later reports the audio system's error.
+  if (AudioDeviceError().empty()) PlayMusic(FHost, *MediaPlayer1);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -363,6 +383,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormClose() {
   try {
+    StopMusicAtClose(FHost, *MediaPlayer1);
     delete FSplash;
     auto* farewell = new TSplashForm(FHost, this);
     FSplash = farewell;
@@ -394,6 +415,8 @@ void TMainForm::FormDestroy() {
     std::filesystem::remove(FHost.MusicFile, ignored);
   }
   Jigsaw.reset();
+  MediaPlayer1.reset();
+  FreeSounds();
 }
 
 bool TMainForm::event(QEvent* event) {

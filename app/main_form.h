@@ -5,7 +5,6 @@
 #pragma once
 #include <QMainWindow>
 #include <QPointer>
-#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -14,6 +13,7 @@
 
 #include "app/qt_host.h"
 #include "app/qt_text.h"
+#include "app/music.h"
 
 class TJigsaw;
 class TSplashForm;
@@ -68,7 +68,8 @@ private:
   bool Playing = false;
   bool FFirstTick = true;
   bool FShown = false;
-  QStringList SoundSlots;
+  std::vector<std::string> SoundSlots;
+  std::unique_ptr<TMusicPlayer> MediaPlayer1;
   int RightMouseAction = 0;
   int GhostIntensity = 0;
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -173,6 +174,24 @@ void TSplashForm::MakeCloseButton() {
   FOkBtn->setLayoutDirection(Qt::RightToLeft);
   disconnect(FOkBtn, &QToolButton::clicked, this, &QDialog::accept);
   connect(FOkBtn, &QToolButton::clicked, this, &QDialog::reject);
+  FCloseKind = true;
+}
+
+void TSplashForm::keyPressEvent(QKeyEvent* event) {
+  // "&Play..." is the default and the cancel button; "&Close" the cancel button.
+  bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  bool escape = event->key() == Qt::Key_Escape;
+  if ((escape || (enter && !FCloseKind)) && FOkBtn->isEnabled()) {
+    FOkBtn->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TSplashForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  activateWindow();
+  FOkBtn->setFocus();
 }
 
 void TSplashForm::ShortenOkButton() {

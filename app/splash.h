@@ -23,6 +23,10 @@ public:
   void SetButtonsEnabled(bool enabled);
   void CenterOnScreen();
 
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
 private:
   void FormCreate();
   void BindControls();
@@ -34,4 +38,5 @@ private:
   QToolButton* FOrderBtn = nullptr;
   QToolButton* FOkBtn = nullptr;
   QCheckBox* FSaveResumeBox = nullptr;
+  bool FCloseKind = false;
 };

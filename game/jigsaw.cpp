@@ -11,3 +11,8 @@ TJigsaw::TJigsaw(Host& host, const std::string& giftFile) : TMove(host), FGiftFi
 TJigsaw::~TJigsaw() = default;
 
 void TJigsaw::SetState(GameState state) { FGameState = state; }
+
+void TJigsaw::SetSound(bool on) {
+  Config().SoundOn = on;
+  if (on) Config().PlaySound(1);
+}

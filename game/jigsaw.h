@@ -37,6 +37,8 @@ public:
   // picture and the piece images; Recut adds the turns and the board.
   void RecutPieces(int scalePercent);
   void SetState(GameState state);
+  // Sound effects on or off; switching them on confirms with the join sound.
+  void SetSound(bool on);
   bool IsPlaying() const { return FGameState == gsPlaying; }
 
   const TZoduTrailer& Trailer() const { return FTrailer; }

@@ -4,6 +4,10 @@
 
 TJigConfig::TJigConfig(Host& host) : FHost(host) { ReadFromMenus(); }
 
+void TJigConfig::PlaySound(int slot) {
+  if (SoundOn) FHost.PlaySoundSlot(slot);
+}
+
 void TJigConfig::ReadFromMenus() {
   const Controls& c = FHost.Ctl();
   OutlineStyle = c.Get("Outlines").Tag;

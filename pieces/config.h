@@ -15,6 +15,8 @@ public:
   // Copies the menu state into the object; SnapDivisor and GhostIntensity stay.
   void ReadFromMenus();
   bool IsWoodOutline() const { return OutlineStyle == osWood; }
+  // Plays a sound slot when sound effects are on.
+  void PlaySound(int slot);
 
   bool ShowShadows = false;
   bool AllowRotation = false;

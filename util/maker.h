@@ -11,7 +11,7 @@ inline constexpr const char* Notice = "Copyright (c) 2026 Pemberloft Games";
 // The about box shows the notice in two lines.
 inline constexpr const char* NoticeFirstLine = "Copyright (c) 2026";
 inline constexpr const char* NoticeSecondLine = "Pemberloft Games.  All rights reserved.";
-inline constexpr const char* WebSiteAddress = "https://pemberloft.example/zodu";
+inline constexpr const char* WebSiteAddress = "www.pemberloft.example";
 inline constexpr const char* PostalAddress =
     "Pemberloft Games, 12 Orchard Lane, Little Hamble, HB4 2QT";
 inline constexpr const char* StandardEdition = "Pemberloft Zodu Standard Edition";

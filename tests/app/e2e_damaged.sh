@@ -2,8 +2,8 @@
 # A damaged gift: the error box with the damaged-file text, the main window
 # stays up without a jigsaw, and closing still shows the farewell window.
 # Arguments: PLAYER SHOT_DIR
-player_bin=$1
-shots=$2
+player_bin=$(realpath "$1")
+shots=$(realpath -m "$2")
 source "$(dirname "$0")/xvfb_session.sh"
 mkdir -p "$shots"
 start_xvfb

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The sample gift as a user meets it: the main window and the welcome window
 # come up, the jigsaw starts, File > Exit shows the farewell window, closing
-# it ends the program and the extracted tune is gone.
+# it ends the program and the extracted tune is gone. The tune is heard.
 # Arguments: SAMPLE_GIFT SHOT_DIR
-sample=$1
-shots=$2
+sample=$(realpath "$1")
+shots=$(realpath -m "$2")
+export SDL_AUDIODRIVER=disk
 source "$(dirname "$0")/xvfb_session.sh"
+export SDL_DISKAUDIOFILE="$WORK/audio.raw"
 mkdir -p "$shots"
 start_xvfb
 
@@ -24,8 +26,12 @@ screenshot "$shots/start.png"
 
 # Play: the welcome window is the default-button dialog in front.
 xdotool key --clearmodifiers Return
-sleep 1
+sleep 3
 screenshot "$shots/playing.png"
+# The tune plays once the jigsaw is on the board: the disk driver's file holds
+# many different sample values, where silence has one.
+values=$(od -An -v -tu1 -w1 "$SDL_DISKAUDIOFILE" | sort -u | wc -l)
+[ "$values" -gt 32 ] || fail "no music was heard ($values distinct sample values)"
 
 # File > Exit through the keyboard, then the farewell window's Close.
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "app/form_colors.h"
 #include "app/main_form.h"
@@ -103,28 +104,28 @@ private slots:
   }
 
   void WelcomeWindowShowsTheGiftsText() {
-    auto* form = new TMainForm(ZODU_SAMPLE);
-    auto* splash = new TSplashForm(form->GetHost(), form);
+    auto form = std::make_unique<TMainForm>(ZODU_SAMPLE);
+    auto* splash = new TSplashForm(form->GetHost(), form.get());
     form->SetSplash(splash);
     splash->show();
-    form->show(); // the first show reads the gift
+    form->show(); // once on the screen, the window reads the gift
     auto* memo = splash->findChild<QTextEdit*>();
     QVERIFY(memo);
-    QVERIFY(memo->toPlainText().startsWith("Welcome to your jigsaw gift!"));
+    QTRY_VERIFY(memo->toPlainText().startsWith("Welcome to your jigsaw gift!"));
     QVERIFY(memo->isVisible());
     const ControlState& lab = form->GetHost().Ctl().Get("SplashForm.ZoduLab");
     QVERIFY(QString::fromStdString(lab.Caption).startsWith("This free jigsaw gift was created by Pemberloft v4."));
     CloseNextDialog(QDialog::Rejected);
     form->close();
-    delete form;
   }
 
   void FarewellBeforeAJigsawLeavesTheVersionOut() {
     std::string damaged = (std::filesystem::temp_directory_path() / "zodu-shell-damaged").string();
     std::ofstream(damaged, std::ios::binary) << std::string(5000, '\0');
-    auto* form = new TMainForm(damaged);
+    auto form = std::make_unique<TMainForm>(damaged);
     CloseNextDialog(QDialog::Accepted); // the error box
     form->show();
+    QTest::qWait(200);
     std::string invitation;
     QTimer::singleShot(30, [&] {
       invitation = form->GetHost().Ctl().Get("SplashForm.ZoduLab").Caption;
@@ -135,7 +136,6 @@ private slots:
              QString("This free jigsaw gift was created by Pemberloft .  Click on our web site "
                      "below and download the free demo to see what else the latest version can "
                      "do!  Or order the full-version now!"));
-    delete form;
     std::filesystem::remove(damaged);
   }
 };

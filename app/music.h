@@ -1,0 +1,92 @@
+// TMusicPlayer, the media player of the gift's MIDI tune, and the main window's
+// music commands on top of it. The player plays a file from its start and
+// reports each playback's end on the user-interface thread only: the audio
+// thread merely hands a task to the poster it was given, and a Stop is reported
+// as aborted, never as an end. Failures keep the audio system's text. No toolkit.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class Host;
+typedef struct _Mix_Music Mix_Music;
+
+// How a playback ended: it reached its end, a later Play replaced it, or it was stopped.
+enum class TMediaNotify { Successful, Superseded, Aborted };
+
+class TMusicPlayer {
+public:
+  // Hands a task to the user-interface thread. It is called from the audio
+  // thread as well, so it must be safe to call from any thread.
+  using PostToUi = std::function<void(std::function<void()>)>;
+
+  // SDL has one music stream, so only one player may exist at a time.
+  explicit TMusicPlayer(PostToUi post);
+  ~TMusicPlayer();
+  TMusicPlayer(const TMusicPlayer&) = delete;
+  TMusicPlayer& operator=(const TMusicPlayer&) = delete;
+
+  // Closes an open file first; false, with LastError set, when the audio
+  // device or the file cannot be opened.
+  bool Open(const std::string& fileName);
+  // Plays the open file from its start; its end is reported through OnNotify.
+  bool Play();
+  void Stop();
+  void Close();
+  bool IsPlaying() const;
+  const std::string& LastError() const { return FLastError; }
+
+  // Runs on the user-interface thread once for every playback that ends.
+  std::function<void(TMediaNotify)> OnNotify;
+
+private:
+  struct Link {
+    TMusicPlayer* Player;
+  };
+  static void MusicFinished();
+  static void CountPlayedFrames(void* player, uint8_t* stream, int length);
+  void PostEnd(uint32_t playId, bool reachedEnd);
+  void HandleEnd(uint32_t playId, bool reachedEnd);
+  void Halt();
+
+  PostToUi FPost;
+  std::shared_ptr<Link> FLink;
+  std::vector<uint8_t> FImage;  // the file's bytes, read while the music lives
+  Mix_Music* FMusic = nullptr;
+  std::string FLastError;
+  bool FDeviceHeld = false;
+  bool FPlayRequested = false;  // a Play that was neither stopped nor reported ended
+  uint32_t FReportedId = 0;     // the last playback whose end OnNotify heard
+  int FBytesPerFrame = 4;
+
+  // Shared with the audio thread.
+  std::atomic<uint32_t> FPlayId{0};
+  std::atomic<bool> FHalting{false};
+  std::atomic<bool> FEndArmed{false};
+  std::atomic<uint64_t> FFramesPlayed{0};
+  std::atomic<uint64_t> FEndFrames{0};
+};
+
+// The playing time of a standard MIDI file up to its last event, following its
+// tempo changes; none when the file is not one or is damaged.
+std::optional<double> MidiSeconds(std::span<const uint8_t> file);
+
+// The first installed General MIDI soundfont of the usual Debian places, or "".
+std::string FindSoundFont();
+// Points the MIDI synthesiser at FindSoundFont() unless SDL_SOUNDFONTS is set.
+void UseInstalledSoundFont();
+
+// Plays MusicFile when Options > Music is checked; without the file it unchecks
+// Music and tells the user. A player failure shows its text in an error box.
+void PlayMusic(Host& host, TMusicPlayer& player);
+// A playback that reached its end starts again; others end the music.
+void MediaPlayer1Notify(Host& host, TMusicPlayer& player, TMediaNotify notify);
+// Options > Music and SpeedMusic: flips the check, then plays or stops.
+void MusicClick(Host& host, TMusicPlayer& player);
+// The first step of shutting down: the music stops if it is playing.
+void StopMusicAtClose(Host& host, TMusicPlayer& player);
