@@ -2,6 +2,7 @@
 // music (if any) and the trailer. Everything is read and checked before the
 // first byte is written; the gift is written under a temporary name beside the
 // output and renamed at the end, so a refusal or a failure leaves no file.
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -405,7 +406,33 @@ void WriteGift(const MakeJob& job, std::span<const uint8_t> player, std::span<co
 
 } // namespace
 
+const char* const MakeUsage = R"(usage: zodu-tool make --picture JPG [options] -o OUT
+  --player FILE            the player program (default: the zodu beside this tool)
+  --picture JPG            the jigsaw's picture
+  --music MID              a standard MIDI file played while the jigsaw is solved
+  --title TEXT, --creator TEXT
+  --info-file FILE         the "About this jigsaw" text
+  --start-text-file FILE, --close-text-file FILE   the welcome and farewell texts
+  --pieces N               pieces asked for (1..32767)
+  --style classic|blip|squares|stars|bubbles|mixture
+  --oddness 0..10          how irregular the shapes are
+  --seed N                 the seed the picture is cut with
+  --back-color COLOR       board colour: clBtnFace, clWhite, ..., decimal or $BBGGRR
+  --outline none|paper|card|wood, --rotation on|off
+  --start-color COLOR, --close-color COLOR         backgrounds of the two texts
+  --start-align left|right|center, --close-align left|right|center
+  --start-font-name NAME, --start-font-height N, --start-font-style bold,italic,underline,strikeout,
+  --start-font-color COLOR, --start-font-pitch default|variable|fixed (and the same with --close-)
+  --version TEXT           the authoring version shown in the welcome window (default v4.04)
+  --created YYYY-MM-DD[THH:MM:SS]
+  -o OUT                   the gift to write (made executable)
+)";
+
 int MakeCommand(const ToolArgs& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(MakeUsage, stdout);
+    return 0;
+  }
   MakeJob job = ParseArguments(args);
   std::vector<uint8_t> jpeg = ReadWholeFile(job.Picture, "picture");
   CheckPicture(job.Picture, jpeg);
