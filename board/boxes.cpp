@@ -1,5 +1,472 @@
 #include "board/boxes.h"
 
+#include <algorithm>
+#include <limits>
+#include <set>
+
+#include "board/tray_frame.h"
+#include "gfx/canvas.h"
+#include "gfx/raster.h"
+#include "gfx/text.h"
+#include "host/host.h"
+#include "pieces/config.h"
+#include "util/colors.h"
+#include "util/error.h"
+#include "util/jiginfo.h"
+#include "util/sort.h"
+
+namespace {
+
+// Where the next new tray is placed; back at (0, 0) whenever a board is made.
+gfx::Point CascadePosition;
+
+template <class T> T Clamped(int64_t value) {
+  return static_cast<T>(
+      std::clamp<int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+
+// Byte offsets of a saved tray record.
+enum TrayRecordOffset : size_t {
+  trNumber = 0,
+  trLeft = 2,
+  trTop = 4,
+  trWidth = 6,
+  trHeight = 8,
+  trStamp = 10,
+  trColor = 14,
+  trOpen = 18,
+  trDescription = 19
+};
+static_assert(trDescription + TBox::DescriptionCapacity + 1 == TrayRecordSize);
+
+// A saved tray, read and checked before anything of the game changes.
+struct TSavedTray {
+  int Number = 0;
+  int Left = 0, Top = 0;
+  uint16_t Width = 0, Height = 0;
+  int32_t Stamp = 0;
+  uint32_t Color = 0;
+  bool Open = false;
+  std::string Description;
+};
+
+TSavedTray DecodeTray(std::span<const uint8_t> b) {
+  TSavedTray t;
+  t.Number = record::GetU16(b, trNumber);
+  t.Left = record::GetI16(b, trLeft);
+  t.Top = record::GetI16(b, trTop);
+  t.Width = record::GetU16(b, trWidth);
+  t.Height = record::GetU16(b, trHeight);
+  t.Stamp = record::GetI32(b, trStamp);
+  t.Color = record::GetU32(b, trColor);
+  t.Open = record::GetBool(b, trOpen);
+  t.Description = record::GetShortString(b, trDescription, TBox::DescriptionCapacity);
+  return t;
+}
+
+void EncodeTray(const TBox& tray, std::span<uint8_t> b) {
+  record::PutU16(b, trNumber, Clamped<uint16_t>(tray.FNumber));
+  record::PutI16(b, trLeft, Clamped<int16_t>(tray.FLeft));
+  record::PutI16(b, trTop, Clamped<int16_t>(tray.FTop));
+  record::PutU16(b, trWidth, tray.FWidth);
+  record::PutU16(b, trHeight, tray.FHeight);
+  record::PutI32(b, trStamp, tray.FStamp);
+  record::PutU32(b, trColor, tray.FColor);
+  record::PutBool(b, trOpen, tray.FOpen);
+  record::PutShortString(b, trDescription, TBox::DescriptionCapacity, tray.FDescription);
+}
+
+// The union of the pieces' rectangles.
+gfx::Rect BoundsOf(const TPieceList& list, size_t first, size_t end) {
+  gfx::Rect r;
+  for (size_t k = first; k < end; ++k)
+    r = gfx::Union(r, list[k]->PieceRect());
+  return r;
+}
+
+} // namespace
+
+// FIXME: the piece layer limits only its sprites to the clip, not the shape
+// and image copies; until it does, whatever those copies change outside the
+// clip is put back here, so that a partial redraw never paints over the
+// board around it. Remove once DrawPiece clips its copies.
+void TBoxes::DrawPiecesWithin(const TPieceList& list, gfx::Bitmap& bitmap,
+                              const gfx::Rect& clip) const {
+  // Every piece that DrawPieces draws for this clip (its wood hangs below it).
+  const gfx::Rect reach{clip.Left, clip.Top - FWoodDepth, clip.Right, clip.Bottom};
+  gfx::Rect touched;
+  for (const TFormPiece* piece : list)
+    if (!gfx::Intersect(piece->PieceRect(), reach).IsEmpty())
+      touched = gfx::Union(touched, piece->PieceRect());
+  touched = gfx::Intersect(touched, bitmap.Bounds());
+  const gfx::Rect inside = gfx::Intersect(clip, touched);
+  if (inside == touched) {
+    DrawPieces(list, bitmap, &clip);
+    return;
+  }
+  gfx::Bitmap saved(touched.Width(), touched.Height());
+  gfx::CopyRect(saved, {0, 0}, bitmap, touched, gfx::CopyMode::SrcCopy);
+  DrawPieces(list, bitmap, &clip);
+  auto restore = [&](const gfx::Rect& r) {
+    if (!r.IsEmpty())
+      gfx::CopyRect(bitmap, {r.Left, r.Top}, saved, r.Offset(-touched.Left, -touched.Top),
+                    gfx::CopyMode::SrcCopy);
+  };
+  if (inside.IsEmpty()) {
+    restore(touched);
+    return;
+  }
+  restore({touched.Left, touched.Top, touched.Right, inside.Top});
+  restore({touched.Left, inside.Bottom, touched.Right, touched.Bottom});
+  restore({touched.Left, inside.Top, inside.Left, inside.Bottom});
+  restore({inside.Right, inside.Top, touched.Right, inside.Bottom});
+}
+
+// ---- TBox ----
+
+TBox::TBox(int number, const TJigConfig& config, const Controls& controls) : FNumber(number) {
+  StampOnTop();
+  if (number == 0) {
+    CascadePosition = {0, 0};
+    FWidth = Clamped<uint16_t>(config.BoardWidth);
+    FHeight = Clamped<uint16_t>(config.BoardHeight);
+    FStamp = 0;
+  }
+  FLeft = CascadePosition.X;
+  FTop = CascadePosition.Y;
+  // A board no more than 32 pixels wide or high leaves no room to cascade:
+  // the next tray starts at the corner again instead of dividing by zero.
+  const int spanX = config.BoardWidth - 32, spanY = config.BoardHeight - 32;
+  CascadePosition = {spanX > 0 ? (CascadePosition.X + 20) % spanX : 0,
+                     spanY > 0 ? (CascadePosition.Y + 20) % spanY : 0};
+
+  FButton.Caption = std::to_string(number);
+  FButton.GroupIndex = 100 + number;
+  FButton.Visible = number != 0;
+  if (controls.Has("BoxBtn")) {
+    const ControlState& box = controls.Get("BoxBtn");
+    FButton.Bounds = gfx::RectOfSize(box.Left, box.Top, box.Width, box.Height);
+  }
+}
+
+void TBox::StampOnTop() {
+  FStamp = JigState.TrayStackCounter++;
+}
+
+bool TBox::IsTop() const {
+  return JigState.TrayStackCounter == FStamp + 1;
+}
+
+gfx::Rect TBox::InnerRect() const {
+  if (FNumber == 0) return BoundsRect();
+  return gfx::RectOfSize(FLeft + 8, FTop + 24, FWidth - 16, FHeight - 32);
+}
+
+gfx::Rect TBox::CloseBoxRect() const {
+  return {FLeft + FWidth - 23, FTop + 4, FLeft + FWidth - 7, FTop + 20};
+}
+
+gfx::Rect TBox::ButtonRect(const Controls& controls) const {
+  const ControlState& bar = controls.Get("BoxBar");
+  const ControlState& board = controls.Get("PaintBox1");
+  return FButton.Bounds.Offset(bar.Left - board.Left, bar.Top - board.Top);
+}
+
+void TBox::SetBounds(const gfx::Rect& rect) {
+  FLeft = rect.Left;
+  FTop = rect.Top;
+  FWidth = Clamped<uint16_t>(rect.Width());
+  FHeight = Clamped<uint16_t>(rect.Height());
+}
+
+void TBox::AddPieces(const TPieceList& list) {
+  for (TFormPiece* piece : list) {
+    FTrayPieces.push_back(piece);
+    piece->Tray = static_cast<uint32_t>(FNumber);
+  }
+}
+
+std::string TBox::Caption() const {
+  std::string caption = "Tray " + std::to_string(FNumber);
+  if (!FDescription.empty()) caption += ": " + FDescription;
+  return caption;
+}
+
+void TBox::SetDescription(const std::string& text) {
+  FDescription = text.substr(0, DescriptionCapacity);
+}
+
+void TBox::Draw(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
+  if (FNumber == 0 || !FOpen || FLifted) return;
+  if (clip && gfx::Intersect(*clip, BoundsRect()).IsEmpty()) return;
+  gfx::Canvas canvas(bitmap);
+  if (clip) canvas.SetClipRect(*clip);
+  DrawTrayFrame(host, canvas, FLeft, FTop, FWidth, FHeight, 2, 4, 16, FColor, true);
+  const gfx::Rect box = CloseBoxRect();
+  DrawMinimizeButton(host, canvas, box.Left, box.Top, 16, 16, FCloseHot);
+
+  const uint32_t face = ResolveColor(host, clBtnFace);
+  gfx::Rect strip{FLeft + 2, FTop + 2, box.Left - 1, FTop + 18};
+  if (clip) strip = gfx::Intersect(strip, *clip);
+  if (strip.IsEmpty()) return;
+  gfx::FillRect(bitmap, strip, gfx::PixelFromColor(face));
+  gfx::Font font;
+  font.Height = 16;
+  font.Color = ResolveColor(host, clWindowText);
+  gfx::DrawText(bitmap, {FLeft + 6, FTop + 2}, Caption(), font, strip);
+}
+
+void TBox::DrawShadow(gfx::Bitmap& bitmap, int size) const {
+  const int right = FLeft + FWidth, bottom = FTop + FHeight;
+  gfx::FillRect(bitmap, {FLeft + size, bottom, right + size, bottom + size}, 0);
+  gfx::FillRect(bitmap, {right, FTop + size, right + size, bottom}, 0);
+}
+
+// ---- TBoxes ----
+
 TBoxes::TBoxes(Host& host) : TPieces(host) {}
 
 TBoxes::~TBoxes() = default;
+
+void TBoxes::CreateBoard() {
+  // The old trays point into the previous piece list: they go first.
+  FTrays.clear();
+  FTrays.push_back(std::make_unique<TBox>(0, *FConfig, FHost.Ctl()));
+  FTrays.front()->AddPieces(AllPieces());
+}
+
+void TBoxes::FreeTrays() {
+  FTrays.clear();
+  FreePieceList();
+}
+
+TBox& TBoxes::Board() const {
+  ZODU_ASSERT(!FTrays.empty());
+  return *FTrays.front();
+}
+
+TBox& TBoxes::TrayAt(int x, int y) const {
+  for (size_t k = FTrays.size(); k-- > 1;) {
+    const TBox& tray = *FTrays[k];
+    if (tray.FOpen && tray.BoundsRect().Contains({x, y})) return *FTrays[k];
+  }
+  return Board();
+}
+
+TBox& TBoxes::TrayByNumber(int n) const {
+  for (const auto& tray : FTrays)
+    if (tray->FNumber == n) return *tray;
+  return Board();
+}
+
+TFormPiece* TBoxes::PieceAt(const TBox& tray, int x, int y, bool shapeTest) const {
+  if (!tray.InnerRect().Contains({x, y})) return nullptr;
+  const TPieceList& list = tray.Pieces();
+  for (size_t k = list.size(); k-- > 0;) {
+    TFormPiece* piece = list[k];
+    if (!piece->PieceRect().Contains({x, y})) continue;
+    if (shapeTest && !IsInside(*piece, x, y)) continue;
+    return piece;
+  }
+  return nullptr;
+}
+
+void TBoxes::SortTrays(int mode) {
+  if (FTrays.size() < 2) return;
+  std::vector<TBox*> order;
+  for (const auto& tray : FTrays)
+    order.push_back(tray.get());
+  // The board is pinned first: a saved tray whose stamp is 0 too must not
+  // take its place as item 0.
+  auto key = [mode](const TBox* t) -> int64_t {
+    if (t->FNumber == 0) return std::numeric_limits<int64_t>::min();
+    return mode == 0 ? t->FStamp : t->FNumber;
+  };
+  SortRecords(order.data(), order.size(), sizeof(TBox*), [&](const void* a, const void* b) {
+    const int64_t ka = key(*static_cast<TBox*const*>(a)), kb = key(*static_cast<TBox*const*>(b));
+    return ka < kb ? -1 : (ka > kb ? 1 : 0);
+  });
+  for (auto& tray : FTrays)
+    (void)tray.release();
+  for (size_t k = 0; k < order.size(); ++k)
+    FTrays[k].reset(order[k]);
+}
+
+void TBoxes::SortByGroup(TPieceList& list) {
+  if (list.empty()) return;
+  SortRecords(list.data(), list.size(), sizeof(TFormPiece*), [](const void* a, const void* b) {
+    const TFormPiece& p = **static_cast<TFormPiece* const*>(a);
+    const TFormPiece& q = **static_cast<TFormPiece* const*>(b);
+    if (p.Group != q.Group) return p.Group < q.Group ? -1 : 1;
+    return p.Index < q.Index ? -1 : (p.Index > q.Index ? 1 : 0);
+  });
+}
+
+void TBoxes::SortAllTrays() {
+  SortTrays(0);
+  for (auto& tray : FTrays)
+    SortByGroup(tray->Pieces());
+}
+
+void TBoxes::DrawTray(Host& host, const TBox& tray, gfx::Bitmap& bitmap,
+                      const gfx::Rect* clip) const {
+  if (!tray.FOpen) return;
+  if (tray.FNumber == 0) {
+    if (clip)
+      DrawPiecesWithin(tray.Pieces(), bitmap, *clip);
+    else
+      DrawPieces(tray.Pieces(), bitmap, nullptr);
+    return;
+  }
+  tray.Draw(host, bitmap, clip);
+  const gfx::Rect inner = clip ? gfx::Intersect(tray.InnerRect(), *clip) : tray.InnerRect();
+  if (!inner.IsEmpty()) DrawPiecesWithin(tray.Pieces(), bitmap, inner);
+}
+
+void TBoxes::DrawTrays(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
+  for (const auto& tray : FTrays)
+    DrawTray(host, *tray, bitmap, clip);
+}
+
+void TBoxes::MovePiecesToTray(const TPieceList& list, TBox& target) {
+  if (list.empty()) return;
+  TBox& source = TrayByNumber(static_cast<int>(list.front()->Tray));
+  if (&source == &target) return;
+  const std::set<const TFormPiece*> moving(list.begin(), list.end());
+  TPieceList& from = source.Pieces();
+  std::erase_if(from, [&](const TFormPiece* p) { return moving.count(p) != 0; });
+  const bool targetWasEmpty = target.PieceCount() == 0;
+  target.AddPieces(list);
+  if (from.empty()) source.FButton.Glyph = TrayGlyph::Empty;
+  if (targetWasEmpty) target.FButton.Glyph = TrayGlyph::Full;
+}
+
+void TBoxes::MoveTray(TBox& tray, int dx, int dy) {
+  tray.FLeft += dx;
+  tray.FTop += dy;
+  OffsetPieces(tray.Pieces(), dx, dy);
+  UpdateRelativePositions(tray);
+}
+
+void TBoxes::SetTrayLifted(TBox& tray, bool lifted) {
+  tray.FLifted = lifted;
+  SetHidden(tray.Pieces(), lifted);
+}
+
+void TBoxes::UpdateRelativePositions(TBox& tray) {
+  const gfx::Rect inner = tray.InnerRect();
+  const TPieceList& list = tray.Pieces();
+  for (size_t k = 0; k < list.size(); ++k)
+    if (k == 0 || list[k]->Group != list[k - 1]->Group) list[k]->BoardToRelative(inner);
+}
+
+void TBoxes::FitPiecesInTray(TBox& tray) {
+  if (tray.FNumber == 0) return;
+  FitPiecesInRect(tray, tray.InnerRect(), false);
+}
+
+void TBoxes::FitPiecesInRect(TBox& tray, const gfx::Rect& rect, bool rescale) {
+  const int c = JigInfo.CellSize / 2, b = JigInfo.PieceExtent / 2;
+  const gfx::Rect core{rect.Left + c, rect.Top + b, rect.Right - c, rect.Bottom - b};
+  const TPieceList& list = tray.Pieces();
+  const size_t n = list.size();
+  for (size_t i = 0; i < n;) {
+    TFormPiece& first = *list[i];
+    if (rescale) first.RelativeToBoard(rect);
+    size_t end = i + 1;
+    for (; end < n && list[end]->Group == first.Group; ++end)
+      SnapTo(*list[end], first);
+    // A large group usually shows a piece inside at one of its ends.
+    auto meets = [&](size_t k) { return !gfx::Intersect(list[k]->PieceRect(), core).IsEmpty(); };
+    bool inside = false;
+    for (size_t lo = i, hi = end; lo < hi && !inside; ++lo, --hi)
+      inside = meets(lo) || meets(hi - 1);
+    if (!inside) {
+      const gfx::Rect before = BoundsOf(list, i, end);
+      gfx::Rect after = before;
+      if (KeepInArea(after, rect))
+        for (size_t k = i; k < end; ++k)
+          list[k]->MoveBy(after.Left - before.Left, after.Top - before.Top);
+    }
+    i = end;
+  }
+}
+
+void TBoxes::FitTraysToBoard() {
+  if (FTrays.empty()) return;
+  const TBox& board = Board();
+  const gfx::Rect area{0, 0, board.FWidth, board.FHeight};
+  for (size_t k = 1; k < FTrays.size(); ++k) {
+    TBox& tray = *FTrays[k];
+    gfx::Rect r = tray.BoundsRect();
+    KeepTrayOnBoard(r, area);
+    MoveTray(tray, r.Left - tray.FLeft, r.Top - tray.FTop);
+    FitPiecesInTray(tray);
+  }
+  FitPiecesInRect(Board(), Board().InnerRect(), true);
+}
+
+void TBoxes::KeepTrayOnBoard(gfx::Rect& r, const gfx::Rect& a) {
+  if (r.Right < a.Left + 32) r = r.Offset(a.Left + 32 - r.Right, 0);
+  if (r.Left > a.Right - 32) r = r.Offset(-(r.Left - (a.Right - 32)), 0);
+  if (r.Top < a.Top) r = r.Offset(0, a.Top - r.Top);
+  if (r.Top > a.Bottom - 32) r = r.Offset(0, a.Bottom - 32 - r.Top);
+}
+
+std::vector<uint8_t> TBoxes::SaveTrays() const {
+  std::vector<uint8_t> bytes;
+  if (FTrays.size() < 2) return bytes;
+  bytes.assign((FTrays.size() - 1) * TrayRecordSize, 0);
+  for (size_t k = 1; k < FTrays.size(); ++k)
+    EncodeTray(*FTrays[k],
+               std::span<uint8_t>(bytes).subspan((k - 1) * TrayRecordSize, TrayRecordSize));
+  return bytes;
+}
+
+void TBoxes::LoadTrays(std::span<const uint8_t> records) {
+  ZODU_ASSERT(FTrays.size() == 1);
+  if (records.size() % TrayRecordSize != 0) throw ZoduError("The saved game's trays are damaged.");
+  std::vector<TSavedTray> saved;
+  std::set<int> numbers;
+  for (size_t at = 0; at < records.size(); at += TrayRecordSize) {
+    saved.push_back(DecodeTray(records.subspan(at, TrayRecordSize)));
+    // Number 0 would take every board piece; a repeated number would split a
+    // tray's pieces between two trays.
+    if (saved.back().Number == 0 || !numbers.insert(saved.back().Number).second)
+      throw ZoduError("The saved game's trays are damaged.");
+  }
+
+  // Making a tray stamps it on top; the saved counter stays the truth.
+  const int32_t counter = JigState.TrayStackCounter;
+  TBox& board = Board();
+  for (const TSavedTray& s : saved) {
+    auto tray = std::make_unique<TBox>(s.Number, *FConfig, FHost.Ctl());
+    tray->FLeft = s.Left;
+    tray->FTop = s.Top;
+    tray->FWidth = s.Width;
+    tray->FHeight = s.Height;
+    tray->FStamp = s.Stamp;
+    tray->FColor = s.Color;
+    tray->FOpen = s.Open;
+    tray->FDescription = s.Description;
+    const gfx::Rect inner = tray->InnerRect();
+    for (TFormPiece* piece : board.Pieces()) {
+      if (piece->Tray != static_cast<uint32_t>(s.Number)) continue;
+      tray->Pieces().push_back(piece);
+      piece->RelativeToBoard(inner);
+    }
+    tray->FButton.Down = s.Open;
+    tray->FButton.Hint = s.Description + "|";
+    if (tray->PieceCount() > 0) tray->FButton.Glyph = TrayGlyph::Full;
+    FTrays.push_back(std::move(tray));
+  }
+  JigState.TrayStackCounter = counter;
+
+  std::erase_if(board.Pieces(),
+                [&](const TFormPiece* p) { return numbers.count(static_cast<int>(p->Tray)) != 0; });
+  // A piece naming a tray the file does not hold stays where it is: on the board.
+  for (TFormPiece* piece : board.Pieces())
+    piece->Tray = 0;
+  for (auto& tray : FTrays)
+    SortByGroup(tray->Pieces());
+}

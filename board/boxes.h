@@ -1,10 +1,155 @@
-// TBoxes: the tray layer over the pieces. Tray 0 is the board; further trays
-// come only from a saved game.
+// TBox and TBoxes: the tray layer. TBoxes owns the tray list, item 0 always the
+// board; further trays come only from a saved game. Every piece lies in one
+// tray's list, kept in (Group, Index) order. It draws trays with their pieces
+// into a given bitmap, moves pieces between trays, keeps groups inside their
+// tray and codes the saved trays; it never draws to the screen or makes widgets.
 #pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/geometry.h"
 #include "pieces/piece.h"
+
+class Controls;
+class TJigConfig;
+
+// What a tray's toggle button on the tray bar shows. The tray windows bind it
+// to a real button; the engine only keeps its state here.
+enum class TrayGlyph { Template, Empty, Full };
+
+struct TTrayButton {
+  std::string Caption;
+  std::string Hint;
+  bool Down = true;
+  bool Visible = true;
+  int GroupIndex = 0;
+  TrayGlyph Glyph = TrayGlyph::Template;
+  gfx::Rect Bounds; // on the tray bar, as the template button BoxBtn
+};
+
+class TBox {
+public:
+  static constexpr int DescriptionCapacity = 128;
+  static constexpr uint32_t NewTrayColor = 0x00C080FF;
+
+  // A new tray numbered number; number 0 is the board, as large as the board
+  // size of config. Takes the next cascade place and the next stamp.
+  TBox(int number, const TJigConfig& config, const Controls& controls);
+
+  void StampOnTop();
+  bool IsTop() const;
+
+  gfx::Rect BoundsRect() const { return gfx::RectOfSize(FLeft, FTop, FWidth, FHeight); }
+  // Where the pieces lie: the bounds for the board, inside the frame for a tray.
+  gfx::Rect InnerRect() const;
+  gfx::Rect CloseBoxRect() const;
+  // The bar button's bounds in board coordinates.
+  gfx::Rect ButtonRect(const Controls& controls) const;
+  // Sizes are 16-bit: a rectangle beyond that range is clamped into it.
+  void SetBounds(const gfx::Rect& rect);
+
+  int PieceCount() const { return static_cast<int>(FTrayPieces.size()); }
+  TPieceList& Pieces() { return FTrayPieces; }
+  const TPieceList& Pieces() const { return FTrayPieces; }
+  // Appends the pieces and makes this their tray.
+  void AddPieces(const TPieceList& list);
+
+  // The frame, minimise box and caption of a tray (nothing for the board, a
+  // minimised or lifted tray, or a tray outside clip); the pieces are TBoxes'.
+  void Draw(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
+  // Black strips size wide below and to the right of the tray.
+  void DrawShadow(gfx::Bitmap& bitmap, int size) const;
+  // "Tray %d" with ": " and the description when there is one.
+  std::string Caption() const;
+  void SetDescription(const std::string& text);
+
+  int32_t FNumber = 0;
+  int32_t FLeft = 0, FTop = 0;
+  uint16_t FWidth = 200, FHeight = 150;
+  int32_t FStamp = 0;
+  uint32_t FColor = NewTrayColor;
+  bool FOpen = true;
+  bool FLifted = false;
+  bool FCloseHot = false;
+  TTrayButton FButton;
+  std::string FDescription;
+  TPieceList FTrayPieces;
+};
+
+// The size of one saved tray record.
+inline constexpr size_t TrayRecordSize = 148;
 
 class TBoxes : public TPieces {
 public:
   explicit TBoxes(Host& host);
   ~TBoxes() override;
+
+  // After the piece list is made: the tray list is replaced by the board
+  // alone, holding every piece in Index order.
+  void CreateBoard();
+  // Every tray, then the pieces.
+  void FreeTrays();
+  bool HasTrays() const { return !FTrays.empty(); }
+  TBox& Board() const;
+  int TrayCount() const { return static_cast<int>(FTrays.size()); }
+  TBox& Tray(int position) const { return *FTrays.at(static_cast<size_t>(position)); }
+  // The topmost open tray containing the point; the board when none does.
+  TBox& TrayAt(int x, int y) const;
+  // The tray numbered n; the board when there is none.
+  TBox& TrayByNumber(int n) const;
+  // The topmost piece of tray under the point (with shapeTest, inside its
+  // shape); nullptr outside the tray's inner rectangle or on no piece.
+  TFormPiece* PieceAt(const TBox& tray, int x, int y, bool shapeTest) const;
+
+  // Mode 0 by stamp, 1 by number; the board stays first either way.
+  void SortTrays(int mode);
+  // The trays by stamp, then every tray's pieces in (Group, Index) order.
+  void SortAllTrays();
+  // A list in (Group, Index) order, the order trays are drawn and kept in.
+  static void SortByGroup(TPieceList& list);
+
+  // A tray with its pieces into bitmap, limited to clip (all when nullptr).
+  void DrawTray(Host& host, const TBox& tray, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
+  // Every tray in list order, the board first.
+  void DrawTrays(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
+
+  // Moves the pieces, all of the first piece's tray, into target.
+  void MovePiecesToTray(const TPieceList& list, TBox& target);
+  void MoveTray(TBox& tray, int dx, int dy);
+  void SetTrayLifted(TBox& tray, bool lifted);
+
+  // The relative place of every group's first piece inside the tray.
+  void UpdateRelativePositions(TBox& tray);
+  // Groups of a tray pulled back into its inner rectangle (nothing for the board).
+  void FitPiecesInTray(TBox& tray);
+  // Walks the tray's groups: with rescale each group's first piece comes
+  // from its relative place in rect, the rest snap to it; a group with no
+  // piece inside rect by half a cell is moved back in as a whole.
+  void FitPiecesInRect(TBox& tray, const gfx::Rect& rect, bool rescale);
+  // After the board changed size: trays kept on it, every board group back
+  // at its relative place.
+  void FitTraysToBoard();
+  // Moves r so that 32 pixels of it stay inside area sideways and its top
+  // lies between area's top and 32 pixels above its bottom.
+  static void KeepTrayOnBoard(gfx::Rect& r, const gfx::Rect& area);
+
+  // The trays after the board, TrayRecordSize bytes each, in list order.
+  std::vector<uint8_t> SaveTrays() const;
+  // Restores trays from saved records onto a board that holds every piece:
+  // each piece whose Tray names a record moves to that tray at its relative
+  // place; every list ends in (Group, Index) order. The records are checked
+  // whole first: a damaged set raises ZoduError and changes nothing.
+  void LoadTrays(std::span<const uint8_t> records);
+
+  int32_t FVisibleButtons = 0;
+
+protected:
+  // DrawPieces with nothing outside clip changed.
+  void DrawPiecesWithin(const TPieceList& list, gfx::Bitmap& bitmap, const gfx::Rect& clip) const;
+
+  std::vector<std::unique_ptr<TBox>> FTrays;
 };

@@ -1,0 +1,179 @@
+// The board's redraw with 1000 Card pieces scattered on a 1920 x 1080 and a
+// 3840 x 2160 board: a full redraw (RedrawRect of the whole board), the trays
+// and pieces alone, and a ResizeBoard of the same game, each printed as a
+// ratio to one plain copy of the board buffer measured in the same run.
+// Target: the full redraw costs at most 12 plain copies. The picture is the
+// seeding photo scaled to four fifths of the board, cut as a new game cuts it.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "board/move.h"
+#include "gfx/image_io.h"
+#include "gfx/jpeg.h"
+#include "gfx/raster.h"
+#include "gfx/stretch.h"
+#include "host/headless_host.h"
+#include "pieces/grid.h"
+#include "util/jiginfo.h"
+#include "util/random.h"
+
+namespace {
+
+constexpr int Requested = 1000;
+
+struct BoardSize {
+  int Width, Height;
+  std::string Name() const { return std::to_string(Width) + "x" + std::to_string(Height); }
+};
+constexpr BoardSize Sizes[] = {{1920, 1080}, {3840, 2160}};
+
+const gfx::Bitmap& Photo() {
+  static const gfx::Bitmap photo =
+      gfx::DecodeJpeg(gfx::ReadFileBytes(ZODU_SOURCE_DIR "/assets/seeding.jpg"));
+  return photo;
+}
+
+// A game in play: the cut of a new game, scattered over the whole board.
+class BenchBoard : public TMove {
+public:
+  BenchBoard(HeadlessHost& host, BoardSize size) : TMove(host) {
+    ResetJigRecords();
+    const int w = size.Width * 4 / 5, h = size.Height * 4 / 5;
+    FPicture = gfx::Stretched(Photo(), w, h);
+    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(w);
+    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(h);
+    const TGrid grid = ChooseGrid(JigInfo.PictureWidth, JigInfo.PictureHeight, Requested);
+    JigInfo.Columns = static_cast<uint16_t>(grid.Columns);
+    JigInfo.Rows = static_cast<uint16_t>(grid.Rows);
+    JigInfo.PieceCount = static_cast<uint16_t>(grid.PieceCount);
+    JigInfo.CutStyle = 1;
+    JigInfo.Oddness = 5;
+    JigInfo.Seed = 20240601;
+    FConfig->OutlineStyle = osCard;
+    host.Ctl().Change("Outlines", [](ControlState& s) { s.Tag = osCard; });
+    host.Ctl().Change("PaintBox1", [&](ControlState& s) {
+      s.Width = size.Width;
+      s.Height = size.Height;
+    });
+    host.Screen().SetSize(size.Width, size.Height);
+    FConfig->BoardWidth = size.Width;
+    FConfig->BoardHeight = size.Height;
+
+    RandomState = static_cast<uint32_t>(JigInfo.Seed);
+    BuildPieceMap(false);
+    CreatePieceList();
+    BuildMaskBuffer();
+    BuildPieceImages(FMaskBuffer);
+    CreateBoard();
+    Scatter(AllPieces(), Board().InnerRect());
+    SortByGroup(Board().Pieces());
+    UpdateRelativePositions(Board());
+    ResizeBoard(size.Width, size.Height, true);
+  }
+};
+
+struct Game {
+  HeadlessHost Host;
+  std::unique_ptr<BenchBoard> Board;
+};
+
+Game& GameFor(int k) {
+  static std::map<int, std::unique_ptr<Game>> games;
+  auto& game = games[k];
+  if (!game) {
+    game = std::make_unique<Game>();
+    game->Board = std::make_unique<BenchBoard>(game->Host, Sizes[k]);
+  }
+  return *game;
+}
+
+void PlainCopy(benchmark::State& state, int k) {
+  Game& game = GameFor(k);
+  const gfx::Bitmap& buffer = game.Board->BoardBuffer();
+  gfx::Bitmap& screen = game.Host.Screen();
+  for (auto _ : state) {
+    gfx::CopyRect(screen, {0, 0}, buffer, buffer.Bounds(), gfx::CopyMode::SrcCopy);
+    benchmark::DoNotOptimize(screen.Bits());
+    benchmark::ClobberMemory();
+  }
+}
+
+void FullRedraw(benchmark::State& state, int k) {
+  Game& game = GameFor(k);
+  const gfx::Rect whole = game.Board->BoardBuffer().Bounds();
+  for (auto _ : state) {
+    game.Board->RedrawRect(whole);
+    benchmark::ClobberMemory();
+  }
+  state.counters["pieces"] = game.Board->PieceTotal();
+}
+
+// The trays and pieces alone, without the mural and the clean copy: the part
+// of the redraw that the piece layer's drawing costs.
+void PiecesOnly(benchmark::State& state, int k) {
+  Game& game = GameFor(k);
+  gfx::Bitmap target = game.Board->BoardBuffer();
+  for (auto _ : state) {
+    game.Board->DrawTrays(game.Host, target, nullptr);
+    benchmark::ClobberMemory();
+  }
+}
+
+void Resize(benchmark::State& state, int k) {
+  Game& game = GameFor(k);
+  for (auto _ : state) {
+    game.Board->ResizeBoard(Sizes[k].Width, Sizes[k].Height, true);
+    benchmark::ClobberMemory();
+  }
+}
+
+// Keeps each benchmark's real time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration)
+        Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  for (int k = 0; k < 2; ++k) {
+    const std::string size = Sizes[k].Name();
+    benchmark::RegisterBenchmark(("PlainCopy/" + size).c_str(), PlainCopy, k)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("FullRedraw/" + size).c_str(), FullRedraw, k)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("PiecesOnly/" + size).c_str(), PiecesOnly, k)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ResizeBoard/" + size).c_str(), Resize, k)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nRatios to one plain copy of the board buffer (same run):\n");
+  for (const BoardSize& s : Sizes) {
+    const std::string size = s.Name();
+    const auto copy = reporter.Times.find("PlainCopy/" + size);
+    if (copy == reporter.Times.end() || copy->second <= 0) continue;
+    for (const char* name : {"FullRedraw", "PiecesOnly", "ResizeBoard"}) {
+      const auto t = reporter.Times.find(std::string(name) + "/" + size);
+      if (t == reporter.Times.end()) continue;
+      std::printf("  %-12s %-10s %7.2f x%s\n", name, size.c_str(), t->second / copy->second,
+                  std::string(name) == "FullRedraw" ? "  (target: at most 12 x)" : "");
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,92 @@
+#include "board/dirty.h"
+
+#include "gfx/raster.h"
+#include "host/host.h"
+#include "util/error.h"
+
+int MergeRects(std::span<const gfx::Rect> input, gfx::Rect* output, bool* live, int count,
+               int capacity) {
+  for (const gfx::Rect& r : input) {
+    int first = -1;
+    // Indexes of the overlapped live rectangles after the first, in index order.
+    std::array<int, 2 * TDirty::MaxRects> others{};
+    int otherCount = 0;
+    for (int k = 0; k < count; ++k) {
+      if (!live[k] || gfx::Intersect(output[k], r).IsEmpty()) continue;
+      if (first < 0)
+        first = k;
+      else if (otherCount < static_cast<int>(others.size()))
+        others[otherCount++] = k;
+    }
+    if (first < 0) {
+      ZODU_ASSERT(count < capacity);
+      output[count] = r;
+      live[count] = true;
+      ++count;
+      continue;
+    }
+    output[first] = gfx::Union(output[first], r);
+    for (int m = otherCount - 1; m >= 0; --m) {
+      output[first] = gfx::Union(output[first], output[others[m]]);
+      live[others[m]] = false;
+    }
+  }
+  return count;
+}
+
+void TDirty::Reset(gfx::Bitmap& target) {
+  FCount = FPrevCount = 0;
+  FTarget = &target;
+  FClean = target;
+}
+
+void TDirty::Clear() {
+  FCount = FPrevCount = 0;
+}
+
+void TDirty::Commit(const gfx::Rect& rect) {
+  if (FTarget == nullptr) return;
+  gfx::CopyRect(FClean, {rect.Left, rect.Top}, *FTarget, rect, gfx::CopyMode::SrcCopy);
+}
+
+void TDirty::Erase() {
+  if (FTarget == nullptr) return;
+  for (int i = 0; i < FCount; ++i) {
+    FPrev[i] = FCurrent[i];
+    gfx::CopyRect(*FTarget, {FPrev[i].Left, FPrev[i].Top}, FClean, FPrev[i],
+                  gfx::CopyMode::SrcCopy);
+  }
+  FPrevCount = FCount;
+  FCount = 0;
+}
+
+void TDirty::Draw(const gfx::Rect& dest, const gfx::Rect& source, const gfx::Bitmap& bitmap) {
+  if (Full()) return;
+  gfx::CopyRect(*FTarget, {dest.Left, dest.Top}, bitmap, source, gfx::CopyMode::SrcCopy);
+  FCurrent[FCount++] = dest;
+}
+
+void TDirty::DrawMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const gfx::Rect& source,
+                        const gfx::MonoBitmap& mask) {
+  if (Full()) return;
+  const gfx::Point at{dest.Left, dest.Top};
+  gfx::CopyRect(*FTarget, at, mask, source, gfx::CopyMode::SrcAnd);
+  gfx::CopyRect(*FTarget, at, image, source, gfx::CopyMode::SrcPaint);
+  FCurrent[FCount++] = dest;
+}
+
+void TDirty::Flush(Host& host) {
+  if (FTarget == nullptr) return;
+  int merged = MergeRects({FPrev.data(), static_cast<size_t>(FPrevCount)}, FMerged.data(),
+                          FLive.data(), 0, static_cast<int>(FMerged.size()));
+  merged = MergeRects({FCurrent.data(), static_cast<size_t>(FCount)}, FMerged.data(), FLive.data(),
+                      merged, static_cast<int>(FMerged.size()));
+  gfx::Bitmap& screen = host.Screen();
+  for (int k = 0; k < merged; ++k) {
+    if (!FLive[k]) continue;
+    const gfx::Rect r = gfx::Intersect(FMerged[k], FTarget->Bounds());
+    if (r.IsEmpty()) continue;
+    gfx::CopyRect(screen, {r.Left, r.Top}, *FTarget, r, gfx::CopyMode::SrcCopy);
+    host.Present(r);
+  }
+}

@@ -1,0 +1,148 @@
+// Boards for the board tests: pieces laid out by hand as solid rectangles of
+// their own colour (outline style None, so no sprites), or cut for real from
+// a small synthetic picture; trays added at given places; the full redraw a
+// correct partial redraw must equal.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/move.h"
+#include "gfx/raster.h"
+#include "host/headless_host.h"
+#include "util/jiginfo.h"
+#include "util/random.h"
+
+struct HandPiece {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  int Group = 0;
+  uint32_t Pixel = 0; // 0x00RRGGBB, not black
+};
+
+class TestBoard : public TMove {
+public:
+  explicit TestBoard(HeadlessHost& host) : TMove(host), Host(host) {}
+
+  // A board of boardW x boardH in play with the pieces on it, every piece in
+  // its own cell of cell x cell; the picture is pictureW x pictureH.
+  void LayOut(const std::vector<HandPiece>& pieces, int boardW, int boardH, int pictureW = 200,
+              int pictureH = 100, int cell = 40) {
+    ResetJigRecords();
+    const int n = static_cast<int>(pieces.size());
+    JigInfo.PieceCount = JigInfo.Columns = static_cast<uint16_t>(n);
+    JigInfo.Rows = 1;
+    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(pictureW);
+    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(pictureH);
+    JigInfo.CellSize = JigInfo.PieceExtent = static_cast<uint16_t>(cell);
+    JigInfo.SheetWidth = static_cast<uint16_t>(n * cell);
+    JigInfo.SheetHeight = static_cast<uint16_t>(cell);
+    FConfig->OutlineStyle = osNone;
+    Host.Ctl().Change("Outlines", [](ControlState& s) { s.Tag = osNone; });
+    FImageSheet.SetSize(n * cell, cell);
+    FShapeMask.SetSize(n * cell, cell);
+    CreatePieceList();
+    for (int k = 0; k < n; ++k) {
+      const HandPiece& h = pieces[static_cast<size_t>(k)];
+      TFormPiece& p = Piece(k);
+      p.Left = h.Left;
+      p.Top = h.Top;
+      p.Width = static_cast<uint16_t>(h.Width);
+      p.Height = static_cast<uint16_t>(h.Height);
+      p.Group = h.Group;
+      p.SheetX = k * cell;
+      p.HomeX = h.Left; // so that pieces of one group fit where they lie
+      p.HomeY = h.Top;
+      const gfx::Rect cellRect = gfx::RectOfSize(p.SheetX, 0, h.Width, h.Height);
+      gfx::FillRect(FImageSheet, cellRect, h.Pixel);
+      gfx::FillRect(FShapeMask, cellRect, false);
+    }
+    SetBoardSize(boardW, boardH);
+    CreateBoard();
+    SortByGroup(Board().Pieces());
+    UpdateRelativePositions(Board());
+    ResizeBoard(boardW, boardH, true);
+  }
+
+  // A real cut of a synthetic picture, scattered over a board in play.
+  void Cut(int pictureW, int pictureH, int columns, int rows, int outline, int boardW, int boardH) {
+    ResetJigRecords();
+    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(pictureW);
+    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(pictureH);
+    JigInfo.Columns = static_cast<uint16_t>(columns);
+    JigInfo.Rows = static_cast<uint16_t>(rows);
+    JigInfo.PieceCount = static_cast<uint16_t>(columns * rows);
+    JigInfo.CutStyle = 1;
+    JigInfo.Oddness = 1;
+    JigInfo.Seed = 12345;
+    FConfig->OutlineStyle = outline;
+    Host.Ctl().Change("Outlines", [&](ControlState& s) { s.Tag = outline; });
+    FPicture.SetSize(pictureW, pictureH);
+    for (int y = 0; y < pictureH; ++y)
+      for (int x = 0; x < pictureW; ++x)
+        FPicture.SetPixel(x, y,
+                          gfx::RGBPixel(1 + (x * 7) % 255, 1 + (y * 5) % 255, 1 + (x + y) % 200));
+    RandomState = static_cast<uint32_t>(JigInfo.Seed);
+    BuildPieceMap(false);
+    CreatePieceList();
+    BuildMaskBuffer();
+    BuildPieceImages(FMaskBuffer);
+    SetBoardSize(boardW, boardH);
+    CreateBoard();
+    Scatter(AllPieces(), Board().InnerRect());
+    SortByGroup(Board().Pieces());
+    UpdateRelativePositions(Board());
+    ResizeBoard(boardW, boardH, true);
+  }
+
+  // The paint box and the screen surface at a new size, as the shell sets them.
+  void SetBoardSize(int w, int h) {
+    Host.Ctl().Change("PaintBox1", [&](ControlState& s) {
+      s.Width = w;
+      s.Height = h;
+    });
+    Host.Screen().SetSize(w, h);
+    FConfig->BoardWidth = w;
+    FConfig->BoardHeight = h;
+  }
+
+  // A framed tray at rect holding the given pieces (moved from the board).
+  TBox& AddTray(int number, const gfx::Rect& rect, const std::vector<int>& pieces = {}) {
+    FTrays.push_back(std::make_unique<TBox>(number, *FConfig, Host.Ctl()));
+    TBox& tray = *FTrays.back();
+    tray.SetBounds(rect);
+    TPieceList list;
+    for (int k : pieces)
+      list.push_back(&Piece(k));
+    MovePiecesToTray(list, tray);
+    SortByGroup(tray.Pieces());
+    return tray;
+  }
+
+  // What the whole board buffer holds after a full redraw.
+  gfx::Bitmap FullRedraw() {
+    gfx::Bitmap b = Mural().Bitmap();
+    DrawTrays(Host, b, nullptr);
+    return b;
+  }
+
+  using TMove::DrawBoard;
+  using TMove::FBoardBuffer;
+  using TMove::FConfig;
+  using TMove::FMaskBuffer;
+  using TMove::FPicture;
+  using TMove::FShapeMask;
+  using TMove::FTrays;
+
+  HeadlessHost& Host;
+};
+
+// The first pixel where two bitmaps differ, as text; "" when they are equal.
+inline std::string FirstDifference(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return "sizes differ";
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y))
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  return "";
+}
