@@ -1,8 +1,10 @@
 // Puzzle generation: the grid, the seeding of the one random generator and the
-// order of the cut's steps, at the start and at a re-cut.
+// order of the cut's steps, at the start and at a re-cut; the first layout of
+// a new game, the layout of a resumed one, and the switch into play.
 #include "game/jigsaw.h"
 
 #include "gfx/stretch.h"
+#include "host/host.h"
 #include "pieces/grid.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
@@ -13,7 +15,16 @@ namespace {
 // The older edge generator belongs to resumed games of formats 1 to 4.
 bool OlderFormat() { return JigInfo.FormatVersion >= 1 && JigInfo.FormatVersion <= 4; }
 
+const char* const PlayItems[] = {"PieceSize", "ArrangeAtEdge", "ArrangeInGrid", "Disarrange",
+                                 "Picture",   "Zoompicture",   "SpeedSize",     "SpeedEdge",
+                                 "SpeedGrid", "SpeedPicture"};
+
 } // namespace
+
+void TJigsaw::DrawPieceImages() {
+  TLongWork work(FHost, true);
+  BuildPieceImages(FMaskBuffer);
+}
 
 void TJigsaw::BuildPuzzle() {
   LoadPicture(FPicture);
@@ -30,14 +41,42 @@ void TJigsaw::BuildPuzzle() {
 
   RandomState = static_cast<uint32_t>(JigInfo.Seed);
   BuildPieceMap(FForcedOldGenerator.value_or(IsPlaying() && OlderFormat()));
-  // FIXME: the board tray holding every piece is created here once the tray
-  // layer lands; until then the piece list alone.
   CreatePieceList();
+  CreateBoard();
+  FCurrentTray = &Board();
   BuildMaskBuffer();
-  BuildPieceImages(FMaskBuffer);
-  // FIXME: the colour ranking replaces these measured averages when the colour
-  // keys arrive.
-  MeasureColors();
+  DrawPieceImages();
+  RankColors();
+}
+
+void TJigsaw::StartNewLayout() {
+  FCurrentTray = &Board();
+  const ControlState& box = FHost.Ctl().Get("PaintBox1");
+  Config().BoardWidth = box.Width;
+  Config().BoardHeight = box.Height;
+  JigInfo.NextGroupId = 0;
+  Scatter(AllPieces(), Board().InnerRect());
+  FJoinPending = false;
+  ResizeBoard(Config().BoardWidth, Config().BoardHeight, IsPlaying());
+  // FIXME: the picture window's height follows the picture's proportions
+  // (FitPictureWindow) once the picture windows land.
+}
+
+void TJigsaw::ResumeCut() {
+  Recut(JigInfo.Scale);
+  FCurrentTray = &Board();
+  Controls& c = FHost.Ctl();
+  const ControlState& box = c.Get("PaintBox1");
+  Config().BoardWidth = box.Width;
+  Config().BoardHeight = box.Height;
+  ClassifyShapes(AllPieces());
+  // FIXME: the tray bar is laid out here (LayoutTrayBar) once the tray windows land.
+  FitPiecesInRect(Board(), Board().InnerRect(), true);
+  c.Change("MainForm", [](ControlState& s) { s.Color = static_cast<uint32_t>(JigState.BackColor); });
+  ResizeBoard(Config().BoardWidth, Config().BoardHeight, IsPlaying());
+  if (!c.Checked("Rotation")) c.SetChecked("Rotation", SetRotation(false, ResumedRotationQuestion));
+  // FIXME: the picture window's height follows the picture's proportions
+  // (FitPictureWindow) once the picture windows land.
 }
 
 void TJigsaw::SetCutOptions(int oddness, int cutStyle) {
@@ -61,5 +100,35 @@ void TJigsaw::RecutPieces(int scalePercent) {
   BuildPieceMap(FForcedOldGenerator.value_or(IsPlaying() && OlderFormat()));
   BuildMaskBuffer();
   FPicture = gfx::Stretched(FFullPicture, JigInfo.ScaledWidth, JigInfo.ScaledHeight);
-  BuildPieceImages(FMaskBuffer);
+  DrawPieceImages();
+}
+
+void TJigsaw::Recut(int scalePercent) {
+  if (scalePercent == 0) return;
+  // The new cut is built while the previous one waits aside, so a failure at
+  // any step (a scale whose bitmaps cannot be made) gives it back untouched.
+  TCutProducts previous = SetCutAside();
+  try {
+    RecutPieces(scalePercent);
+    SetupRotations(AllPieces(), false);
+  } catch (...) {
+    RestoreCut(std::move(previous));
+    throw;
+  }
+  previous = TCutProducts();
+  const ControlState& box = FHost.Ctl().Get("PaintBox1");
+  ResizeBoard(box.Width, box.Height, IsPlaying());
+  FHost.Invalidate({0, 0, box.Width, box.Height});
+}
+
+void TJigsaw::SetState(GameState state) {
+  FGameState = state;
+  if (state != gsPlaying) return;
+  Config().SnapDivisor = PlayingSnapDivisor;
+  Controls& c = FHost.Ctl();
+  for (const char* item : PlayItems) c.SetEnabled(item, true);
+  c.SetVisible("HelpAboutJigItem", true);
+  if (c.Checked("ShowTimer")) c.SetVisible("TimerStatus", true);
+  if (c.Checked("ShowNum")) c.SetVisible("SolvedStatus", true);
+  SetCheating(Config().AllowCheats, false);
 }

@@ -1,6 +1,8 @@
 // TJigsaw: the game object, top of the chain TPieces <- TBoxes <- TMove <-
 // TJigsaw. It owns the gift's trailer copy and the gift file's path, reads the
-// gift (LoadZodu), decodes its picture and drives the start of a jigsaw. It
+// gift (LoadZodu), cuts its picture the same way every time from the gift's
+// seed, lays out a new game, cuts again at another scale without losing the
+// previous cut when that fails, and applies the player options' setters. It
 // never touches a window except through the Host.
 #pragma once
 #include <cstdint>
@@ -11,6 +13,14 @@
 #include "game/zodu_file.h"
 
 enum GameState : uint8_t { gsNotStarted = 0, gsPlaying = 2 };
+
+// The questions SetRotation asks when rotation goes off with turned pieces:
+// from the menu command, and when a resumed game has turned pieces while the
+// menu has rotation off.
+inline constexpr const char* RotationOffQuestion = "Press 'Yes' to turn all pieces the right way up.";
+inline constexpr const char* ResumedRotationQuestion =
+    "The puzzle has rotated pieces but the rotation option is currently disabled.  Press 'Yes' to "
+    "turn all pieces the right way up or 'No' to re-enable rotation.";
 
 class TJigsaw : public TMove {
 public:
@@ -29,17 +39,43 @@ public:
   // Fills the closing splash window from the trailer.
   void SetClosingTexts();
 
-  // Decodes the picture and records its size; the cut follows in the piece layers.
+  // Decodes the picture and cuts it at 100 % from the gift's settings: grid,
+  // the reseeded generator, piece map, the board tray holding every piece,
+  // masks, images and the ranked colour keys.
   void BuildPuzzle();
+  // The first layout of a new game: every piece scattered over the board in
+  // a new group of its own.
+  void StartNewLayout();
+  // After a saved game was read: the cut again at the saved scale, the board's
+  // groups at their saved relative places, the saved board colour.
+  void ResumeCut();
+  // Cuts again at a new scale (0: nothing), reseeded, keeping every piece's
+  // rotation, group and place; then the board is rebuilt. A cut that fails
+  // raises its error and leaves the previous cut as it was.
+  void Recut(int scalePercent);
   // Stores a new irregularity and cut style for the next cut.
   void SetCutOptions(int oddness, int cutStyle);
   // The cut of a re-cut at a new scale (0: nothing): map, masks, the stretched
   // picture and the piece images; Recut adds the turns and the board.
   void RecutPieces(int scalePercent);
+  // Entering play sets the snap divisor and enables the play commands.
   void SetState(GameState state);
+  bool IsPlaying() const { return FGameState == gsPlaying; }
+
+  // The player options' setters, called by the menu commands.
   // Sound effects on or off; switching them on confirms with the join sound.
   void SetSound(bool on);
-  bool IsPlaying() const { return FGameState == gsPlaying; }
+  void SetShadows(bool on);
+  // With remember the option is stored; in play the six cheat items follow on.
+  void SetCheating(bool on, bool remember);
+  // Rotation on or off, with the questions that go with it in play; returns
+  // the setting that holds afterwards, for the menu's check mark.
+  bool SetRotation(bool on, const std::string& question);
+  // Turns every piece the right way up (joined groups as a whole), counted
+  // as a cheat, and rebuilds the board.
+  void CheatAllRightWayUp();
+
+  TBox* CurrentTray() const { return FCurrentTray; }
 
   const TZoduTrailer& Trailer() const { return FTrailer; }
   const std::string& ZoduFileName() const { return FZoduFileName; }
@@ -50,9 +86,55 @@ private:
   void FillSplashTexts(const std::string& text, const std::string& colorName, uint8_t alignment,
                        const TZoduFont& font, bool shrinkFormFirst);
 
+  // The images with their sprites drawn from the masks, with the hourglass.
+  void DrawPieceImages();
+
   gfx::Bitmap FFullPicture;
   GameState FGameState = gsNotStarted;
+  // The tray that commands apply to when none is named; always a tray of the
+  // current tray list (the board after every cut).
+  TBox* FCurrentTray = nullptr;
   TZoduTrailer FTrailer;
   std::string FGiftFile;
   std::string FZoduFileName;
+
+  // ==== Board mouse, piece popup and arranging (game/mouse.cpp, game/commands.cpp) ====
+public:
+  // The board's mouse events as the main window forwards them while a
+  // jigsaw is started: every press except one made while both the left and
+  // the right button are down, every move, and the left release only.
+  // rightMouseAction is the main window's RightMouseAction (1: alternative).
+  void MouseDown(TMouseButton button, int x, int y, int rightMouseAction);
+  void MouseMove(int x, int y);
+  void MouseUp(int x, int y);
+  // A lifted selection is put back where it lies.
+  void EndSelection();
+  // The status line's help for the set of keys and buttons held (TShiftBits).
+  void ShowModifierHint(uint8_t shift, int rightMouseAction);
+  TDragState DragState() const { return FDragState; }
+  TFormPiece* ClickedPiece() const { return FClickedPiece; }
+
+  // The piece popup's commands, on the piece of the last press.
+  void RotatePiece(int quarterTurns);
+  void SendPieceToBack();
+  void UnlockPiece();
+  // The arranging commands. sender is the item clicked: the tray popup's
+  // items work on the tray of the last press, every other on the board.
+  void ArrangePiecesAtEdge(const std::string& sender, bool byShape, bool byColor);
+  void ArrangePiecesInGrid(const std::string& sender, bool byShape, bool byColor);
+  void DisarrangePieces(const std::string& sender, bool withRotation);
+
+private:
+  // A selection ends; the press point and the tray under it are noted.
+  void LocateClick(int x, int y);
+  // PopupPlay over the board, PopupTray over another tray.
+  void ShowBoardPopup(int x, int y);
+  // The tray an arranging command works on, which becomes the current tray.
+  TBox& ArrangedTray(const std::string& sender);
+
+  TDragState FDragState = dsIdle;
+  gfx::Point FClickPos;
+  TFormPiece* FClickedPiece = nullptr;
+  TBand FBand;
+  // ==== end of the board mouse block ====
 };

@@ -1,12 +1,25 @@
 // TJigConfig: the options the engine consults while it works, copied from the
 // main window's menu check marks (the visible truth) by ReadFromMenus. One
-// instance, owned by the game object; saved only with a saved game.
+// instance, owned by the game object; saved only with a saved game, as the
+// 26-byte options section. A section is read whole into a temporary and
+// checked before anything changes: a short or damaged one changes no field.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 class Host;
 
 enum OutlineStyleIndex { osNone = 0, osPaper = 1, osCard = 2, osWood = 3 };
+
+// The options section of a saved game and the mark that closes it.
+inline constexpr size_t OptionsSectionSize = 26;
+inline constexpr int32_t OptionsEndMark = 4;
+
+// The snapping distances' divisors; play always uses the entry at index 2.
+inline constexpr int32_t SnapDivisors[5] = {2, 3, 4, 6, 10};
+inline constexpr int32_t PlayingSnapDivisor = SnapDivisors[2];
 
 class TJigConfig {
 public:
@@ -17,6 +30,14 @@ public:
   bool IsWoodOutline() const { return OutlineStyle == osWood; }
   // Plays a sound slot when sound effects are on.
   void PlaySound(int slot);
+
+  // Appends the options section, with the Music check mark, to file.
+  void SaveToFile(std::vector<uint8_t>& file) const;
+  // Reads the options section at the start of bytes. A whole section with the
+  // end mark 4 and values the menus have (an outline style 0 .. 3, a board of
+  // 0 .. 32767 pixels each way) is taken and pushed to the menus: true. Any
+  // other section is not taken, and the object reads the menus again: false.
+  bool LoadFromFile(std::span<const uint8_t> bytes);
 
   bool ShowShadows = false;
   bool AllowRotation = false;

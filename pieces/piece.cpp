@@ -5,6 +5,7 @@
 
 #include "gfx/raster.h"
 #include "host/host.h"
+#include "util/error.h"
 #include "util/jiginfo.h"
 #include "util/random.h"
 
@@ -159,6 +160,55 @@ void TPieces::Scatter(const TPieceList& list, const gfx::Rect& rect) {
     piece->RandomKey = static_cast<uint16_t>(Random(65535));
   }
   ClassifyShapes(list);
-  // FIXME: the pending turns are applied by the rotation pass (RotatePieces),
-  // which arrives with the quarter-turn rotation module.
+  RotatePieces(list, 0, FConfig->AllowRotation);
+}
+
+TLongWork::TLongWork(Host& host, bool hourglass) : FHost(host), FHourglass(hourglass) {
+  if (FHourglass) FHost.SetScreenCursor(CursorKind::Hourglass);
+}
+
+TLongWork::~TLongWork() {
+  if (FHourglass) FHost.SetScreenCursor(CursorKind::Default);
+  ClearStatus(FHost);
+}
+
+TCutProducts TPieces::SetCutAside() {
+  TCutProducts saved;
+  saved.Picture = std::move(FPicture);
+  saved.ImageSheet = std::move(FImageSheet);
+  saved.MaskBuffer = std::move(FMaskBuffer);
+  // The mask sheets wrap the buffer set aside: they are wrapped again when a
+  // cut or the restore gives them a buffer.
+  FOutlineMask = gfx::MonoBitmap();
+  FShapeMask = gfx::MonoBitmap();
+  saved.Pieces.reserve(FPieces.size());
+  for (auto& piece : FPieces) saved.Pieces.push_back(std::move(*piece));
+  saved.Info = JigInfo;
+  saved.RandomState = RandomState;
+  saved.BevelWidth = FBevelWidth;
+  saved.WoodDepth = FWoodDepth;
+  FPicture = gfx::Bitmap();
+  FImageSheet = gfx::Bitmap();
+  FMaskBuffer.clear();
+  return saved;
+}
+
+void TPieces::RestoreCut(TCutProducts&& saved) {
+  ZODU_ASSERT(saved.Pieces.size() == FPieces.size());
+  FPicture = std::move(saved.Picture);
+  FImageSheet = std::move(saved.ImageSheet);
+  FMaskBuffer = std::move(saved.MaskBuffer);
+  for (size_t k = 0; k < FPieces.size(); ++k) *FPieces[k] = std::move(saved.Pieces[k]);
+  JigInfo = saved.Info;
+  RandomState = saved.RandomState;
+  FBevelWidth = saved.BevelWidth;
+  FWoodDepth = saved.WoodDepth;
+  // The failed cut may have left its maps and its own mask sheets behind.
+  FPieceMap.clear();
+  FPieceMap.shrink_to_fit();
+  FSeeds.Clear();
+  const size_t half = FMaskBuffer.size() / 2;
+  FOutlineMask = gfx::MonoBitmap::Wrap(FMaskBuffer.data(), half, JigInfo.SheetWidth, JigInfo.SheetHeight);
+  FShapeMask =
+      gfx::MonoBitmap::Wrap(FMaskBuffer.data() + half, half, JigInfo.SheetWidth, JigInfo.SheetHeight);
 }

@@ -1,9 +1,10 @@
 // TFormPiece and TPieces: the piece record and the lowest layer of the game
 // object. TPieces owns the master list of pieces (always in Index order), the
 // picture at the current scale, the piece map and seeds of a cut, the mask
-// buffer with its two mask sheets, the image sheet, the wood texture and the
-// two sprite painters. It cuts the picture into pieces and draws pieces into a
-// given bitmap, clipped; it never draws to the screen or knows the trays.
+// buffer with its two mask sheets, the image sheet, the wood texture, the
+// quarter-turn rotator and the two sprite painters. It cuts the picture into
+// pieces, turns pieces in their cells, ranks their colours and draws pieces
+// into a given bitmap, clipped; it never draws to the screen or knows the trays.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,9 @@
 #include "pieces/config.h"
 #include "pieces/edges.h"
 #include "gfx/mono_bitmap.h"
+#include "pieces/rotate.h"
 #include "pieces/sprites.h"
+#include "util/jiginfo.h"
 
 class Host;
 
@@ -99,6 +102,35 @@ struct TCutSizes {
   int SheetHeight = 0;
 };
 
+// The hourglass for the duration of a step of long work, when asked for; the
+// default cursor and an empty status line come back also when the step fails.
+class TLongWork {
+public:
+  TLongWork(Host& host, bool hourglass);
+  ~TLongWork();
+  TLongWork(const TLongWork&) = delete;
+  TLongWork& operator=(const TLongWork&) = delete;
+
+private:
+  Host& FHost;
+  bool FHourglass;
+};
+
+// The products of a cut set aside while the next cut is built, so that a cut
+// which fails half-way can give the previous one back whole.
+struct TCutProducts {
+  gfx::Bitmap Picture;
+  gfx::Bitmap ImageSheet;
+  std::vector<uint8_t> MaskBuffer;
+  std::vector<TFormPiece> Pieces;
+  TJigInfo Info;
+  uint32_t RandomState = 0;
+  int32_t BevelWidth = 0;
+  int32_t WoodDepth = 0;
+};
+
+struct TRotationBuffers;
+
 class TPieces {
 public:
   explicit TPieces(Host& host);
@@ -143,6 +175,25 @@ public:
   // Each piece's average colour (0x00BBGGRR) from the picture, sampled every
   // fourth pixel of its box.
   void MeasureColors();
+  // Measures every piece's colour from the picture and replaces it by its
+  // rank along the nearest-colour chain from piece 0, with ColorRankBit set.
+  void RankColors();
+
+  // Quarter turns: every piece of the list turns clockwise by extraTurns plus
+  // its PendingTurns, in its cell of the image and mask sheets; its box size
+  // swaps on odd turns and its sprites are rebuilt from the turned shape.
+  // Progress "Rotating: " only with showProgress; the hourglass only for more
+  // than one piece. Pieces not reached when a step fails keep their turns.
+  void RotatePieces(const TPieceList& list, int extraTurns, bool showProgress);
+  // Without random every piece's Rotation becomes pending on freshly cut
+  // images; with random every piece that is not Joined draws Random(4). Then
+  // the turns are applied, with progress when rotation is allowed.
+  void SetupRotations(const TPieceList& list, bool random);
+
+  // The current cut's products moved aside (the layer holds no cut after
+  // this), and given back after a failed cut.
+  TCutProducts SetCutAside();
+  void RestoreCut(TCutProducts&& saved);
 
   // Outlines.
   void BuildOutlineSprites(std::vector<uint8_t>& maskBuffer);
@@ -181,6 +232,8 @@ protected:
   // Decodes the wood texture resource "SOLID" and gives its palette to the
   // wood painter; a missing or damaged resource fails the construction.
   void LoadWoodTexture();
+  // One piece of a rotation pass.
+  void RotateOne(TFormPiece& piece, int extraTurns, TRotationBuffers& buffers);
 
   Host& FHost;
   std::unique_ptr<TJigConfig> FConfig;
@@ -196,6 +249,7 @@ protected:
   gfx::PaletteImage FWoodTexture;
   TSprite FBevelPainter{true, 0};
   TSprite FWoodPainter{false, 0};
+  TRotate FRotator;
   TSeeds FSeeds;
   std::vector<uint8_t> FPieceMap;
   std::vector<uint8_t> FMaskBuffer;

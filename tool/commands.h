@@ -10,3 +10,4 @@ using ToolArgs = std::vector<std::string>;
 int MakeCommand(const ToolArgs& args);
 int InfoCommand(const ToolArgs& args);
 int CutCommand(const ToolArgs& args);
+int NewGameCommand(const ToolArgs& args);

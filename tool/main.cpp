@@ -13,6 +13,7 @@ const std::map<std::string, int (*)(const ToolArgs&)> Commands = {
     {"make", MakeCommand},
     {"info", InfoCommand},
     {"cut", CutCommand},
+    {"new-game", NewGameCommand},
 };
 
 void Usage() {

@@ -133,7 +133,8 @@ TEST(KeepInArea, MovesRectanglesBackToOverlapHalfACell) {
   }
 }
 
-TEST(Scatter, DrawsRotationLeftTopAndKeyPerLoosePiece) {
+// The turns drawn with rotation allowed are checked with a real cut beside the rotation tests.
+TEST(Scatter, DrawsLeftTopAndKeyPerLoosePiece) {
   ResetJigRecords();
   JigInfo.PieceCount = 3;
   JigInfo.Columns = 3;
@@ -144,7 +145,7 @@ TEST(Scatter, DrawsRotationLeftTopAndKeyPerLoosePiece) {
   JigInfo.PictureHeight = 100;
   HeadlessHost host;
   TPieces pieces(host);
-  pieces.Config().AllowRotation = true;
+  pieces.Config().AllowRotation = false;
   pieces.CreatePieceList();
   for (int k = 0; k < 3; ++k) pieces.Piece(k).Width = pieces.Piece(k).Height = 30;
   pieces.Piece(1).Joined = true;
@@ -154,7 +155,7 @@ TEST(Scatter, DrawsRotationLeftTopAndKeyPerLoosePiece) {
   RandomState = 55;
   for (int k : {0, 2}) {
     const TFormPiece& p = pieces.Piece(k);
-    EXPECT_EQ(p.PendingTurns, Random(4));
+    EXPECT_EQ(p.PendingTurns, 0);
     const int left = static_cast<int>(Random(400 - 20 + 1)), top = static_cast<int>(Random(300 - 20 + 1));
     EXPECT_EQ(p.Left, left);
     EXPECT_EQ(p.Top, top);

@@ -1,0 +1,153 @@
+// A game object over a small gift made from the sample picture, for the
+// generation and options tests: each test gets a fresh directory (its current
+// directory, so extracted music stays inside), fresh program-wide records and
+// a board of a known size. StartNewGame runs the start as the main window does.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/jigsaw.h"
+#include "game/zodu_file.h"
+#include "host/headless_host.h"
+#include "host/host.h"
+#include "util/jiginfo.h"
+#include "util/random.h"
+
+struct GiftSpec {
+  int Pieces = 12;
+  int Outline = 2; // Card
+  bool Rotation = false;
+  int32_t Seed = 4242;
+  int CutStyle = 1;
+  int Oddness = 1;
+};
+
+// The game object with the layers' protected state the tests look at.
+class TestJigsaw : public TJigsaw {
+public:
+  using TJigsaw::FJoinPending;
+  using TJigsaw::FTrays;
+  using TJigsaw::TJigsaw;
+};
+
+class GameTest : public ::testing::Test {
+protected:
+  static constexpr int BoardWidth = 500, BoardHeight = 360;
+
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const char* root = std::getenv("ZODU_TEST_TMP");
+    const fs::path base = root ? fs::path(root) : fs::temp_directory_path();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Dir = base / "generate" / (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    SavedCwd = fs::current_path();
+    fs::current_path(Dir);
+    ResetJigRecords();
+    ResetRandom();
+    ResetProgress();
+    SetBoardSize(BoardWidth, BoardHeight);
+  }
+  void TearDown() override {
+    Jigsaw.reset();
+    std::filesystem::current_path(SavedCwd);
+  }
+
+  void SetBoardSize(int w, int h) {
+    Host.Ctl().Change("PaintBox1", [&](ControlState& s) {
+      s.Width = w;
+      s.Height = h;
+    });
+    Host.Screen().SetSize(w, h);
+  }
+
+  // A player stand-in, the sample picture (600 x 400) and the trailer.
+  std::filesystem::path MakeGift(const GiftSpec& spec) {
+    std::ifstream jpegFile(std::filesystem::path(ZODU_SOURCE_DIR) / "assets" / "coffee.jpg",
+                           std::ios::binary);
+    const std::vector<uint8_t> jpeg{std::istreambuf_iterator<char>(jpegFile),
+                                    std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> gift(1000, 0x90);
+    TZoduTrailer t;
+    t.Size = static_cast<uint16_t>(ZoduTrailerSize);
+    t.Version = "v4.04";
+    t.Created = 38081.5;
+    t.Title = "Coffee";
+    t.BackColor = 0x00C08040;
+    t.PieceCount = static_cast<int16_t>(spec.Pieces);
+    t.Oddness = static_cast<uint16_t>(spec.Oddness);
+    t.Seed = spec.Seed;
+    t.StartFont = t.CloseFont = {0x80000008, -11, 0, 0, 0, "MS Sans Serif"};
+    t.CutStyle = spec.CutStyle;
+    t.OutlineStyle = spec.Outline;
+    t.RotationOn = spec.Rotation ? 1 : 0;
+    t.PictureOffset = static_cast<uint32_t>(gift.size());
+    t.PictureLength = static_cast<uint32_t>(jpeg.size());
+    gift.insert(gift.end(), jpeg.begin(), jpeg.end());
+    const std::vector<uint8_t> trailer = EncodeZoduTrailer(t);
+    gift.insert(gift.end(), trailer.begin(), trailer.end());
+    const std::filesystem::path path = Dir / "gift.exe";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(gift.data()),
+               static_cast<std::streamsize>(gift.size()));
+    return path;
+  }
+
+  // A new game object over a new gift, with the gift loaded.
+  TestJigsaw& Load(const GiftSpec& spec = {}) {
+    const std::filesystem::path gift = MakeGift(spec);
+    Jigsaw.reset();
+    Jigsaw = std::make_unique<TestJigsaw>(Host, gift.string());
+    Jigsaw->LoadZodu();
+    return *Jigsaw;
+  }
+
+  // The start of a jigsaw with no saved game: cut, new layout, play, board.
+  TestJigsaw& StartNewGame(const GiftSpec& spec = {}) {
+    TestJigsaw& j = Load(spec);
+    j.BuildPuzzle();
+    j.StartNewLayout();
+    j.SetState(gsPlaying);
+    const ControlState& box = Host.Ctl().Get("PaintBox1");
+    j.ResizeBoard(box.Width, box.Height, true);
+    j.RepaintRect({0, 0, box.Width, box.Height});
+    return j;
+  }
+
+  std::filesystem::path Dir;
+  std::filesystem::path SavedCwd;
+  HeadlessHost Host;
+  std::unique_ptr<TestJigsaw> Jigsaw;
+};
+
+// What a cut leaves behind, for comparing two cuts or a cut before and after.
+struct CutRecord {
+  TJigInfo Info;
+  std::vector<uint8_t> Masks;
+  gfx::Bitmap Sheet;
+  gfx::Bitmap Picture;
+  std::vector<std::vector<int64_t>> Pieces; // the fields of every piece
+  std::vector<TSpriteData> Sprites;
+
+  static CutRecord Of(TJigsaw& j) {
+    CutRecord r{JigInfo, j.MaskBuffer(), j.ImageSheet(), j.Picture(), {}, {}};
+    for (int k = 0; k < j.PieceTotal(); ++k) {
+      const TFormPiece& p = j.Piece(k);
+      r.Pieces.push_back({p.Tray, p.Index, p.HomeX, p.HomeY, p.Left, p.Top, p.SheetX, p.SheetY,
+                          p.Width, p.Height, p.Group, p.ColorKey, p.RandomKey, p.Rotation,
+                          p.PendingTurns, p.Joined, p.Placed, p.ShapeClass});
+      r.Sprites.push_back(p.BevelSprite);
+      r.Sprites.push_back(p.WoodSprite);
+    }
+    return r;
+  }
+  friend bool operator==(const CutRecord&, const CutRecord&) = default;
+};

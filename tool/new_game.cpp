@@ -1,0 +1,140 @@
+// zodu-tool new-game GIFT --board WxH [--png FILE]: loads and cuts the gift as
+// the player does, lays out a new game on a board of that size, switches into
+// play and builds the board; prints the description, the random state and
+// every piece's layout as JSON, and with --png writes what the board shows.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "game/jigsaw.h"
+#include "gfx/image_io.h"
+#include "host/headless_host.h"
+#include "tool/commands.h"
+#include "tool/json.h"
+#include "util/error.h"
+#include "util/jiginfo.h"
+#include "util/random.h"
+
+namespace {
+
+constexpr const char* NewGameUsage = "usage: zodu-tool new-game GIFT --board WxH [--png FILE]";
+
+struct NewGameJob {
+  std::string Gift;
+  int Width = 0;
+  int Height = 0;
+  std::string Png;
+};
+
+// A side of 1 .. 32767 pixels, the range of the board's 16-bit sizes; 0 for anything else.
+int Side(const std::string& text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  const int value = std::stoi(text);
+  return value <= 32767 ? value : 0;
+}
+
+void ParseBoard(const std::string& value, NewGameJob& job) {
+  const size_t x = value.find('x');
+  if (x != std::string::npos) {
+    job.Width = Side(value.substr(0, x));
+    job.Height = Side(value.substr(x + 1));
+  }
+  if (x == std::string::npos || job.Width == 0 || job.Height == 0)
+    throw ZoduError("--board: expected WxH with sides from 1 to 32767, got \"" + value + "\"");
+}
+
+NewGameJob ParseNewGameArguments(const ToolArgs& args) {
+  NewGameJob job;
+  bool boardGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!arg.starts_with("--")) {
+      if (!job.Gift.empty()) throw ZoduError(NewGameUsage);
+      job.Gift = arg;
+      continue;
+    }
+    if (i + 1 >= args.size()) throw ZoduError(arg + ": a value is needed");
+    const std::string& value = args[++i];
+    if (arg == "--board") {
+      ParseBoard(value, job);
+      boardGiven = true;
+    } else if (arg == "--png") {
+      job.Png = value;
+    } else {
+      throw ZoduError("unknown option \"" + arg + "\"");
+    }
+  }
+  if (job.Gift.empty() || !boardGiven) throw ZoduError(NewGameUsage);
+  return job;
+}
+
+// The loader extracts the music as the player would; the tool deletes it again.
+struct MusicFileRemover {
+  Host& TheHost;
+  ~MusicFileRemover() {
+    std::error_code ignored;
+    if (!TheHost.MusicFile.empty()) std::filesystem::remove(TheHost.MusicFile, ignored);
+  }
+};
+
+std::string NewGameJson(TJigsaw& jigsaw) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("jiginfo");
+  WriteJson(json, JigInfo);
+  json.Key("RandomState");
+  json.Int(RandomState);
+  json.Field("NextGroupId", JigInfo.NextGroupId);
+  json.Key("pieces");
+  json.BeginArray();
+  for (int k = 0; k < jigsaw.PieceTotal(); ++k) {
+    const TFormPiece& p = jigsaw.Piece(k);
+    json.BeginObject();
+    json.Field("Index", p.Index);
+    json.Field("Left", p.Left);
+    json.Field("Top", p.Top);
+    json.Field("RelX", p.RelX);
+    json.Field("RelY", p.RelY);
+    json.Field("Group", p.Group);
+    json.Field("RandomKey", p.RandomKey);
+    json.Field("Rotation", p.Rotation);
+    json.Field("Width", p.Width);
+    json.Field("Height", p.Height);
+    json.Field("ShapeClass", p.ShapeClass);
+    json.Field("ColorKey", p.ColorKey);
+    json.Field("Tray", p.Tray);
+    json.Field("Joined", p.Joined);
+    json.Field("Placed", p.Placed);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  return json.Text();
+}
+
+} // namespace
+
+int NewGameCommand(const ToolArgs& args) {
+  const NewGameJob job = ParseNewGameArguments(args);
+  HeadlessHost host;
+  MusicFileRemover remover{host};
+  // The board is the paint box, sized before the game object reads it.
+  host.Ctl().Change("PaintBox1", [&](ControlState& s) {
+    s.Width = job.Width;
+    s.Height = job.Height;
+  });
+  host.Screen().SetSize(job.Width, job.Height);
+  TJigsaw jigsaw(host, job.Gift);
+  jigsaw.LoadZodu();
+  jigsaw.BuildPuzzle();
+  jigsaw.StartNewLayout();
+  jigsaw.SetState(gsPlaying);
+  // As the main window's start: the board built for its size, then painted.
+  jigsaw.ResizeBoard(job.Width, job.Height, true);
+  jigsaw.RepaintRect({0, 0, job.Width, job.Height});
+
+  if (!job.Png.empty()) gfx::SavePng(host.Screen(), job.Png);
+  std::fputs(NewGameJson(jigsaw).c_str(), stdout);
+  return 0;
+}
