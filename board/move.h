@@ -1,20 +1,70 @@
 // TMove: the layer over the trays that keeps the board buffer and the screen
-// in step. It owns the mural, the clean copy with its dirty rectangles and the
-// moving image with its mask. The screen surface receives only copies of board
-// buffer rectangles, so the board never flickers. The game's state stays the
-// caller's: entry points that differ in and out of play are told which.
+// in step, and moves pieces. It owns the mural, the clean copy with its dirty
+// rectangles, the moving image with its mask, the list of lifted pieces and
+// the glide clock. It lifts pieces and groups, drags their image within the
+// board, drops them into the tray under the pointer and joins them to their
+// neighbours; it turns groups and glides the image by program. The screen
+// surface receives only copies of board buffer rectangles, so the board never
+// flickers. The game's state stays the caller's.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <functional>
 
+#include "board/band.h"
 #include "board/boxes.h"
 #include "board/dirty.h"
 #include "board/mural.h"
 #include "gfx/mono_bitmap.h"
+#include "util/mmtimer.h"
+
+// The board's mouse states: what a press started and a release ends.
+enum TDragState : uint8_t {
+  dsIdle = 0,
+  dsSelected = 1,
+  dsBand = 2,
+  dsDragPieces = 3,
+  dsDragSelection = 4,
+  dsDragTray = 5,
+  dsBorderHover = 6,
+  dsResizeTray = 7,
+  dsCloseBoxDown = 8
+};
+
+// Mouse buttons as the board's events name them.
+enum TMouseButton : uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+
+// The keys and buttons held during an event (the platform's shift-state bits).
+enum TShiftBits : uint8_t {
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+  ssDouble = 64
+};
+
+// One grid neighbour of a piece with the box its top-left must lie in to snap.
+struct TSnapTarget {
+  TFormPiece* Neighbour = nullptr; // none at the picture's border
+  gfx::Rect Snap;
+};
+
+// The longest run of one group in the board's list (FindLargestGroup).
+struct TLargestGroup {
+  int Start = 0;
+  int Length = 0;
+  int OpenCount = 0; // pieces of the run whose Surrounded is clear
+  int32_t Group = 0;
+};
 
 class TMove : public TBoxes {
 public:
   explicit TMove(Host& host);
   ~TMove() override;
+
+  // ---- Redraw ----
 
   // The clean copy restarted from the whole board buffer.
   void ResetDirty();
@@ -45,14 +95,103 @@ public:
   // The main window's GhostIntensity: no command changes it from 0.
   int32_t FGhostIntensity = 0;
 
+  // ---- Lifting, dragging and dropping (board/move.cpp) ----
+
+  // Lifts exactly this piece, without its group and without restacking.
+  void LiftPiece(TFormPiece& piece);
+  // Lifts the piece with its whole group and puts them on top of the stack.
+  void LiftGroup(TFormPiece& piece);
+  // LiftGroup on the topmost piece under the point by its shape; true if one was there.
+  bool PickAt(const TBox& tray, int x, int y);
+  // Lifts every piece of the tray numbered trayNumber that is not Joined
+  // and lies wholly inside rect; true when any was.
+  bool SelectInRect(int trayNumber, const gfx::Rect& rect);
+  // The moving image of the lifted pieces, shown in their place.
+  void BuildSprite();
+  // Remembers the mouse; the first position after a lift fixes the grab offset.
+  void TrackMouse(int x, int y);
+  // The image follows a mouse move, kept on the board as state requires.
+  void DragTo(int x, int y, TDragState state);
+  // The image drawn with its top-left at (x, y) and the changes shown.
+  void MoveSpriteTo(int x, int y);
+  gfx::Point GetSpritePos() const { return {FMoveRect.Left, FMoveRect.Top}; }
+  // Puts the lifted pieces down where the image is, into tray (the tray
+  // under the mouse when nullptr), joining them when join is set.
+  void DropPieces(TBox* tray, bool join);
+  // Shows the lifted pieces again where they lie; nothing when none is lifted.
+  void Release();
+  // The topmost lifted piece whose shape holds the point, or nullptr.
+  TFormPiece* HitSelection(int x, int y) const;
+  static void UnionPieceRects(const TPieceList& list, gfx::Rect& rect);
+  // Turns the piece with its group by quarter turns clockwise about the
+  // piece's top-left corner, joining afterwards when join is set.
+  void RotateGroup(TFormPiece& piece, int quarterTurns, bool join);
+  // Walks the image from one top-left to another, one frame every speed
+  // pixels on a 10 - speed millisecond grid, late frames skipped. An
+  // abortable glide stops at the first mouse press waiting; false then.
+  bool GlideTo(int fromX, int fromY, int toX, int toY, int speed, bool abortable);
+
+  const TPieceList& Moving() const { return FMoving; }
+  const gfx::Rect& MoveRect() const { return FMoveRect; }
+  const TFormPiece* GetDragAnchor() const { return DragAnchor; }
+  int Shadow() const { return FShadow; }
+
+  // ---- Joining (board/join.cpp) ----
+
+  // The four grid neighbours (up, right, down, left) with their snap boxes;
+  // sets the piece's Surrounded.
+  std::array<TSnapTarget, 4> SnapTargets(TFormPiece& piece);
+  // Joins a's group with b: a's group moves onto a joined b, a lone b onto
+  // a. Area grows by everything moved; the join sound plays.
+  void JoinPieces(TFormPiece& a, TFormPiece& b, gfx::Rect& area);
+  int GroupSize(const TFormPiece& piece) const;
+  // Tries every piece of list against its neighbours, smaller groups first.
+  void JoinNeighbours(const TPieceList& list, gfx::Rect& area);
+  // Takes the piece out of its group and puts it on top of the stack.
+  void UnlockFromGroup(TFormPiece& piece);
+  TLargestGroup FindLargestGroup() const;
+  bool JoinPending() const { return FJoinPending; }
+
+  // ---- Arranging (board/arrange.cpp) ----
+
+  // The loose pieces of tray laid out along its border, or in rows, in
+  // the sort order the two flags choose; the tray's list ends in
+  // (Group, Index) order and its bounds are repainted. Nothing for an empty tray.
+  void ArrangeAtEdge(TBox& tray, bool byShape, bool byColor);
+  void ArrangeInGrid(TBox& tray, bool byShape, bool byColor);
+  // Every piece of tray that is not Joined scattered anew, or with rotation
+  // only turned at random where it lies.
+  void DisarrangeTray(TBox& tray, bool withRotation);
+
 protected:
   // The whole board buffer from the mural and every tray, then ResetDirty.
   void DrawBoard();
   // The main window's colour, the board colour of the mural.
   uint32_t MainColor() const;
+  // Blackens every piece's shape at its rectangle in the image's mask.
+  void StampMask(const TPieceList& list);
+  // New stacking numbers from NextGroupId for the runs of equal Group in
+  // FMoving, so the lifted pieces lie on top; the tray's list is kept sorted.
+  void Restack();
+  // How many loose pieces of tray, and the sort before the arrangement.
+  int PrepareArrangement(TBox& tray, bool byShape, bool byColor);
 
   gfx::Bitmap FImage;    // the moving image, built when pieces or a tray are lifted
   gfx::MonoBitmap FMask; // black where the moving image is opaque
   TDirty FDirty;
   TMural FMural;
+
+  TPieceList FMoving;    // the lifted pieces, in drawing order
+  gfx::Rect FMoveRect;   // where the moving image lies on the board
+  gfx::Point FLiftPos;   // the top-left of FMoveRect when the image was built
+  gfx::Point FMousePos;  // the last mouse position given to TrackMouse
+  gfx::Point FGrabOffset;
+  bool FGrabPending = false;
+  int32_t FShadow = 0;
+  // The last lifted piece found inside the board while a group was dragged;
+  // every lift forgets it, so a drag is never steered by a piece of another.
+  TFormPiece* DragAnchor = nullptr;
+  // Auto-solve is running: a drop joins its first candidate at once.
+  bool FSolving = false;
+  THRTimer FTimer{10};
 };

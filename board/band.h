@@ -1,0 +1,36 @@
+// TBand: the rubber band, a rectangle outline drawn straight onto the screen
+// surface by inverting the pixels under it, so that drawing the same
+// rectangle again removes it without any redraw of the board. It owns only
+// its corners; the surface is the host's. While shown, exactly the one
+// rectangle between the fixed and the moving corner is inverted, and every
+// change is presented at once. It relies on the surface under it staying
+// unchanged between two drawings of the same rectangle.
+#pragma once
+#include <cstdint>
+
+#include "gfx/geometry.h"
+
+class Host;
+
+class TBand {
+public:
+  // Both corners at (x, y) on the host's screen surface; nothing is drawn.
+  void Start(Host& canvas, int x, int y);
+  // The moving corner to (x, y), the outline following it.
+  void MoveTo(int x, int y);
+  // The band replaced by rect (both corners).
+  void SetRect(const gfx::Rect& rect);
+  // Removes the band and returns its rectangle with the corners ordered.
+  gfx::Rect Finish();
+  // The band grows in 20 steps of 10 ms from one rectangle to the other and
+  // is gone at the end.
+  void Zoom(Host& canvas, const gfx::Rect& from, const gfx::Rect& to);
+
+  int32_t FLeft = 0, FTop = 0;    // the fixed corner
+  int32_t FRight = 0, FBottom = 0; // the moving corner
+  Host* FCanvas = nullptr;         // not owned
+
+private:
+  // Inverts the outline of the rectangle between the two corners and shows it.
+  void Draw(int left, int top, int right, int bottom);
+};
