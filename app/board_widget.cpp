@@ -13,13 +13,14 @@ TBoardWidget::TBoardWidget(QtHost& host, QWidget* parent) : QWidget(parent), FHo
 }
 
 void TBoardWidget::paintEvent(QPaintEvent* event) {
+  QRect r = event->rect();
+  if (OnPaint) OnPaint(gfx::RectOfSize(r.x(), r.y(), r.width(), r.height()));
   gfx::Bitmap& screen = FHost.Screen();
   QPainter painter(this);
   if (screen.IsEmpty()) return;
   // The surface's pixels are RGB32 already: wrap them, never copy.
   QImage image(reinterpret_cast<const uchar*>(screen.Bits()), screen.Width(), screen.Height(),
                screen.Width() * 4, QImage::Format_RGB32);
-  QRect r = event->rect();
   painter.drawImage(r.topLeft(), image, r);
 }
 

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "gfx/geometry.h"
+
 class QtHost;
 
 class TBoardWidget : public QWidget {
@@ -13,6 +15,8 @@ public:
   TBoardWidget(QtHost& host, QWidget* parent);
 
   std::function<void(QMouseEvent*)> OnMouseDown, OnMouseMove, OnMouseUp;
+  // Fills the area of the screen surface before it is shown.
+  std::function<void(const gfx::Rect& area)> OnPaint;
   std::function<void()> OnResize;
 
 protected:

@@ -21,9 +21,11 @@
 #include "app/board_widget.h"
 #include "app/sounds.h"
 #include "app/splash.h"
+#include "game/commands.h"
 #include "game/jigsaw.h"
 #include "host/forms.h"
 #include "util/error.h"
+#include "util/jiginfo.h"
 #include "util/maker.h"
 
 namespace {
@@ -64,6 +66,11 @@ void TMainForm::FormCreate() {
   FHost.SetStatusWidget(StatusLine);
 
   PaintBox1->OnResize = [this] { FormResize(); };
+  PaintBox1->OnPaint = [this](const gfx::Rect& area) { PaintBox1Paint(area); };
+  PaintBox1->OnMouseDown = [this](QMouseEvent* e) { PaintBox1MouseDown(e); };
+  PaintBox1->OnMouseMove = [this](QMouseEvent* e) { PaintBox1MouseMove(e); };
+  PaintBox1->OnMouseUp = [this](QMouseEvent* e) { PaintBox1MouseUp(e); };
+  BuildPopups();
   DefineCommands();
 
   FHost.Bind(this, "MainForm", [this](const ControlState& s) {
@@ -253,6 +260,10 @@ void TMainForm::DefineCommands() {
   for (int i = 0; i < 4; ++i) FCommands[OutlineItems[i]] = [this, i] { ChooseOutline(i); };
   for (const char* flipOnly : {"SortByShape", "SortByColor"})
     FCommands[flipOnly] = [this, name = std::string(flipOnly)] { FlipCheck(name); };
+  FCommands["AllowCheating"] = [this, &c] {
+    FlipCheck("AllowCheating");
+    Jigsaw->SetCheating(c.Checked("AllowCheating"), true);
+  };
   FCommands["ShowTimer"] = [this, &c] {
     FlipCheck("ShowTimer");
     if (Jigsaw && Jigsaw->IsPlaying()) c.SetVisible("TimerStatus", c.Checked("ShowTimer"));
@@ -265,6 +276,15 @@ void TMainForm::DefineCommands() {
 
 void TMainForm::RunCommand(const std::string& name) {
   auto it = FCommands.find(name);
+  if (it == FCommands.end() && Jigsaw && HasBoardCommand(name)) {
+    try {
+      RunBoardCommand(*Jigsaw, name);
+    } catch (const std::exception& e) {
+      ReportError(e);
+    }
+    FHost.Refresh(name);
+    return;
+  }
   if (it == FCommands.end()) {
     // An item without a command keeps its state, whatever the widget did on the click.
     FHost.Refresh(name);
@@ -272,6 +292,14 @@ void TMainForm::RunCommand(const std::string& name) {
   }
   try {
     it->second();
+  } catch (const std::exception& e) {
+    ReportError(e);
+  }
+}
+
+void TMainForm::RunGuarded(const std::function<void()>& action) {
+  try {
+    action();
   } catch (const std::exception& e) {
     ReportError(e);
   }
@@ -311,16 +339,118 @@ void TMainForm::FormResize() {
   gfx::Bitmap& screen = FHost.Screen();
   if (screen.Width() != PaintBox1->width() || screen.Height() != PaintBox1->height()) {
     screen.SetSize(PaintBox1->width(), PaintBox1->height());
-    // Until the board draws itself, the surface shows the form's colour.
+    // Until a jigsaw is started, the surface shows the form's colour.
     uint32_t pixel = ToQColor(FHost, c.Get("MainForm").Color).rgb() & 0xFFFFFF;
     std::fill(screen.Bits(), screen.Bits() + screen.Width() * screen.Height(), pixel);
   }
+  if (Playing) {
+    try {
+      Jigsaw->ResizeBoard(PaintBox1->width(), PaintBox1->height(), Jigsaw->IsPlaying());
+    } catch (const std::exception& e) {
+      ReportError(e);
+    }
+  }
+}
+
+void TMainForm::PaintBox1Paint(const gfx::Rect& area) {
+  if (!Playing) return;
+  try {
+    Jigsaw->PaintBoard(Jigsaw->IsPlaying(), area, [this] { Jigsaw->Recut(JigInfo.Scale); });
+  } catch (const std::exception& e) {
+    // A paint cannot open a box safely; the error is shown once the paint is over.
+    QTimer::singleShot(0, this, [this, text = std::string(e.what())] {
+      FHost.Message(MessageKind::Error, text, MessageButtons::Ok);
+    });
+  }
+}
+
+namespace {
+
+uint8_t ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
+  uint8_t shift = 0;
+  if (keys & Qt::ShiftModifier) shift |= ssShift;
+  if (keys & Qt::AltModifier) shift |= ssAlt;
+  if (keys & Qt::ControlModifier) shift |= ssCtrl;
+  if (buttons & Qt::LeftButton) shift |= ssLeft;
+  if (buttons & Qt::RightButton) shift |= ssRight;
+  if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+  return shift;
+}
+
+} // namespace
+
+void TMainForm::PaintBox1MouseDown(QMouseEvent* event) {
+  if (!Playing) return;
+  // A second button pressed while the first is held is not another press.
+  if ((event->buttons() & Qt::LeftButton) && (event->buttons() & Qt::RightButton)) return;
+  TMouseButton button = event->button() == Qt::RightButton    ? mbRight
+                        : event->button() == Qt::MiddleButton ? mbMiddle
+                                                              : mbLeft;
+  QPoint p = event->position().toPoint();
+  RunGuarded([&] { Jigsaw->MouseDown(button, p.x(), p.y(), RightMouseAction); });
+}
+
+void TMainForm::PaintBox1MouseMove(QMouseEvent* event) {
+  QPoint p = event->position().toPoint();
+  uint8_t shift = ShiftOf(event->modifiers(), event->buttons());
+  if (Playing) {
+    RunGuarded([&] { Jigsaw->MouseMove(p.x(), p.y()); });
+    if (shift != LastShift) Jigsaw->ShowModifierHint(shift, RightMouseAction);
+  }
+  LastShift = shift;
+}
+
+void TMainForm::PaintBox1MouseUp(QMouseEvent* event) {
+  if (!Playing || event->button() != Qt::LeftButton) return;
+  QPoint p = event->position().toPoint();
+  RunGuarded([&] { Jigsaw->MouseUp(p.x(), p.y()); });
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+  QMainWindow::keyPressEvent(event);
+  if (Playing)
+    Jigsaw->ShowModifierHint(ShiftOf(QGuiApplication::queryKeyboardModifiers(),
+                                     QGuiApplication::mouseButtons()),
+                             RightMouseAction);
+}
+
+void TMainForm::keyReleaseEvent(QKeyEvent* event) {
+  QMainWindow::keyReleaseEvent(event);
+  if (Playing)
+    Jigsaw->ShowModifierHint(ShiftOf(QGuiApplication::queryKeyboardModifiers(),
+                                     QGuiApplication::mouseButtons()),
+                             RightMouseAction);
+}
+
+QMenu* TMainForm::AddPopup(const std::string& name, const std::vector<std::string>& items) {
+  auto* popup = new QMenu(this);
+  for (const std::string& item : items) {
+    if (item == "-") {
+      popup->addSeparator();
+      continue;
+    }
+    AddItem(popup, item);
+  }
+  FHost.BindPopup(name, popup);
+  return popup;
+}
+
+void TMainForm::BuildPopups() {
+  AddPopup("PopupPlay", {"ArrangeAtEdge2", "ArrangeInGrid2", "PieceSize1", "-", "Hint2", "Solve1"});
+  QMenu* piece = AddPopup("PopupPiece", {"RotateRight", "RotateLeft", "Unlock", "SendToBack", "-",
+                                          "ShowNeighbor", "FetchNeighbor", "RightWayUp2"});
+  // The two turns carry their icons, as the image list gives them.
+  QList<QAction*> actions = piece->actions();
+  actions[0]->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  actions[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
 }
 
 bool TMainForm::StartJigsaw() {
   Jigsaw->BuildPuzzle();
-  Jigsaw->SetState(gsPlaying);
+  // Without a saved game to resume, every start lays out a new game.
   bool resumed = false;
+  Jigsaw->StartNewLayout();
+  Jigsaw->SetState(gsPlaying);
   Playing = true;
   FormResize();
   PaintBox1->repaint();

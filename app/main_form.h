@@ -38,6 +38,8 @@ protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
   void FormCreate();
@@ -48,6 +50,13 @@ private:
   void Timer1Timer();
   bool StartJigsaw();
   void ReportError(const std::exception& error);
+  void RunGuarded(const std::function<void()>& action);
+  void PaintBox1Paint(const gfx::Rect& area);
+  void PaintBox1MouseDown(QMouseEvent* event);
+  void PaintBox1MouseMove(QMouseEvent* event);
+  void PaintBox1MouseUp(QMouseEvent* event);
+  void BuildPopups();
+  QMenu* AddPopup(const std::string& name, const std::vector<std::string>& items);
 
   void BuildMenus();
   QMenu* AddMenu(QMenu* parent, const QString& caption);
@@ -71,6 +80,7 @@ private:
   std::vector<std::string> SoundSlots;
   std::unique_ptr<TMusicPlayer> MediaPlayer1;
   int RightMouseAction = 0;
+  uint8_t LastShift = 0;
   int GhostIntensity = 0;
 
   QPointer<TSplashForm> FSplash;
