@@ -215,6 +215,50 @@ void CopyRect(MonoBitmap& dest, Point at, const MonoBitmap& source, const Rect& 
   }
 }
 
+void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& mask,
+                const Rect& from, const ClipRect& clip) {
+  CopyArea area;
+  const Rect sources = Intersect(image.Bounds(), mask.Bounds());
+  if (!ClipCopy(dest.Bounds(), at, sources, from, clip, area)) return;
+  if (&dest == &image) {
+    Bitmap copy(area.Dest.Width(), area.Dest.Height());
+    CopyRect(copy, {0, 0}, image, RectOfSize(area.Source.X, area.Source.Y, copy.Width(), copy.Height()),
+             CopyMode::SrcCopy);
+    CopyRect(dest, {area.Dest.Left, area.Dest.Top}, mask,
+             RectOfSize(area.Source.X, area.Source.Y, copy.Width(), copy.Height()), CopyMode::SrcAnd, clip);
+    return CopyRect(dest, {area.Dest.Left, area.Dest.Top}, copy, copy.Bounds(), CopyMode::SrcPaint, clip);
+  }
+  const int width = area.Dest.Width();
+  const ExpandTable& table = Expansion();
+  for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
+    const int sy = area.Source.Y + (y - area.Dest.Top);
+    const uint8_t* m = mask.Row(sy);
+    const uint32_t* s = image.Row(sy) + area.Source.X;
+    uint32_t* d = dest.Row(y) + area.Dest.Left;
+    int i = 0;
+    auto single = [&](int k) {
+      const int x = area.Source.X + k;
+      const uint32_t keep = ((m[x >> 3] >> (7 - (x & 7))) & 1) ? White : 0u;
+      d[k] = (d[k] & keep) | s[k];
+    };
+    for (; i < width && ((area.Source.X + i) & 7) != 0; ++i) single(i);
+    // Whole mask bytes: inside the shape the image replaces the target,
+    // outside it is ORed in (black there, so the target stays).
+    for (; width - i >= 8; i += 8) {
+      const uint8_t bits = m[(area.Source.X + i) >> 3];
+      if (bits == 0x00) {
+        std::memcpy(d + i, s + i, 8 * sizeof(uint32_t));
+      } else if (bits == 0xFF) {
+        for (int k = 0; k < 8; ++k) d[i + k] |= s[i + k];
+      } else {
+        const uint32_t* keep = table.Pixels[bits];
+        for (int k = 0; k < 8; ++k) d[i + k] = (d[i + k] & keep[k]) | s[i + k];
+      }
+    }
+    for (; i < width; ++i) single(i);
+  }
+}
+
 void InvertRect(Bitmap& dest, const Rect& rect, const ClipRect& clip) {
   const Rect r = ClipToTarget(rect, dest.Bounds(), clip);
   if (r.IsEmpty()) return;

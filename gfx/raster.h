@@ -31,6 +31,12 @@ void CopyRect(MonoBitmap& dest, Point at, const MonoBitmap& source, const Rect& 
               const ClipRect& clip = std::nullopt);
 
 // Destination inversion of a rectangle (colour: every channel v -> 255 - v).
+// A masked picture in one pass: the same pixels as copying the rectangle from
+// of mask with SrcAnd and then of image with SrcPaint (mask and image share
+// their coordinates), reading and writing each destination pixel once.
+void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& mask,
+                const Rect& from, const ClipRect& clip = std::nullopt);
+
 void InvertRect(Bitmap& dest, const Rect& rect, const ClipRect& clip = std::nullopt);
 void InvertRect(MonoBitmap& dest, const Rect& rect, const ClipRect& clip = std::nullopt);
 

@@ -237,3 +237,29 @@ TEST(FillRect, FillsOnlyTheClippedPartOfEachRow) {
   FillRect(colour, {1, -1, 9, 1}, 0x00ABCDEF);
   EXPECT_EQ(fixtures::InkToText(colour, 0x00ABCDEF), (std::vector<std::string>{".##", "..."}));
 }
+
+TEST(CopyMasked, GivesThePixelsOfTheMaskAndThenTheImage) {
+  // Masks of pieces are mostly whole bytes inside or outside the shape, with
+  // mixed bytes along the edge: draw all three kinds at every alignment.
+  const unsigned seed = 20261222;
+  std::mt19937 random(seed);
+  for (int round = 0; round < 400; ++round) {
+    MonoBitmap mask(37, 7);
+    for (int y = 0; y < mask.Height(); ++y)
+      for (int x = 0; x < mask.Width(); ++x) {
+        const unsigned block = ((x / 8) * 7 + y * 3 + round) % 3;
+        mask.SetBit(x, y, block == 0 ? false : block == 1 ? true : (random() & 1) != 0);
+      }
+    Bitmap image = fixtures::RandomBitmap(random, 37, 7);
+    const Bitmap target = fixtures::RandomBitmap(random, 41, 6);
+    const RandomCase c = DrawCase(random, 37, 41);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
+
+    Bitmap twoPasses = target;
+    CopyRect(twoPasses, c.At, mask, c.From, CopyMode::SrcAnd, c.Clip);
+    CopyRect(twoPasses, c.At, image, c.From, CopyMode::SrcPaint, c.Clip);
+    Bitmap onePass = target;
+    CopyMasked(onePass, c.At, image, mask, c.From, c.Clip);
+    ASSERT_EQ(onePass, twoPasses);
+  }
+}
