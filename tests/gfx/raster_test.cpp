@@ -243,6 +243,7 @@ TEST(CopyMasked, GivesThePixelsOfTheMaskAndThenTheImage) {
   // mixed bytes along the edge: draw all three kinds at every alignment.
   const unsigned seed = 20261222;
   std::mt19937 random(seed);
+  int changed = 0;
   for (int round = 0; round < 400; ++round) {
     MonoBitmap mask(37, 7);
     for (int y = 0; y < mask.Height(); ++y)
@@ -252,14 +253,20 @@ TEST(CopyMasked, GivesThePixelsOfTheMaskAndThenTheImage) {
       }
     Bitmap image = fixtures::RandomBitmap(random, 37, 7);
     const Bitmap target = fixtures::RandomBitmap(random, 41, 6);
-    const RandomCase c = DrawCase(random, 37, 41);
+    auto in = [&](int low, int high) { return low + static_cast<int>(random() % (high - low)); };
+    const Point at{in(-6, 41), in(-3, 6)};
+    const Rect from = RectOfSize(in(-6, 37), in(-2, 7), in(0, 30), in(0, 8));
+    ClipRect clip;
+    if (random() % 2) clip = RectOfSize(in(-6, 41), in(-3, 6), in(0, 40), in(0, 8));
     SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
 
     Bitmap twoPasses = target;
-    CopyRect(twoPasses, c.At, mask, c.From, CopyMode::SrcAnd, c.Clip);
-    CopyRect(twoPasses, c.At, image, c.From, CopyMode::SrcPaint, c.Clip);
+    CopyRect(twoPasses, at, mask, from, CopyMode::SrcAnd, clip);
+    CopyRect(twoPasses, at, image, from, CopyMode::SrcPaint, clip);
     Bitmap onePass = target;
-    CopyMasked(onePass, c.At, image, mask, c.From, c.Clip);
+    CopyMasked(onePass, at, image, mask, from, clip);
     ASSERT_EQ(onePass, twoPasses);
+    changed += onePass != target;
   }
+  EXPECT_GT(changed, 100) << "many cases must draw something";
 }
