@@ -1,7 +1,8 @@
 // The whole cut of a 4000 x 3000 photo asked for 1000 pieces, in Card and in
 // Wood style: decode, piece map, extraction, masks, images, sprites and the
 // colour measure, each stage timed, with the ratio of the cut to the JPEG
-// decode alone and the peak heap memory over the decoded picture's bytes.
+// decode alone and the peak heap memory over the decoded picture's bytes. The
+// per-piece stages run on up to "workers" threads, which the figures depend on.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <malloc.h>
@@ -18,6 +19,7 @@
 #include "gfx/stretch.h"
 #include "host/headless_host.h"
 #include "pieces/grid.h"
+#include "pieces/parallel.h"
 #include "pieces/piece.h"
 #include "util/jiginfo.h"
 #include "util/random.h"
@@ -172,8 +174,12 @@ void BM_Cut(benchmark::State& state) {
     t = std::chrono::steady_clock::now();
     pieces.BuildPieceImages(pieces.Masks());
     const double images = Seconds(t);
+    // Again, to time the sprites alone. The images step builds them while its
+    // sheet is being made, so "images" is the step's time beyond them; the
+    // two add up to the step as the game runs it, and only that counts in the
+    // cut.
     t = std::chrono::steady_clock::now();
-    pieces.BuildOutlineSprites(pieces.Masks()); // again, to time the sprites alone
+    pieces.BuildOutlineSprites(pieces.Masks());
     const double sprites = Seconds(t);
     stage[4] += images - sprites;
     stage[5] += sprites;
@@ -195,6 +201,7 @@ void BM_Cut(benchmark::State& state) {
   state.counters["colors_ms"] = 1000 * stage[6] / n;
   state.counters["cut_over_decode"] = cut / decodeSeconds;
   state.counters["peak_over_picture"] = static_cast<double>(peak) / pictureBytes;
+  state.counters["workers"] = WorkerCount();
   state.SetLabel(outline == osWood ? "Wood" : "Card");
 }
 BENCHMARK(BM_Cut)->Arg(osCard)->Arg(osWood)->Unit(benchmark::kMillisecond)->Iterations(3);

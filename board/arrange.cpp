@@ -104,11 +104,17 @@ std::vector<gfx::Point> EdgeWalk(int columns, int rows, int bandX, int bandY, in
 
 namespace {
 
-bool IsLoose(const TFormPiece& piece) { return !piece.Joined && !piece.Placed; }
+bool IsLoose(const TFormPiece& piece) {
+  return !piece.Joined && !piece.Placed;
+}
 
 // The inner rectangle's extent counting both edges, as the layouts take it.
-int SpanX(const gfx::Rect& r) { return r.Right - r.Left + 1; }
-int SpanY(const gfx::Rect& r) { return r.Bottom - r.Top + 1; }
+int SpanX(const gfx::Rect& r) {
+  return r.Right - r.Left + 1;
+}
+int SpanY(const gfx::Rect& r) {
+  return r.Bottom - r.Top + 1;
+}
 
 } // namespace
 
@@ -142,7 +148,8 @@ void TMove::ArrangeAtEdge(TBox& tray, bool byShape, bool byColor) {
   const TEdgeLayout edge =
       EdgeLayout(w, h, count, JigInfo.CellSize, JigInfo.ScaledWidth, JigInfo.ScaledHeight);
   const int stepX = w / std::max(edge.Columns, 1), stepY = h / std::max(edge.Rows, 1);
-  const std::vector<gfx::Point> cells = EdgeWalk(edge.Columns, edge.Rows, edge.BandX, edge.BandY, count);
+  const std::vector<gfx::Point> cells =
+      EdgeWalk(edge.Columns, edge.Rows, edge.BandX, edge.BandY, count);
   size_t k = 0;
   for (TFormPiece* piece : tray.Pieces()) {
     if (!IsLoose(*piece)) continue;

@@ -1,10 +1,8 @@
-// TBand: the rubber band, a rectangle outline drawn straight onto the screen
-// surface by inverting the pixels under it, so that drawing the same
-// rectangle again removes it without any redraw of the board. It owns only
-// its corners; the surface is the host's. While shown, exactly the one
-// rectangle between the fixed and the moving corner is inverted, and every
-// change is presented at once. It relies on the surface under it staying
-// unchanged between two drawings of the same rectangle.
+// TBand: the rubber band, a rectangle outline inverted straight onto the
+// host's screen surface, so drawing it again removes it without a redraw. It
+// owns only its corners. While shown, exactly the rectangle between the fixed
+// and the moving corner is inverted and every change is presented at once; it
+// relies on the surface under it staying unchanged between two drawings.
 #pragma once
 #include <cstdint>
 
@@ -26,7 +24,7 @@ public:
   // is gone at the end.
   void Zoom(Host& canvas, const gfx::Rect& from, const gfx::Rect& to);
 
-  int32_t FLeft = 0, FTop = 0;    // the fixed corner
+  int32_t FLeft = 0, FTop = 0;     // the fixed corner
   int32_t FRight = 0, FBottom = 0; // the moving corner
   Host* FCanvas = nullptr;         // not owned
 

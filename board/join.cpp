@@ -117,11 +117,13 @@ void TMove::JoinNeighbours(const TPieceList& list, gfx::Rect& area) {
     // largest, joined last, stays where it lies and everything moves to it.
     std::array<int, 4> sizes{};
     std::array<bool, 4> chosen{};
-    for (int k = 0; k < count; ++k) sizes[static_cast<size_t>(k)] = GroupSize(*candidates[static_cast<size_t>(k)]);
+    for (int k = 0; k < count; ++k)
+      sizes[static_cast<size_t>(k)] = GroupSize(*candidates[static_cast<size_t>(k)]);
     for (int round = 0; round < count; ++round) {
       int best = -1;
       for (int k = 0; k < count; ++k)
-        if (!chosen[static_cast<size_t>(k)] && (best < 0 || sizes[static_cast<size_t>(k)] < sizes[static_cast<size_t>(best)]))
+        if (!chosen[static_cast<size_t>(k)] &&
+            (best < 0 || sizes[static_cast<size_t>(k)] < sizes[static_cast<size_t>(best)]))
           best = k;
       chosen[static_cast<size_t>(best)] = true;
       TFormPiece& n = *candidates[static_cast<size_t>(best)];

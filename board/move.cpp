@@ -160,12 +160,15 @@ gfx::Rect Confined(gfx::Rect r, int left, int top, int right, int bottom) {
 }
 
 // True while the clock has not reached deadline, also across its wrap at 2^32.
-bool Before(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) < 0; }
+bool Before(uint32_t now, uint32_t deadline) {
+  return static_cast<int32_t>(now - deadline) < 0;
+}
 
 } // namespace
 
 void TMove::UnionPieceRects(const TPieceList& list, gfx::Rect& rect) {
-  for (const TFormPiece* piece : list) rect = gfx::Union(rect, piece->PieceRect());
+  for (const TFormPiece* piece : list)
+    rect = gfx::Union(rect, piece->PieceRect());
 }
 
 void TMove::StampMask(const TPieceList& list) {
@@ -282,14 +285,17 @@ void TMove::TrackMouse(int x, int y) {
 
 void TMove::DragTo(int x, int y, TDragState state) {
   TrackMouse(x, y);
-  FMoveRect = FMoveRect.Offset(x - FGrabOffset.X - FMoveRect.Left, y - FGrabOffset.Y - FMoveRect.Top);
+  FMoveRect =
+      FMoveRect.Offset(x - FGrabOffset.X - FMoveRect.Left, y - FGrabOffset.Y - FMoveRect.Top);
   const int c = JigInfo.CellSize / 2, b = JigInfo.PieceExtent / 2;
   if (state == dsDragPieces) {
     // The board as the lifted pieces, which have not moved, see it.
     const gfx::Rect board = Board().BoundsRect();
     const gfx::Rect seen = board.Offset(FLiftPos.X - FMoveRect.Left, FLiftPos.Y - FMoveRect.Top);
     const gfx::Rect core{seen.Left + c, seen.Top + b, seen.Right - c, seen.Bottom - b};
-    auto inside = [&](size_t k) { return !gfx::Intersect(FMoving[k]->PieceRect(), core).IsEmpty(); };
+    auto inside = [&](size_t k) {
+      return !gfx::Intersect(FMoving[k]->PieceRect(), core).IsEmpty();
+    };
     // Both ends first: a large group usually has a piece inside at one of them.
     TFormPiece* found = nullptr;
     for (size_t lo = 0, hi = FMoving.size(); lo < hi && !found; ++lo, --hi) {

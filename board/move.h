@@ -1,11 +1,8 @@
-// TMove: the layer over the trays that keeps the board buffer and the screen
-// in step, and moves pieces. It owns the mural, the clean copy with its dirty
-// rectangles, the moving image with its mask, the list of lifted pieces and
-// the glide clock. It lifts pieces and groups, drags their image within the
-// board, drops them into the tray under the pointer and joins them to their
-// neighbours; it turns groups and glides the image by program. The screen
-// surface receives only copies of board buffer rectangles, so the board never
-// flickers. The game's state stays the caller's.
+// TMove: the layer over the trays that keeps board buffer and screen in step
+// and moves pieces. It owns the mural, the clean copy, the moving image with
+// its mask and the lifted pieces; it lifts, drags (within the board), drops,
+// joins, turns and glides them. The screen gets only copies of board buffer
+// rectangles, so the board never flickers; the game's state is the caller's.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -181,10 +178,10 @@ protected:
   TDirty FDirty;
   TMural FMural;
 
-  TPieceList FMoving;    // the lifted pieces, in drawing order
-  gfx::Rect FMoveRect;   // where the moving image lies on the board
-  gfx::Point FLiftPos;   // the top-left of FMoveRect when the image was built
-  gfx::Point FMousePos;  // the last mouse position given to TrackMouse
+  TPieceList FMoving;   // the lifted pieces, in drawing order
+  gfx::Rect FMoveRect;  // where the moving image lies on the board
+  gfx::Point FLiftPos;  // the top-left of FMoveRect when the image was built
+  gfx::Point FMousePos; // the last mouse position given to TrackMouse
   gfx::Point FGrabOffset;
   bool FGrabPending = false;
   int32_t FShadow = 0;

@@ -38,7 +38,8 @@ void TJigsaw::UnlockPiece() {
 // ---- TJigsaw: arranging ----
 
 TBox& TJigsaw::ArrangedTray(const std::string& sender) {
-  const bool trayItem = sender == "ArrangeAtEdgeT" || sender == "ArrangeInGridT" || sender == "DisarrangeTray";
+  const bool trayItem =
+      sender == "ArrangeAtEdgeT" || sender == "ArrangeInGridT" || sender == "DisarrangeTray";
   TBox& tray = trayItem && FCurrentTray != nullptr ? *FCurrentTray : Board();
   FCurrentTray = &tray;
   return tray;
@@ -66,9 +67,12 @@ namespace {
 
 using TCommand = std::function<void(TJigsaw&, const std::string& item)>;
 
-const char* const OutlineItems[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard", "OutlinesWood"};
+const char* const OutlineItems[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard",
+                                    "OutlinesWood"};
 
-void FlipCheck(Controls& c, const std::string& item) { c.SetChecked(item, !c.Checked(item)); }
+void FlipCheck(Controls& c, const std::string& item) {
+  c.SetChecked(item, !c.Checked(item));
+}
 
 void ArrangeAtEdge(TJigsaw& jigsaw, const std::string& item) {
   const Controls& c = jigsaw.GetHost().Ctl();
@@ -85,7 +89,8 @@ void ArrangeInGrid(TJigsaw& jigsaw, const std::string& item) {
 void ChooseOutline(TJigsaw& jigsaw, int index) {
   Host& host = jigsaw.GetHost();
   Controls& c = host.Ctl();
-  for (int i = 0; i < 4; ++i) c.SetChecked(OutlineItems[i], i == index);
+  for (int i = 0; i < 4; ++i)
+    c.SetChecked(OutlineItems[i], i == index);
   c.Change("Outlines", [index](ControlState& s) { s.Tag = index; });
   const ControlState& board = c.Get("PaintBox1");
   host.Invalidate({0, 0, board.Width, board.Height});
@@ -124,7 +129,9 @@ const std::map<std::string, TCommand>& Table() {
 
 } // namespace
 
-bool HasBoardCommand(const std::string& item) { return Table().count(item) != 0; }
+bool HasBoardCommand(const std::string& item) {
+  return Table().count(item) != 0;
+}
 
 bool RunBoardCommand(TJigsaw& jigsaw, const std::string& item) {
   const auto it = Table().find(item);
@@ -137,6 +144,7 @@ bool RunBoardCommand(TJigsaw& jigsaw, const std::string& item) {
 
 std::vector<std::string> BoardCommandNames() {
   std::vector<std::string> names;
-  for (const auto& [name, command] : Table()) names.push_back(name);
+  for (const auto& [name, command] : Table())
+    names.push_back(name);
   return names;
 }

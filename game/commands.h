@@ -1,10 +1,8 @@
-// The board's command table, without a toolkit: the item names of the menu
-// items, speed buttons and popup entries that arrange, sort, turn, unlock and
-// send pieces to the back, and of the Shadows, Outlines and Rotation options,
-// each with the game object's operation a click runs. Both the Qt shell and
-// zodu-tool play run these clicks through it. It reads and sets check marks
-// in the host's control registry and refuses an item whose control is
-// disabled, as no click can reach one; it never opens a window itself.
+// The board's command table, without a toolkit: menu, speed button and popup
+// item names (arranging, sorting, the piece popup, Shadows, Outlines,
+// Rotation) with the game operation a click runs, for the Qt shell and
+// zodu-tool play alike. It sets check marks in the host's registry and refuses
+// an item whose control is disabled; it never opens a window itself.
 #pragma once
 #include <string>
 #include <vector>

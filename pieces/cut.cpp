@@ -1,8 +1,11 @@
 // The cut of the piece layer: piece map, extraction, masks and piece images.
 #include <algorithm>
+#include <future>
 
 #include "host/host.h"
 #include "pieces/extract.h"
+#include "pieces/mask.h"
+#include "pieces/parallel.h"
 #include "pieces/piece.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
@@ -34,13 +37,34 @@ private:
 void MarkCode(uint8_t* maskRow, int x0, const uint8_t* mapRow, int width, uint8_t code) {
   uint8_t* out = maskRow + (x0 >> 3);
   int x = 0;
-  for (; x + 8 <= width; x += 8) {
-    unsigned bits = 0;
-    for (int b = 0; b < 8; ++b) bits |= static_cast<unsigned>(mapRow[x + b] == code) << (7 - b);
-    *out++ &= static_cast<uint8_t>(~bits);
-  }
+  for (; x + 8 <= width; x += 8) *out++ &= static_cast<uint8_t>(~CodeBits(mapRow + x, code));
   for (; x < width; ++x)
     if (mapRow[x] == code) maskRow[(x0 + x) >> 3] &= static_cast<uint8_t>(~(0x80 >> ((x0 + x) & 7)));
+}
+
+// The picture rows of a piece's box into its cell of the image sheet where the
+// shape mask is black; the rest of the cell keeps the sheet's black. Whole
+// mask bytes outside (white) are passed over, whole bytes inside copied.
+void CopyInsideShape(const gfx::Bitmap& picture, const gfx::Rect& source, gfx::Bitmap& sheet,
+                     const gfx::MonoBitmap& shape, int sheetX, int sheetY) {
+  const int width = source.Width();
+  for (int y = source.Top; y < source.Bottom; ++y) {
+    const int sy = sheetY + y - source.Top;
+    const uint32_t* from = picture.Row(y) + source.Left;
+    uint32_t* to = sheet.Row(sy) + sheetX;
+    const uint8_t* mask = shape.Row(sy) + (sheetX >> 3);
+    for (int x = 0; x < width; x += 8) {
+      const uint8_t bits = mask[x >> 3];
+      if (bits == 0xFF) continue;
+      const int count = std::min(8, width - x);
+      if (bits == 0) {
+        std::copy_n(from + x, count, to + x);
+        continue;
+      }
+      for (int b = 0; b < count; ++b)
+        if ((bits & (0x80 >> b)) == 0) to[x + b] = from[x + b];
+    }
+  }
 }
 
 } // namespace
@@ -105,19 +129,22 @@ void TPieces::BuildMasks(const std::vector<uint8_t>& lineMap, const std::vector<
   const size_t half = static_cast<size_t>(rowBytes) * JigInfo.SheetHeight;
   ZODU_ASSERT(maskBuffer.size() >= 2 * half);
   const std::vector<uint8_t>* sources[2] = {&lineMap, &workMap};
-  for (int pass = 0; pass < 2; ++pass) {
-    uint8_t* mask = maskBuffer.data() + pass * half;
-    for (int k = 0; k < n; ++k) {
-      const TFormPiece& p = Piece(k);
-      const uint8_t code = PieceCode(k / C + 1, k % C + 1);
-      const int x0 = (k % C) * JigInfo.CellSize, y0 = (k / C) * JigInfo.PieceExtent;
-      for (int y = 0; y < p.Height; ++y)
-        MarkCode(mask + static_cast<size_t>(y0 + y) * rowBytes, x0,
-                 sources[pass]->data() + static_cast<size_t>(p.HomeY + y) * W + p.HomeX, p.Width,
-                 code);
-      ShowProgress(FHost, (pass + 1) * n + k + 1, 3 * n, "Extracting: ");
-    }
-  }
+  // Item i < n is piece i's outline, item n + i its shape: every item writes
+  // only the bytes of its own cell in its own mask.
+  ForEachPiece(
+      2 * n, WorkerCount(),
+      [&](int, int item) {
+        const int pass = item / n, k = item % n;
+        const TFormPiece& p = Piece(k);
+        uint8_t* mask = maskBuffer.data() + pass * half;
+        const uint8_t code = PieceCode(k / C + 1, k % C + 1);
+        const int x0 = (k % C) * JigInfo.CellSize, y0 = (k / C) * JigInfo.PieceExtent;
+        for (int y = 0; y < p.Height; ++y)
+          MarkCode(mask + static_cast<size_t>(y0 + y) * rowBytes, x0,
+                   sources[pass]->data() + static_cast<size_t>(p.HomeY + y) * W + p.HomeX, p.Width,
+                   code);
+      },
+      [&](int item) { ShowProgress(FHost, n + item + 1, 3 * n, "Extracting: "); });
   ClearStatus(FHost);
 }
 
@@ -140,56 +167,59 @@ void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
   ZODU_ASSERT(maskBuffer.size() >= 2 * half);
   // The picture stays as the gift's maker made it: no caption is drawn on it,
   // so the images and the colour keys come from it unchanged.
-  FImageSheet.SetSize(SW, SH);
   FOutlineMask = gfx::MonoBitmap::Wrap(maskBuffer.data(), half, SW, SH);
   FShapeMask = gfx::MonoBitmap::Wrap(maskBuffer.data() + half, half, SW, SH);
+  // The black sheet is large and fresh memory, slow to make: it is made
+  // beside the sprites, which never touch it, where a thread can be had, and
+  // before the copy below in any case.
+  auto sheet = std::async(std::launch::async | std::launch::deferred,
+                          [this, SW, SH] { FImageSheet.SetSize(SW, SH); });
   BuildOutlineSprites(maskBuffer);
-  // Every piece's picture lands in its cell where its shape mask is black; the
-  // rest of its cell stays black. This is the inverted-mask AND copy done in
-  // one pass, a mask byte at a time.
+  sheet.get();
+  // Every piece's picture lands in its cell where its shape mask is black;
+  // the rest of its cell stays black. This is the inverted-mask AND copy done
+  // in one pass, a mask byte at a time. A worker takes a whole row of cells,
+  // which is one stretch of the sheet and of the picture.
   const gfx::Rect picture = FPicture.Bounds();
-  for (int k = 0; k < PieceTotal(); ++k) {
-    TFormPiece& p = Piece(k);
-    p.SheetX = (k % C) * JigInfo.CellSize;
-    p.SheetY = (k / C) * JigInfo.PieceExtent;
-    const gfx::Rect source = gfx::RectOfSize(p.HomeX, p.HomeY, p.Width, p.Height);
-    ZODU_ASSERT(gfx::Intersect(source, picture) == source);
-    for (int y = source.Top; y < source.Bottom; ++y) {
-      const int sy = p.SheetY + y - p.HomeY;
-      const uint32_t* from = FPicture.Row(y) + source.Left;
-      uint32_t* to = FImageSheet.Row(sy) + p.SheetX;
-      const uint8_t* mask = FShapeMask.Row(sy) + (p.SheetX >> 3);
-      const int width = source.Width();
-      for (int x = 0; x < width; x += 8) {
-        const uint8_t bits = mask[x >> 3];
-        if (bits == 0xFF) continue;
-        const int count = std::min(8, width - x);
-        for (int b = 0; b < count; ++b)
-          if ((bits & (0x80 >> b)) == 0) to[x + b] = from[x + b];
-      }
-    }
-    ShowProgress(FHost, k + 1, PieceTotal(), "Drawing: ");
-  }
+  ForEachPiece(
+      JigInfo.Rows, WorkerCount(),
+      [&](int, int row) {
+        for (int k = row * C; k < (row + 1) * C && k < PieceTotal(); ++k) {
+          TFormPiece& p = Piece(k);
+          p.SheetX = (k % C) * JigInfo.CellSize;
+          p.SheetY = (k / C) * JigInfo.PieceExtent;
+          const gfx::Rect source = gfx::RectOfSize(p.HomeX, p.HomeY, p.Width, p.Height);
+          ZODU_ASSERT(gfx::Intersect(source, picture) == source);
+          CopyInsideShape(FPicture, source, FImageSheet, FShapeMask, p.SheetX, p.SheetY);
+        }
+      },
+      [&](int row) {
+        for (int k = row * C; k < (row + 1) * C && k < PieceTotal(); ++k)
+          ShowProgress(FHost, k + 1, PieceTotal(), "Drawing: ");
+      });
 }
 
 void TPieces::MeasureColors() {
-  for (auto& piece : FPieces) {
-    TFormPiece& p = *piece;
+  ForEachPiece(PieceTotal(), WorkerCount(), [this](int, int k) {
+    TFormPiece& p = Piece(k);
     uint64_t red = 0, green = 0, blue = 0;
     // A wide counter: a 16-bit one would wrap on a large piece and give a
     // "colour" with channels beyond 255.
     uint32_t count = 0;
-    for (int y = 4; y < p.Height; y += 4)
-      for (int x = 4; x < p.Width; x += 4) {
-        const int px = p.HomeX + x, py = p.HomeY + y;
-        if (px >= FPicture.Width() || py >= FPicture.Height()) continue;
-        const uint32_t pixel = FPicture.Pixel(px, py);
+    // Samples every fourth pixel of the box from (4, 4) on, within the picture.
+    const int right = std::min<int>(p.HomeX + p.Width, FPicture.Width());
+    const int bottom = std::min<int>(p.HomeY + p.Height, FPicture.Height());
+    for (int py = p.HomeY + 4; py < bottom; py += 4) {
+      const uint32_t* row = FPicture.Row(py);
+      for (int px = p.HomeX + 4; px < right; px += 4) {
+        const uint32_t pixel = row[px];
         red += (pixel >> 16) & 0xFF;
         green += (pixel >> 8) & 0xFF;
         blue += pixel & 0xFF;
         ++count;
       }
+    }
     if (count == 0) count = 1;
     p.ColorKey = static_cast<int32_t>(red / count + (green / count) * 256 + (blue / count) * 65536);
-  }
+  });
 }

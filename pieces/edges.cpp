@@ -1,7 +1,9 @@
 #include "pieces/edges.h"
 
 #include <algorithm>
+#include <bit>
 
+#include "pieces/byte_scan.h"
 #include "util/random.h"
 
 namespace {
@@ -303,11 +305,27 @@ void TEdgeGenerator::GenerateEdgesOld(const TGridSize& grid, TSeeds& seeds,
 }
 
 void FillPinholes(uint8_t* map, int width, int height) {
+  // A pixel that closes was empty with four line neighbours, and each of its
+  // neighbours stays as it was, so every test may read the map as it was
+  // before the pass: eight pixels are tested at once, and only words holding
+  // a pinhole (rare) are walked.
   for (int y = 1; y <= height - 2; ++y) {
     uint8_t* row = map + static_cast<size_t>(y) * width;
     const uint8_t* above = row - width;
     const uint8_t* below = row + width;
-    for (int x = 1; x <= width - 2; ++x)
+    int x = 1;
+    for (; x + 9 <= width; x += 8) {
+      const uint64_t holes = ~scan::NonZeroBytes(scan::Load64(row + x)) & scan::HighBits &
+                             scan::NonZeroBytes(scan::Load64(row + x - 1)) &
+                             scan::NonZeroBytes(scan::Load64(row + x + 1)) &
+                             scan::NonZeroBytes(scan::Load64(above + x)) &
+                             scan::NonZeroBytes(scan::Load64(below + x));
+      for (uint64_t h = holes; h != 0; h &= h - 1) {
+        const int at = x + std::countr_zero(h) / 8;
+        row[at] = row[at - 1];
+      }
+    }
+    for (; x <= width - 2; ++x)
       if (row[x] == 0 && row[x - 1] != 0 && row[x + 1] != 0 && above[x] != 0 && below[x] != 0)
         row[x] = row[x - 1];
   }

@@ -1,37 +1,29 @@
 #include "pieces/extract.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#include "pieces/byte_scan.h"
 
 namespace {
 
+// A stretch of row Y still to be searched for empty runs, whose row Y - Dy
+// (the row it was found from) is filled from Left to Right.
 struct TSpan {
-  int X;
+  int Left;
+  int Right;
   int Y;
+  int Dy;
 };
-
-// Pushes the first pixel of every run of empty pixels of row y within xl .. xr.
-void PushRuns(const TMapView& map, int y, int xl, int xr, std::vector<TSpan>& stack) {
-  const uint8_t* row = map.Bytes + static_cast<size_t>(y) * map.Width;
-  int x = xl;
-  while (x <= xr) {
-    while (x <= xr && row[x] != 0) ++x;
-    if (x > xr) break;
-    stack.push_back({x, y});
-    while (x <= xr && row[x] == 0) ++x;
-  }
-}
 
 // Fills the run through (x, y) whose left walk starts at x and right walk at
 // x + 1; returns its ends (xr < xl when it is empty).
 void FillRun(const TMapView& map, int x, int y, uint8_t code, int& xl, int& xr) {
   uint8_t* row = map.Bytes + static_cast<size_t>(y) * map.Width;
-  int left = x;
-  while (left >= 0 && row[left] == 0) row[left--] = code;
-  int right = x + 1;
-  while (right < map.Width && row[right] == 0) row[right++] = code;
-  xl = left + 1;
-  xr = right - 1;
+  xl = scan::FindOtherBackward(row, 0, x + 1, 0) + 1;
+  xr = scan::FindOther(row, x + 1, map.Width, 0) - 1;
+  if (xr >= xl) std::memset(row + xl, code, static_cast<size_t>(xr - xl + 1));
 }
 
 } // namespace
@@ -42,23 +34,35 @@ bool Fill(const TMapView& map, int x, int y, uint8_t code, TFillBox& box) {
   FillRun(map, x, y, code, xl, xr);
   if (xr < xl) return false;
   // The filled set is the 4-connected area of the first run, whatever the
-  // visiting order, so a stack of run starts replaces the recursion.
+  // visiting order, so a stack of spans replaces the recursion. A run found
+  // from a span goes on in the span's direction over its whole length, and
+  // back toward the row it came from only where it reaches past the span:
+  // the rest of that row is filled already.
   std::vector<TSpan> stack;
-  auto visit = [&](int left, int right, int row) {
+  auto push = [&](int left, int right, int row, int dy) {
+    if (left <= right && row >= 0 && row < map.Height) stack.push_back({left, right, row, dy});
+  };
+  auto widen = [&](int left, int right, int row) {
     box.Left = std::min(box.Left, left);
     box.Right = std::max(box.Right, right);
     box.Top = std::min(box.Top, row);
     box.Bottom = std::max(box.Bottom, row);
-    if (row > 0) PushRuns(map, row - 1, left, right, stack);
-    if (row < map.Height - 1) PushRuns(map, row + 1, left, right, stack);
   };
-  visit(xl, xr, y);
+  widen(xl, xr, y);
+  push(xl, xr, y - 1, -1);
+  push(xl, xr, y + 1, 1);
   while (!stack.empty()) {
     const TSpan s = stack.back();
     stack.pop_back();
-    if (map.At(s.X, s.Y) != 0) continue;
-    FillRun(map, s.X, s.Y, code, xl, xr);
-    visit(xl, xr, s.Y);
+    const uint8_t* row = map.Bytes + static_cast<size_t>(s.Y) * map.Width;
+    for (int at = scan::FindEqual(row, s.Left, s.Right + 1, 0); at <= s.Right;
+         at = scan::FindEqual(row, xr + 1, s.Right + 1, 0)) {
+      FillRun(map, at, s.Y, code, xl, xr);
+      widen(xl, xr, s.Y);
+      push(xl, xr, s.Y + s.Dy, s.Dy);
+      push(xl, s.Left - 1, s.Y - s.Dy, -s.Dy);
+      push(s.Right + 1, xr, s.Y - s.Dy, -s.Dy);
+    }
   }
   return true;
 }
@@ -107,19 +111,19 @@ gfx::Rect ExpandBox(const TMapView& map, uint8_t code, TFillBox box) {
   const int my = (box.Bottom - box.Top + 1) * 20 / 100;
   const int x0 = std::max(0, box.Left - mx), x1 = std::min(map.Width - 1, box.Right + mx);
   const int y0 = std::max(0, box.Top - my), y1 = std::min(map.Height - 1, box.Bottom + my);
+  // The box only ever widens to the first and the last pixel of the code in
+  // each row of the window, so those two are all a row needs to give.
+  const size_t span = static_cast<size_t>(x1 - x0 + 1);
   for (int y = y0; y <= y1; ++y) {
-    const uint8_t* row = map.Bytes + static_cast<size_t>(y) * map.Width;
-    for (int x = x0; x <= x1; ++x) {
-      if (row[x] != code) continue;
-      if (x < box.Left)
-        box.Left = x;
-      else if (x > box.Right)
-        box.Right = x;
-      if (y < box.Top)
-        box.Top = y;
-      else if (y > box.Bottom)
-        box.Bottom = y;
-    }
+    const uint8_t* row = map.Bytes + static_cast<size_t>(y) * map.Width + x0;
+    const void* first = std::memchr(row, code, span);
+    if (!first) continue;
+    const int left = x0 + static_cast<int>(static_cast<const uint8_t*>(first) - row);
+    const int right = x0 + static_cast<int>(static_cast<const uint8_t*>(memrchr(row, code, span)) - row);
+    box.Left = std::min(box.Left, left);
+    box.Right = std::max(box.Right, right);
+    box.Top = std::min(box.Top, y);
+    box.Bottom = std::max(box.Bottom, y);
   }
   return {box.Left, box.Top, box.Right + 1, box.Bottom + 1};
 }

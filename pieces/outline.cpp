@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "gfx/raster.h"
+#include "pieces/mask.h"
+#include "pieces/parallel.h"
 #include "pieces/piece.h"
 #include "util/jiginfo.h"
 #include "util/error.h"
@@ -13,21 +15,79 @@ namespace {
 constexpr uint8_t LitValue = 50;
 constexpr uint8_t ShadeValue = 186; // -70 as a signed byte
 
-// The piece's shape as one byte per pixel (1 inside), row after row: the
-// sprite builders walk diagonals and columns, which a byte grid of one piece
-// serves from the cache where the bit rows of the whole sheet would not.
-void UnpackShape(const gfx::MonoBitmap& mask, int x0, int y0, int width, int height,
-                 std::vector<uint8_t>& inside) {
-  inside.assign(static_cast<size_t>(width) * height, 0);
-  for (int y = 0; y < height; ++y) {
-    if (y0 + y < 0 || y0 + y >= mask.Height()) continue;
-    const uint8_t* row = mask.Row(y0 + y);
-    uint8_t* out = inside.data() + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      const int mx = x0 + x;
-      if (mx >= 0 && mx < mask.Width()) out[x] = (row[mx >> 3] & (0x80 >> (mx & 7))) == 0;
+// Light from the upper left: every run of a down-right diagonal through the
+// piece starts lit and ends shaded. A run starts where the pixel up-left of an
+// inside pixel is outside and ends where the pixel down-right is; rows of
+// words give both for 64 pixels at a time, so only the pixels of the bands are
+// ever visited. work (row length rowLength) is 0 over the box on entry.
+void DrawBevel(const TShapeRows& shape, int bevelWidth, uint8_t* work, int rowLength) {
+  const int W = shape.Width(), H = shape.Height(), words = shape.Words();
+  if (W == 0 || H == 0) return;
+  auto put = [&](int x, int y, uint8_t value) { work[static_cast<size_t>(y) * rowLength + x] = value; };
+  // A run of length pixels from (x, y) down-right; atEnd when its last pixel
+  // is its diagonal's last, which the walk treats as not inside for the light.
+  auto band = [&](int x, int y, int length, bool atEnd) {
+    const int walked = length - (atEnd ? 1 : 0);
+    if (walked < 1) return; // a run begun on its diagonal's last pixel stays unlit
+    const int lit = std::min(walked, bevelWidth);
+    const int after = walked > bevelWidth ? walked - bevelWidth - 1 : 0;
+    const int shaded = (lit + std::min(bevelWidth, after) + 1) / 2;
+    for (int m = 0; m < lit; ++m) put(x + m, y + m, LitValue);
+    for (int m = length - shaded; m < length; ++m) put(x + m, y + m, ShadeValue);
+  };
+  // The row of the latest run start on every diagonal, by x - y + H - 1.
+  std::vector<int> startRow(static_cast<size_t>(W + H - 1), 0);
+  std::vector<uint64_t> starts(static_cast<size_t>(words)), ends(static_cast<size_t>(words));
+  for (int y = 0; y < H; ++y) {
+    const uint64_t* row = shape.Row(y);
+    const uint64_t* above = y > 0 ? shape.Row(y - 1) : nullptr;
+    const uint64_t* below = y + 1 < H ? shape.Row(y + 1) : nullptr;
+    for (int w = 0; w < words; ++w) {
+      // The pixel up-left of x, moved to x; the pixel down-right, likewise.
+      const uint64_t upLeft = above ? above[w] >> 1 | (w > 0 ? above[w - 1] << 63 : 0) : 0;
+      const uint64_t downRight = below ? below[w] << 1 | (w + 1 < words ? below[w + 1] >> 63 : 0) : 0;
+      starts[static_cast<size_t>(w)] = row[w] & ~upLeft;
+      ends[static_cast<size_t>(w)] = row[w] & ~downRight;
     }
+    ForEachBit(starts.data(), words, [&](int x) { startRow[static_cast<size_t>(x - y + H - 1)] = y; });
+    ForEachBit(ends.data(), words, [&](int x) {
+      const int top = startRow[static_cast<size_t>(x - y + H - 1)];
+      band(x - (y - top), top, y - top + 1, x == W - 1 || y == H - 1);
+    });
   }
+}
+
+// Below every inside pixel with outside pixels beneath it hang up to depth
+// pixels of grain, anchored to the cell's column x0 and the box's top: an
+// outside pixel is wood when one of the depth pixels above it is inside.
+// work (row length rowLength) is 0 over the box and depth rows below on entry.
+void DrawWood(const TShapeRows& shape, int depth, const gfx::PaletteImage& texture, int x0,
+              uint8_t* work, int rowLength) {
+  const int W = shape.Width(), H = shape.Height(), words = shape.Words();
+  const int texW = texture.Width, texH = texture.Height;
+  std::vector<int> column(static_cast<size_t>(W));
+  for (int i = 0; i < W; ++i) column[static_cast<size_t>(i)] = (x0 + i) % texW;
+  std::vector<uint64_t> wood(static_cast<size_t>(words));
+  int textureRow = 0;
+  for (int j = 0; j < H + depth; ++j) {
+    for (int w = 0; w < words; ++w) {
+      uint64_t hanging = 0;
+      for (int t = std::max(1, j - H + 1); t <= std::min(depth, j); ++t) hanging |= shape.Row(j - t)[w];
+      wood[static_cast<size_t>(w)] = j < H ? hanging & ~shape.Row(j)[w] : hanging;
+    }
+    const uint8_t* grain = texture.Indexes.data() + static_cast<size_t>(textureRow) * texW;
+    uint8_t* out = work + static_cast<size_t>(j) * rowLength;
+    ForEachBit(wood.data(), words, [&](int i) { out[i] = grain[column[static_cast<size_t>(i)]]; });
+    if (++textureRow == texH) textureRow = 0;
+  }
+}
+
+// Encodes width x rows of work into data and leaves those bytes 0 again.
+void EncodeAndClear(const TSprite& painter, int width, int rows, TSpriteData& data,
+                    std::vector<uint8_t>& work, int rowLength) {
+  painter.EncodeSprite(width, rows, data, work.data(), rowLength);
+  for (int y = 0; y < rows; ++y)
+    std::fill_n(work.begin() + static_cast<std::ptrdiff_t>(y) * rowLength, width, 0);
 }
 
 } // namespace
@@ -52,106 +112,60 @@ void TPieces::BuildOutlineSprites(std::vector<uint8_t>& maskBuffer) {
   const int CS = JigInfo.CellSize, PE = JigInfo.PieceExtent, C = JigInfo.Columns, R = JigInfo.Rows;
   FBevelWidth = BevelWidthFor(style, CS);
   FWoodDepth = WoodDepthFor(PE);
-  std::vector<uint8_t> work(static_cast<size_t>(CS) * (PE + FWoodDepth), 0);
+  if (style == osWood) ZODU_ASSERT(FWoodTexture.Width > 0 && FWoodTexture.Height > 0);
   // The whole buffer as one mask: the shape half follows the outline half.
   const gfx::MonoBitmap mask = gfx::MonoBitmap::Wrap(maskBuffer.data(), maskBuffer.size(),
                                                      JigInfo.SheetWidth, 2 * JigInfo.SheetHeight);
-  for (int k = 0; k < PieceTotal(); ++k) {
+  // Each worker builds its pieces' sprites in its own work buffer from the
+  // shape read once for both sprites.
+  struct TScratch {
+    std::vector<uint8_t> Work;
+    TShapeRows Shape;
+  };
+  // Cells can be large when pieces are few: never more buffers than pieces.
+  const int workers = std::min(WorkerCount(), std::max(PieceTotal(), 1));
+  std::vector<TScratch> scratch(static_cast<size_t>(workers));
+  for (TScratch& s : scratch) s.Work.assign(static_cast<size_t>(CS) * (PE + FWoodDepth), 0);
+  ForEachPiece(PieceTotal(), workers, [&](int worker, int k) {
     TFormPiece& p = Piece(k);
+    TScratch& s = scratch[static_cast<size_t>(worker)];
     const int x0 = (k % C) * CS, y0 = (k / C + R) * PE;
-    if (style != osNone)
-      BuildBevelSprite(p, mask, x0, y0, work);
-    else
+    if (style != osNone) {
+      s.Shape.Read(mask, x0, y0, p.Width, p.Height);
+      ZODU_ASSERT(p.Width <= CS && p.Height <= PE);
+      DrawBevel(s.Shape, FBevelWidth, s.Work.data(), CS);
+      EncodeAndClear(FBevelPainter, p.Width, p.Height, p.BevelSprite, s.Work, CS);
+    } else {
       TSpriteData().swap(p.BevelSprite);
-    if (style == osWood)
-      BuildWoodSprite(p, mask, x0, y0, work);
-    else
+    }
+    if (style == osWood) {
+      DrawWood(s.Shape, FWoodDepth, FWoodTexture, x0, s.Work.data(), CS);
+      EncodeAndClear(FWoodPainter, p.Width, p.Height + FWoodDepth, p.WoodSprite, s.Work, CS);
+    } else {
       TSpriteData().swap(p.WoodSprite);
-  }
+    }
+  });
 }
 
 void TPieces::BuildBevelSprite(TFormPiece& piece, const gfx::MonoBitmap& mask, int x0, int y0,
                                std::vector<uint8_t>& work) {
-  const int W = piece.Width, H = piece.Height, CS = JigInfo.CellSize, BW = FBevelWidth;
+  const int W = piece.Width, H = piece.Height, CS = JigInfo.CellSize;
   ZODU_ASSERT(W <= CS && work.size() >= static_cast<size_t>(CS) * H);
-  auto put = [&](int x, int y, uint8_t value) { work[static_cast<size_t>(y) * CS + x] = value; };
-  std::vector<uint8_t> shape;
-  UnpackShape(mask, x0, y0, W, H, shape);
-  // Light from the upper left: every run of a down-right diagonal through the
-  // piece starts lit and ends shaded.
-  for (int j = 0; j <= W + H - 2; ++j) {
-    int sx, sy, length;
-    if (j < H) {
-      sx = 0;
-      sy = H - 1 - j;
-      length = std::min(j + 1, W);
-    } else {
-      sx = j - H + 1;
-      sy = 0;
-      length = std::min(W - (j - H + 1), H);
-    }
-    int s = 0, lit = 0, after = 0;
-    for (int k = 1; k <= length; ++k) {
-      const int x = sx + k - 1, y = sy + k - 1;
-      const bool inside = shape[static_cast<size_t>(y) * W + x] != 0;
-      if (!inside || k == length) {
-        if (s == 1 || s == 2) {
-          const int n = (lit + std::min(BW, after) + 1) / 2;
-          const int last = inside ? k : k - 1;
-          for (int m = std::max(1, last - n + 1); m <= last; ++m) put(sx + m - 1, sy + m - 1, ShadeValue);
-        }
-        s = 0;
-      } else if (s == 0) {
-        put(x, y, LitValue);
-        lit = 1;
-        after = 0;
-        s = 1;
-      } else if (s == 1) {
-        if (lit < BW) {
-          ++lit;
-          put(x, y, LitValue);
-        } else {
-          s = 2;
-        }
-      } else {
-        ++after;
-      }
-    }
-  }
-  FBevelPainter.EncodeSprite(W, H, piece.BevelSprite, work.data(), CS);
-  for (int y = 0; y < H; ++y) std::fill_n(work.begin() + static_cast<std::ptrdiff_t>(y) * CS, W, 0);
+  TShapeRows shape;
+  shape.Read(mask, x0, y0, W, H);
+  DrawBevel(shape, FBevelWidth, work.data(), CS);
+  EncodeAndClear(FBevelPainter, W, H, piece.BevelSprite, work, CS);
 }
 
 void TPieces::BuildWoodSprite(TFormPiece& piece, const gfx::MonoBitmap& mask, int x0, int y0,
                               std::vector<uint8_t>& work) {
-  const int W = piece.Width, H = piece.Height, CS = JigInfo.CellSize, depth = FWoodDepth;
-  const int rows = H + depth;
-  ZODU_ASSERT(W <= CS && work.size() >= static_cast<size_t>(CS) * rows);
-  const int texW = FWoodTexture.Width, texH = FWoodTexture.Height;
-  ZODU_ASSERT(texW > 0 && texH > 0);
-  std::vector<uint8_t> shape;
-  UnpackShape(mask, x0, y0, W, H, shape);
-  // Below every inside pixel with outside pixels beneath it hang up to depth
-  // pixels of grain, anchored to the cell's column and the box's top.
-  for (int i = 0; i < W; ++i) {
-    int e = 0;
-    const int column = (x0 + i) % texW;
-    int textureRow = 0;
-    for (int j = 0; j < rows; ++j) {
-      if (j >= H || shape[static_cast<size_t>(j) * W + i] == 0) {
-        if (e > 0) {
-          work[static_cast<size_t>(j) * CS + i] =
-              FWoodTexture.Indexes[static_cast<size_t>(textureRow) * texW + column];
-          --e;
-        }
-      } else {
-        e = depth;
-      }
-      if (++textureRow == texH) textureRow = 0;
-    }
-  }
-  FWoodPainter.EncodeSprite(W, rows, piece.WoodSprite, work.data(), CS);
-  for (int y = 0; y < rows; ++y) std::fill_n(work.begin() + static_cast<std::ptrdiff_t>(y) * CS, W, 0);
+  const int W = piece.Width, H = piece.Height, CS = JigInfo.CellSize;
+  ZODU_ASSERT(W <= CS && work.size() >= static_cast<size_t>(CS) * (H + FWoodDepth));
+  ZODU_ASSERT(FWoodTexture.Width > 0 && FWoodTexture.Height > 0);
+  TShapeRows shape;
+  shape.Read(mask, x0, y0, W, H);
+  DrawWood(shape, FWoodDepth, FWoodTexture, x0, work.data(), CS);
+  EncodeAndClear(FWoodPainter, W, H + FWoodDepth, piece.WoodSprite, work, CS);
 }
 
 void TPieces::DrawPiece(const TFormPiece& piece, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {

@@ -1,6 +1,9 @@
 #include "pieces/sprites.h"
 
 #include <algorithm>
+#include <bit>
+
+#include "pieces/byte_scan.h"
 
 namespace {
 
@@ -23,6 +26,36 @@ uint32_t AddClamped(uint32_t pixel, int offset) {
   return static_cast<uint32_t>(r << 16 | g << 8 | b);
 }
 
+// Calls run(x, length, drawn) for every run of a row of width pixels, left to
+// right. Eight pixels are classed at a time: a run ends before every pixel
+// whose kind differs from the kind of the pixel before it.
+template <typename Run>
+void ForEachRun(const uint8_t* row, int width, uint8_t transparent, Run&& run) {
+  const uint64_t clear = scan::OneInEveryByte * transparent;
+  int start = 0;
+  bool drawn = row[0] != transparent;
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const uint64_t word = scan::Load64(row + x);
+    if (!drawn && word == clear) continue; // inside a transparent run, the common case
+    const uint64_t kinds = scan::NonZeroBytes(word ^ clear);
+    const uint64_t before = kinds << 8 | (drawn ? 0x80 : 0);
+    for (uint64_t ends = kinds ^ before; ends != 0; ends &= ends - 1) {
+      const int at = x + std::countr_zero(ends) / 8;
+      run(start, at - start, drawn);
+      start = at;
+      drawn = !drawn;
+    }
+  }
+  for (; x < width; ++x)
+    if ((row[x] != transparent) != drawn) {
+      run(start, x - start, drawn);
+      start = x;
+      drawn = !drawn;
+    }
+  run(start, width - start, drawn);
+}
+
 } // namespace
 
 void TSprite::SetPalette(std::span<const uint32_t> palette) {
@@ -34,40 +67,30 @@ size_t TSprite::EncodeSprite(int width, int height, TSpriteData& target, const u
                              int sourceRowLength) const {
   target.clear();
   if (width < 1 || height < 1) return 0;
+  auto row = [&](int y) { return source + static_cast<size_t>(y) * sourceRowLength; };
   // A first pass measures the runs, so the buffer is allocated once at its
   // exact size and no encoding can exceed it.
   size_t total = 0;
   for (int y = 0; y < height; ++y) {
-    const uint8_t* row = source + static_cast<size_t>(y) * sourceRowLength;
     total += 4;
-    bool open = false, drawnRun = false;
-    for (int x = 0; x < width; ++x) {
-      const bool drawn = row[x] != Transparent;
-      if (!open || drawn != drawnRun) total += 4;
-      total += drawn;
-      open = true;
-      drawnRun = drawn;
-    }
+    ForEachRun(row(y), width, Transparent, [&](int, int length, bool drawn) {
+      total += 4 + (drawn ? static_cast<size_t>(length) : 0);
+    });
   }
   target.resize(total);
   size_t at = 0;
   for (int y = 0; y < height; ++y) {
-    const uint8_t* row = source + static_cast<size_t>(y) * sourceRowLength;
+    const uint8_t* pixels = row(y);
     const size_t rowStart = at;
     at += 4;
-    int x = 0;
-    while (x < width) {
-      const bool drawn = row[x] != Transparent;
-      int run = 1;
-      while (x + run < width && (row[x + run] != Transparent) == drawn) ++run;
-      Put32(target, at, static_cast<uint32_t>(run) | (drawn ? DrawnRun : TransparentRun) << 16);
+    ForEachRun(pixels, width, Transparent, [&](int x, int length, bool drawn) {
+      Put32(target, at, static_cast<uint32_t>(length) | (drawn ? DrawnRun : TransparentRun) << 16);
       at += 4;
       if (drawn) {
-        std::copy_n(row + x, run, target.begin() + static_cast<std::ptrdiff_t>(at));
-        at += static_cast<size_t>(run);
+        std::copy_n(pixels + x, length, target.begin() + static_cast<std::ptrdiff_t>(at));
+        at += static_cast<size_t>(length);
       }
-      x += run;
-    }
+    });
     Put32(target, rowStart, static_cast<uint32_t>(at - rowStart));
   }
   return at;

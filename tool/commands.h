@@ -11,3 +11,4 @@ int MakeCommand(const ToolArgs& args);
 int InfoCommand(const ToolArgs& args);
 int CutCommand(const ToolArgs& args);
 int NewGameCommand(const ToolArgs& args);
+int PlayCommand(const ToolArgs& args);

@@ -14,6 +14,7 @@ const std::map<std::string, int (*)(const ToolArgs&)> Commands = {
     {"info", InfoCommand},
     {"cut", CutCommand},
     {"new-game", NewGameCommand},
+    {"play", PlayCommand},
 };
 
 void Usage() {

@@ -1,0 +1,250 @@
+// The cost of moving pieces on a 1920 x 1080 and a 3840 x 2160 board of 1000
+// Card pieces, printed as ratios to baselines measured in the same run:
+// - one drag step (DragTo) of a lifted single piece and of a lifted group of
+//   500 pieces, over one plain copy of that moving image's rectangle
+//   (target: at most 4 x);
+// - the whole drop of the 500-piece group, with its join of a neighbour and
+//   the repaint, over one full redraw of the board (target: at most 2 x).
+// The picture is the seeding photo scaled to four fifths of the board, cut as
+// a new game cuts it; the group is the first 500 pieces, joined in place.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "board/move.h"
+#include "gfx/image_io.h"
+#include "gfx/jpeg.h"
+#include "gfx/raster.h"
+#include "gfx/stretch.h"
+#include "host/headless_host.h"
+#include "pieces/color_sort.h"
+#include "pieces/grid.h"
+#include "util/jiginfo.h"
+#include "util/random.h"
+
+namespace {
+
+constexpr int Requested = 1000;
+constexpr int GroupPieces = 500;
+
+struct BoardSize {
+  int Width, Height;
+  std::string Name() const { return std::to_string(Width) + "x" + std::to_string(Height); }
+};
+constexpr BoardSize Sizes[] = {{1920, 1080}, {3840, 2160}};
+
+const gfx::Bitmap& Photo() {
+  static const gfx::Bitmap photo =
+      gfx::DecodeJpeg(gfx::ReadFileBytes(ZODU_SOURCE_DIR "/assets/seeding.jpg"));
+  return photo;
+}
+
+// A game in play: the cut of a new game scattered over the board, with its
+// first 500 pieces joined into one group near the top-left corner and the
+// piece below the group's first column lying loose where it fits.
+class DragBoard : public TMove {
+public:
+  DragBoard(HeadlessHost& host, BoardSize size) : TMove(host) {
+    ResetJigRecords();
+    const int w = size.Width * 4 / 5, h = size.Height * 4 / 5;
+    FPicture = gfx::Stretched(Photo(), w, h);
+    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(w);
+    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(h);
+    const TGrid grid = ChooseGrid(JigInfo.PictureWidth, JigInfo.PictureHeight, Requested);
+    JigInfo.Columns = static_cast<uint16_t>(grid.Columns);
+    JigInfo.Rows = static_cast<uint16_t>(grid.Rows);
+    JigInfo.PieceCount = static_cast<uint16_t>(grid.PieceCount);
+    JigInfo.CutStyle = 1;
+    JigInfo.Oddness = 5;
+    JigInfo.Seed = 20240601;
+    FConfig->OutlineStyle = osCard;
+    FConfig->ShowShadows = true;
+    FConfig->SoundOn = false;
+    FConfig->SnapDivisor = PlayingSnapDivisor;
+    host.Ctl().Change("Outlines", [](ControlState& s) { s.Tag = osCard; });
+    host.Ctl().Change("PaintBox1", [&](ControlState& s) {
+      s.Width = size.Width;
+      s.Height = size.Height;
+    });
+    host.Screen().SetSize(size.Width, size.Height);
+    FConfig->BoardWidth = size.Width;
+    FConfig->BoardHeight = size.Height;
+
+    RandomState = static_cast<uint32_t>(JigInfo.Seed);
+    BuildPieceMap(false);
+    CreatePieceList();
+    BuildMaskBuffer();
+    BuildPieceImages(FMaskBuffer);
+    CreateBoard();
+    Scatter(AllPieces(), Board().InnerRect());
+
+    TFormPiece& first = Piece(0);
+    first.Left = 40;
+    first.Top = 40;
+    for (int k = 0; k < GroupPieces; ++k) {
+      TFormPiece& p = Piece(k);
+      SnapTo(p, first);
+      p.Group = first.Group;
+      p.Joined = true;
+    }
+    JigInfo.SolvedCount = GroupPieces;
+    PlaceNeighbour();
+    // The board's groups keep their relative places through the resize.
+    UpdateRelativePositions(Board());
+    ResizeBoard(size.Width, size.Height, true);
+  }
+
+  // The piece below the group's last piece, loose, 3 pixels off its fitting place.
+  TFormPiece& Neighbour() { return Piece(GroupPieces - 1 + JigInfo.Columns); }
+  void PlaceNeighbour() {
+    TFormPiece& n = Neighbour();
+    const TFormPiece& above = Piece(n.Index - JigInfo.Columns);
+    SnapTo(n, above);
+    n.MoveBy(3, 3);
+    SortPieces(Board().Pieces(), smGroup);
+  }
+
+  // Lifts piece k with its group and holds it by its top-left corner.
+  void Hold(int k) {
+    LiftGroup(Piece(k));
+    TrackMouse(Piece(k).Left, Piece(k).Top);
+  }
+};
+
+struct Game {
+  HeadlessHost Host;
+  std::unique_ptr<DragBoard> Board;
+};
+
+Game& GameFor(int k) {
+  static std::map<int, std::unique_ptr<Game>> games;
+  auto& game = games[k];
+  if (!game) {
+    game = std::make_unique<Game>();
+    game->Board = std::make_unique<DragBoard>(game->Host, Sizes[k]);
+  }
+  return *game;
+}
+
+// The piece lifted by each drag benchmark: a lone one, or the group's first.
+int LiftedPiece(bool group) {
+  return group ? 0 : GroupPieces + 1;
+}
+
+// One plain copy of the rectangle the lifted image covers.
+void ImageCopy(benchmark::State& state, int k, bool group) {
+  Game& game = GameFor(k);
+  game.Board->Hold(LiftedPiece(group));
+  const gfx::Rect r = game.Board->MoveRect();
+  game.Board->Release();
+  const gfx::Bitmap& buffer = game.Board->BoardBuffer();
+  gfx::Bitmap& screen = game.Host.Screen();
+  for (auto _ : state) {
+    gfx::CopyRect(screen, {r.Left, r.Top}, buffer, r, gfx::CopyMode::SrcCopy);
+    benchmark::DoNotOptimize(screen.Bits());
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels"] = static_cast<double>(r.Width()) * r.Height();
+}
+
+// Drag steps of a few pixels back and forth, as a mouse delivers them.
+void DragStep(benchmark::State& state, int k, bool group) {
+  Game& game = GameFor(k);
+  DragBoard& board = *game.Board;
+  const int piece = LiftedPiece(group);
+  board.Hold(piece);
+  const gfx::Point grab{board.Piece(piece).Left, board.Piece(piece).Top};
+  int step = 0;
+  for (auto _ : state) {
+    const int d = (step++ % 8) - 4;
+    board.DragTo(grab.X + 3 * d, grab.Y + 2 * d, dsDragPieces);
+    benchmark::ClobberMemory();
+  }
+  board.Release();
+}
+
+void FullRedraw(benchmark::State& state, int k) {
+  Game& game = GameFor(k);
+  const gfx::Rect whole = game.Board->BoardBuffer().Bounds();
+  for (auto _ : state) {
+    game.Board->RedrawRect(whole);
+    benchmark::ClobberMemory();
+  }
+}
+
+// The group put down where it was lifted: every piece tried against its
+// neighbours, the loose neighbour joined, the list sorted, the area repainted.
+void GroupDrop(benchmark::State& state, int k) {
+  Game& game = GameFor(k);
+  DragBoard& board = *game.Board;
+  int joins = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TFormPiece& n = board.Neighbour();
+    if (n.Joined) board.UnlockFromGroup(n);
+    board.PlaceNeighbour();
+    board.Hold(0);
+    state.ResumeTiming();
+    board.DropPieces(nullptr, true);
+    benchmark::ClobberMemory();
+    joins += n.Joined ? 1 : 0;
+  }
+  state.counters["joined"] = benchmark::Counter(joins, benchmark::Counter::kAvgIterations);
+}
+
+// Keeps each benchmark's real time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration)
+        Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> Times;
+};
+
+void PrintRatio(const RatioReporter& reporter, const std::string& what, const std::string& base,
+                const char* target) {
+  const auto t = reporter.Times.find(what), b = reporter.Times.find(base);
+  if (t == reporter.Times.end() || b == reporter.Times.end() || b->second <= 0) return;
+  std::printf("  %-28s %7.2f x  (target: at most %s)\n", what.c_str(), t->second / b->second,
+              target);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  for (int k = 0; k < 2; ++k) {
+    const std::string size = Sizes[k].Name();
+    for (bool group : {false, true}) {
+      const std::string lifted = group ? "Group500/" : "Piece/";
+      benchmark::RegisterBenchmark(("ImageCopy/" + lifted + size).c_str(), ImageCopy, k, group)
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(("DragStep/" + lifted + size).c_str(), DragStep, k, group)
+          ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark(("FullRedraw/" + size).c_str(), FullRedraw, k)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("GroupDrop/" + size).c_str(), GroupDrop, k)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nRatios to baselines of the same run:\n");
+  for (const BoardSize& s : Sizes) {
+    const std::string size = s.Name();
+    for (const char* lifted : {"Piece/", "Group500/"})
+      PrintRatio(reporter, "DragStep/" + std::string(lifted) + size,
+                 "ImageCopy/" + std::string(lifted) + size, "4 x one copy of the image");
+    PrintRatio(reporter, "GroupDrop/" + size, "FullRedraw/" + size, "2 x one full redraw");
+  }
+  return 0;
+}

@@ -1,0 +1,22 @@
+// The cut's per-piece steps spread over a few threads. ForEachPiece owns its
+// threads for the length of one call; it hands every piece to exactly one
+// worker and reports pieces on the calling thread in index order, so the
+// products and the progress shown are the same as those of a plain loop,
+// whatever the number of threads. It never lets a worker's exception escape
+// on that worker: the first one is rethrown on the calling thread.
+#pragma once
+#include <functional>
+
+// Threads a step may use, counting the calling thread: the machine's hardware
+// threads, at most MaxWorkers, at least 1.
+int WorkerCount();
+inline constexpr int MaxWorkers = 8;
+
+// Runs work(worker, k) once for every k in 0 .. count - 1, on up to workers
+// threads (worker numbers 0 .. workers - 1, 0 the calling thread), and calls
+// done(k), when given, on the calling thread for every k in increasing order,
+// each after work(k) has returned. work must touch only piece k's products and
+// its worker's own scratch. After a failure no further piece is started and
+// no further done is called; the call returns when every thread has stopped.
+void ForEachPiece(int count, int workers, const std::function<void(int worker, int k)>& work,
+                  const std::function<void(int k)>& done = nullptr);

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# A drag and a join in the real window, as a user makes them: a gift of the
+# coffee picture on a plain board colour is started, Tools > Arrange in Grid
+# lays the pieces out, piece 1 is dragged with the mouse next to piece 0 and
+# dropped, and the board must then show exactly what zodu-tool play shows
+# after the same drag on a board of the same size: the two pieces joined.
+# The board's place in the window is found by matching the arranged grid.
+# Arguments: PLAYER TOOL SHOT_DIR (the zodu player and zodu-tool).
+player=$(realpath "$1")
+tool=$(realpath "$2")
+shots=$(realpath -m "$3")
+source "$(dirname "$0")/xvfb_session.sh"
+source_dir=$(realpath "$(dirname "$0")/../..")
+mkdir -p "$shots"
+
+# A board colour of its own: no system colour that the two hosts resolve apart.
+gift="$WORK/coffee-gift"
+"$tool" make --player "$player" --picture "$source_dir/assets/coffee.jpg" --back-color '$C08040' \
+  -o "$gift" >/dev/null || fail "the gift was not made"
+
+start_xvfb
+cd "$WORK"
+"$gift" >"$WORK/player.log" 2>&1 &
+PIDS+=($!)
+main=$(wait_window "Pemberloft Zodu")
+sleep 3
+xdotool key --clearmodifiers Return # the welcome window's Play
+sleep 2
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key --clearmodifiers alt+t
+sleep 0.5
+xdotool key --clearmodifiers g # Arrange in Grid
+sleep 1
+import -window "$main" "$shots/drag_grid.png"
+
+# The board spans the window's width between the menu and toolbar above and
+# the 28 pixels of the status line below; its top is where the arranged grid
+# matches the tool's.
+read -r window_w window_h < <(identify -format '%w %h\n' "$shots/drag_grid.png")
+top=""
+for y in $(seq 40 90); do
+  h=$((window_h - 28 - y))
+  printf 'cmd ArrangeInGrid\nscreenshot grid.png\n' |
+    "$tool" play "$gift" --board "${window_w}x$h" --script - --out "$WORK/try$y" >/dev/null
+  convert "$shots/drag_grid.png" -crop "${window_w}x$h+0+$y" +repage "$WORK/board$y.png"
+  if [ "$(compare -metric AE "$WORK/board$y.png" "$WORK/try$y/grid.png" null: 2>&1)" = "0" ]; then
+    top=$y
+    break
+  fi
+done
+[ -n "$top" ] || fail "the arranged board matches no board of zodu-tool play"
+board_w=$window_w
+board_h=$((window_h - 28 - top))
+
+# Where piece 1 lies after arranging, and where it fits against piece 0.
+state=$(printf 'cmd ArrangeInGrid\nstate\n' | "$tool" play "$gift" --board "${board_w}x$board_h" --script - | sed -n 1p)
+field() { # field INDEX NAME: a number of piece INDEX in the state line
+  echo "$state" | grep -o "{\"Index\":$1,[^}]*}" | grep -o "\"$2\":-\?[0-9]*" | cut -d: -f2
+}
+"$tool" cut "$gift" --out "$WORK/cut" >/dev/null
+home() { # home INDEX NAME: HomeX or HomeY of piece INDEX
+  awk -v k="$1" -v key="\"$2\":" '$1 == "\"Index\":" && $2 == k"," {found = 1}
+    found && $1 == key {sub(",", "", $2); print $2; exit}' "$WORK/cut/cut.json"
+}
+x1=$(field 1 Left); y1=$(field 1 Top); w1=$(field 1 Width); h1=$(field 1 Height)
+fit_x=$(($(field 0 Left) + $(home 1 HomeX) - $(home 0 HomeX) + 3))
+fit_y=$(($(field 0 Top) + $(home 1 HomeY) - $(home 0 HomeY) + 2))
+from_x=$((x1 + w1 / 2)); from_y=$((y1 + h1 / 2))
+to_x=$((from_x + fit_x - x1)); to_y=$((from_y + fit_y - y1))
+
+# What the board must show: the same drag through zodu-tool play.
+expected=$(printf 'cmd ArrangeInGrid\ndown left %d %d\nmove %d %d\nup %d %d\nscreenshot joined.png\n' \
+  "$from_x" "$from_y" "$to_x" "$to_y" "$to_x" "$to_y" |
+  "$tool" play "$gift" --board "${board_w}x$board_h" --script - --out "$WORK/expected")
+[[ "$expected" == *'"SolvedCount":2,'* ]] || fail "the tool's drag from ($from_x, $from_y) joined nothing"
+
+# The drag in the window, in steps as a hand makes it.
+xdotool mousemove --window "$main" "$from_x" $((from_y + top))
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$main" $((from_x + (to_x - from_x) * step / 8)) $((from_y + top + (to_y - from_y) * step / 8))
+  sleep 0.05
+done
+sleep 0.2
+xdotool mouseup 1
+sleep 1
+import -window "$main" "$shots/drag_joined.png"
+convert "$shots/drag_joined.png" -crop "${board_w}x$board_h+0+$top" +repage "$WORK/joined_board.png"
+cp "$WORK/expected/joined.png" "$shots/drag_expected.png"
+differ=$(compare -metric AE "$WORK/joined_board.png" "$WORK/expected/joined.png" "$shots/drag_diff.png" 2>&1)
+[ "$differ" = "0" ] || fail "the board after the drag differs from the tool's in $differ pixels (see $shots/drag_diff.png)"
+echo "ok: drag and join in the window (board ${board_w}x$board_h at y $top)"

@@ -1,0 +1,239 @@
+// Scripted sessions through the real zodu-tool play: the coffee picture made
+// into a gift with the default settings, on an 800 x 600 board. The scripts
+// in tests/data/play name board points of that gift's layout, which the
+// first checks of each test confirm.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "play_json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) {
+  return "'" + text + "'";
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Width and height from a PNG file's header.
+std::pair<int, int> PngSize(const fs::path& path) {
+  const std::string b = ReadAll(path);
+  if (b.size() < 24 || b.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be = [&](size_t at) {
+    return (static_cast<unsigned char>(b[at]) << 24) |
+           (static_cast<unsigned char>(b[at + 1]) << 16) |
+           (static_cast<unsigned char>(b[at + 2]) << 8) | static_cast<unsigned char>(b[at + 3]);
+  };
+  return {static_cast<int>(be(16)), static_cast<int>(be(20))};
+}
+
+class Play : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    const char* tmp = std::getenv("ZODU_TEST_TMP");
+    Work = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / "play";
+    fs::remove_all(Work);
+    fs::create_directories(Work);
+    Gift = Work / "coffee.exe";
+    ASSERT_EQ(Run({"make", "--player", ZODU_TOOL_PATH, "--picture",
+                   std::string(ZODU_SOURCE_DIR) + "/assets/coffee.jpg", "-o", Gift.string()}),
+              0)
+        << ReadAll(Work / "stderr.txt");
+  }
+  static void TearDownTestSuite() { fs::remove_all(Work); }
+
+  static int Run(const std::vector<std::string>& args, const std::string& input = "") {
+    std::string command = "cd " + Quote(Work.string()) + " && ";
+    if (!input.empty()) command += "printf '%s' " + Quote(input) + " | ";
+    command += Quote(ZODU_TOOL_PATH);
+    for (const std::string& arg : args)
+      command += " " + Quote(arg);
+    command += " > " + Quote((Work / "stdout.txt").string()) + " 2> " +
+               Quote((Work / "stderr.txt").string());
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Runs a script of tests/data/play and reads every state line.
+  std::vector<JsonValue> Script(const std::string& name) {
+    const std::string script = std::string(ZODU_SOURCE_DIR) + "/tests/data/play/" + name;
+    EXPECT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", script, "--out",
+                   (Work / "shots").string()}),
+              0)
+        << ReadAll(Work / "stderr.txt");
+    return States();
+  }
+
+  static std::vector<JsonValue> States() {
+    std::vector<JsonValue> states;
+    std::istringstream lines(ReadAll(Work / "stdout.txt"));
+    for (std::string line; std::getline(lines, line);)
+      states.push_back(JsonReader::Parse(line));
+    for (const JsonValue& s : states)
+      CheckState(s);
+    return states;
+  }
+
+  // What every state must show: the solved count of the joined pieces, and
+  // nothing hidden while nothing is held.
+  static void CheckState(const JsonValue& s) {
+    int joined = 0;
+    for (const JsonValue& p : s["pieces"].Items) {
+      joined += p["Joined"].Flag ? 1 : 0;
+      if (s["DragState"].AsInt() == 0) {
+        EXPECT_FALSE(p["Hidden"].Flag) << "piece " << p["Index"].AsInt();
+      }
+    }
+    EXPECT_EQ(s["SolvedCount"].AsInt(), joined);
+    EXPECT_EQ(static_cast<int64_t>(s["pieces"].Items.size()), s["PieceCount"].AsInt());
+  }
+
+  static std::pair<int64_t, int64_t> At(const JsonValue& state, size_t k) {
+    const JsonValue& p = state["pieces"][k];
+    return {p["Left"].AsInt(), p["Top"].AsInt()};
+  }
+
+  static std::vector<int64_t> Sounds(const JsonValue& state) {
+    std::vector<int64_t> out;
+    for (const JsonValue& v : state["sounds"].Items)
+      out.push_back(v.AsInt());
+    return out;
+  }
+
+  static inline fs::path Work;
+  static inline fs::path Gift;
+};
+
+using Place = std::pair<int64_t, int64_t>;
+
+TEST_F(Play, APieceDraggedNextToItsNeighbourJoinsItWithAClick) {
+  const std::vector<JsonValue> s = Script("drag_join.txt");
+  ASSERT_EQ(s.size(), 3u);
+  ASSERT_EQ(At(s[0], 1), (Place{136, 68})) << "the script's points follow this grid of the sample";
+  EXPECT_EQ(s[0]["DragState"].AsInt(), 3);
+  EXPECT_TRUE(s[0]["pieces"][1]["Hidden"].Flag) << "lifted";
+
+  EXPECT_EQ(s[1]["DragState"].AsInt(), 0);
+  EXPECT_EQ(At(s[1], 1), (Place{45, 2})) << "where it was dropped";
+  EXPECT_EQ(At(s[1], 0), (Place{3, 2})) << "the lone neighbour came to it";
+  EXPECT_EQ(s[1]["pieces"][0]["Group"].AsInt(), s[1]["pieces"][1]["Group"].AsInt());
+  EXPECT_EQ(s[1]["SolvedCount"].AsInt(), 2);
+  EXPECT_EQ(Sounds(s[1]), std::vector<int64_t>{1});
+  EXPECT_TRUE(Sounds(s[2]).empty()) << "sounds since the last state";
+  EXPECT_EQ(PngSize(Work / "shots" / "joined.png"), (std::pair<int, int>{800, 600}));
+}
+
+TEST_F(Play, ABandSelectionIsDroppedWithoutJoiningAndPickedAloneItJoins) {
+  const std::vector<JsonValue> s = Script("band.txt");
+  ASSERT_EQ(s.size(), 5u);
+  ASSERT_EQ(At(s[0], 81), (Place{476, 544}))
+      << "the script's points follow this grid of the sample";
+  EXPECT_EQ(s[0]["DragState"].AsInt(), 1) << "selected";
+  EXPECT_TRUE(s[0]["pieces"][81]["Hidden"].Flag);
+  EXPECT_FALSE(s[0]["pieces"][31]["Hidden"].Flag) << "only what lay within the band";
+  EXPECT_EQ(s[1]["DragState"].AsInt(), 4);
+  EXPECT_EQ(At(s[2], 81), (Place{188, 273}));
+  EXPECT_FALSE(s[2]["pieces"][81]["Joined"].Flag) << "dropped where it fits, not joined";
+  EXPECT_TRUE(Sounds(s[2]).empty());
+  EXPECT_TRUE(s[3]["pieces"][81]["Joined"].Flag);
+  EXPECT_EQ(At(s[3], 80), (Place{138, 273}));
+  EXPECT_EQ(Sounds(s[3]), std::vector<int64_t>{1});
+}
+
+TEST_F(Play, ThePiecePopupTurnsAndSendsBackAndTheBoardPopupArranges) {
+  const std::vector<JsonValue> s = Script("popup.txt");
+  ASSERT_EQ(s.size(), 5u);
+  ASSERT_EQ(s[0]["messages"].Items.size(), 1u);
+  EXPECT_EQ(s[0]["messages"][0].Text, "Would you like some pieces randomly rotated now?");
+  EXPECT_EQ(s[0]["pieces"][1]["Rotation"].AsInt(), 1) << "Rotate Right";
+  EXPECT_EQ(At(s[0], 1), (Place{136, 68})) << "about its own corner";
+  EXPECT_EQ(s[1]["pieces"][1]["Rotation"].AsInt(), 0) << "Ctrl and the left button turn it back";
+  EXPECT_EQ(s[2]["pieces"][1]["Group"].AsInt(), 0);
+  for (const JsonValue& p : s[2]["pieces"].Items)
+    if (p["Index"].AsInt() != 1) {
+      EXPECT_GT(p["Group"].AsInt(), 0) << "behind every other piece";
+    }
+  int moved = 0;
+  for (size_t k = 0; k < 96; ++k)
+    moved += At(s[3], k) != At(s[2], k) ? 1 : 0;
+  EXPECT_GT(moved, 80) << "arranged at the edge";
+}
+
+TEST_F(Play, TheStatusLineHelpsWithShiftAndCtrl) {
+  const std::vector<JsonValue> s = Script("keys.txt");
+  const std::vector<std::string> expected = {"Mouse: Left=Fetch neighbor, Right=Show neighbor",
+                                             "",
+                                             "Rotation is currently disabled",
+                                             "",
+                                             "Mouse: Left=Fetch neighbor, Right=Show neighbor",
+                                             "",
+                                             ""};
+  ASSERT_EQ(s.size(), expected.size());
+  for (size_t k = 0; k < s.size(); ++k)
+    EXPECT_EQ(s[k]["status"].Text, expected[k]) << "state " << k;
+}
+
+TEST_F(Play, TheGridFollowsTheRandomKeysDisarrangeScattersAndTheBoardShrinks) {
+  const std::vector<JsonValue> s = Script("arrange.txt");
+  ASSERT_EQ(s.size(), 3u);
+  std::set<Place> cells, expected;
+  for (size_t k = 0; k < 96; ++k) {
+    cells.insert(At(s[0], k));
+    expected.insert({68 * (static_cast<int64_t>(k) % 11), 68 * (static_cast<int64_t>(k) / 11)});
+  }
+  EXPECT_EQ(cells, expected) << "every piece on its own cell of the grid";
+  EXPECT_NE(At(s[0], 1), (Place{136, 68})) << "not the order of shape and colour";
+  for (const JsonValue& p : s[1]["pieces"].Items) {
+    EXPECT_FALSE(p["Placed"].Flag);
+    EXPECT_TRUE(p["Left"].AsInt() < 800 && p["Top"].AsInt() < 600);
+  }
+  for (const JsonValue& p : s[2]["pieces"].Items)
+    EXPECT_TRUE(p["Left"].AsInt() < 640 && p["Top"].AsInt() < 480) << "kept on the smaller board";
+  EXPECT_EQ(PngSize(Work / "shots" / "wood.png"), (std::pair<int, int>{640, 480}));
+}
+
+TEST_F(Play, AnUnknownLineStopsTheRunWithItsNumber) {
+  const std::string script = std::string(ZODU_SOURCE_DIR) + "/tests/data/play/unknown.txt";
+  EXPECT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", script}), 1);
+  EXPECT_NE(ReadAll(Work / "stderr.txt").find("line 3"), std::string::npos)
+      << ReadAll(Work / "stderr.txt");
+  EXPECT_EQ(States().size(), 1u) << "the state before it was printed";
+}
+
+TEST_F(Play, TheScriptMayComeFromStandardInputAndWithoutOneOnlyTheStateIsPrinted) {
+  ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"},
+                "cmd ArrangeInGrid\nstate\n"),
+            0);
+  std::vector<JsonValue> s = States();
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(At(s[1], 1), (Place{136, 68}));
+  ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600"}), 0);
+  EXPECT_EQ(States().size(), 1u);
+}
+
+TEST_F(Play, BadArgumentsAreRefused) {
+  EXPECT_EQ(Run({"play", Gift.string()}), 1);
+  EXPECT_EQ(Run({"play", Gift.string(), "--board", "0x600"}), 1);
+  EXPECT_NE(ReadAll(Work / "stderr.txt").find("--board"), std::string::npos);
+  EXPECT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script",
+                 (Work / "missing.txt").string()}),
+            1);
+}
+
+} // namespace
