@@ -235,13 +235,6 @@ void TMainForm::FlipCheck(const std::string& name) {
   FHost.Ctl().SetChecked(name, !FHost.Ctl().Checked(name));
 }
 
-void TMainForm::ChooseOutline(int index) {
-  for (int i = 0; i < 4; ++i) FHost.Ctl().SetChecked(OutlineItems[i], i == index);
-  FHost.Ctl().Change("Outlines", [index](ControlState& s) { s.Tag = index; });
-  update();
-  PaintBox1->update();
-}
-
 void TMainForm::DefineCommands() {
   Controls& c = FHost.Ctl();
   FCommands["Sound"] = [this] { SoundClick(FHost, [this](bool on) { Jigsaw->SetSound(on); }); };
@@ -257,7 +250,6 @@ void TMainForm::DefineCommands() {
     c.SetVisible("StatusLine", c.Checked("Statusbar"));
     FormResize();
   };
-  for (int i = 0; i < 4; ++i) FCommands[OutlineItems[i]] = [this, i] { ChooseOutline(i); };
   for (const char* flipOnly : {"SortByShape", "SortByColor"})
     FCommands[flipOnly] = [this, name = std::string(flipOnly)] { FlipCheck(name); };
   FCommands["AllowCheating"] = [this, &c] {

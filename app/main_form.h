@@ -68,7 +68,6 @@ private:
   void RunCommand(const std::string& name);
   void DefineCommands();
   void FlipCheck(const std::string& name);
-  void ChooseOutline(int index);
 
   QtHost FHost;
   QtTextRenderer FTextRenderer;

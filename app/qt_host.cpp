@@ -106,6 +106,7 @@ void QtHost::Invalidate(const gfx::Rect& rect) {
 
 void QtHost::UpdateNow(const std::string& control) {
   if (control == "StatusLine" && FStatus) FStatus->repaint();
+  if (control == "PaintBox1" && FBoard) FBoard->repaint();
 }
 
 gfx::Point QtHost::BoardToScreen(gfx::Point board) {

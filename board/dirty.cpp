@@ -70,8 +70,7 @@ void TDirty::DrawMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const g
                         const gfx::MonoBitmap& mask) {
   if (Full()) return;
   const gfx::Point at{dest.Left, dest.Top};
-  gfx::CopyRect(*FTarget, at, mask, source, gfx::CopyMode::SrcAnd);
-  gfx::CopyRect(*FTarget, at, image, source, gfx::CopyMode::SrcPaint);
+  gfx::CopyMasked(*FTarget, at, image, mask, source);
   FCurrent[FCount++] = dest;
 }
 

@@ -9,7 +9,8 @@
 #include <cstring>
 
 // The word tricks below number the bytes of a loaded word from its low end.
-static_assert(std::endian::native == std::endian::little, "the byte scans assume a little-endian machine");
+static_assert(std::endian::native == std::endian::little,
+              "the byte scans assume a little-endian machine");
 
 namespace scan {
 
@@ -57,7 +58,8 @@ inline int FindOtherBackward(const uint8_t* row, int from, int to, uint8_t value
   const uint64_t pattern = OneInEveryByte * value;
   int x = to;
   for (; x - 8 >= from; x -= 8)
-    if (const uint64_t m = Load64(row + x - 8) ^ pattern) return x - 8 + (63 - std::countl_zero(m)) / 8;
+    if (const uint64_t m = Load64(row + x - 8) ^ pattern)
+      return x - 8 + (63 - std::countl_zero(m)) / 8;
   for (; x > from; --x)
     if (row[x - 1] != value) return x - 1;
   return from - 1;

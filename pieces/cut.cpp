@@ -131,7 +131,7 @@ void TPieces::BuildMasks(const std::vector<uint8_t>& lineMap, const std::vector<
   const std::vector<uint8_t>* sources[2] = {&lineMap, &workMap};
   // Item i < n is piece i's outline, item n + i its shape: every item writes
   // only the bytes of its own cell in its own mask.
-  ForEachPiece(
+  ParallelForEach(
       2 * n, WorkerCount(),
       [&](int, int item) {
         const int pass = item / n, k = item % n;
@@ -181,8 +181,9 @@ void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
   // in one pass, a mask byte at a time. A worker takes a whole row of cells,
   // which is one stretch of the sheet and of the picture.
   const gfx::Rect picture = FPicture.Bounds();
-  ForEachPiece(
-      JigInfo.Rows, WorkerCount(),
+  const int rows = C > 0 ? (PieceTotal() + C - 1) / C : 0;
+  ParallelForEach(
+      rows, WorkerCount(),
       [&](int, int row) {
         for (int k = row * C; k < (row + 1) * C && k < PieceTotal(); ++k) {
           TFormPiece& p = Piece(k);
@@ -200,7 +201,7 @@ void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
 }
 
 void TPieces::MeasureColors() {
-  ForEachPiece(PieceTotal(), WorkerCount(), [this](int, int k) {
+  ParallelForEach(PieceTotal(), WorkerCount(), [this](int, int k) {
     TFormPiece& p = Piece(k);
     uint64_t red = 0, green = 0, blue = 0;
     // A wide counter: a 16-bit one would wrap on a large piece and give a

@@ -1,6 +1,7 @@
 #include "pieces/mask.h"
 
 #include <algorithm>
+#include <cstring>
 
 void TShapeRows::Read(const gfx::MonoBitmap& mask, int x0, int y0, int width, int height) {
   FWidth = std::max(width, 0);
@@ -22,17 +23,19 @@ void TShapeRows::Read(const gfx::MonoBitmap& mask, int x0, int y0, int width, in
       // Whole words are eight mask bytes, most significant first; the last
       // word may have fewer, padded as outside.
       int w = 0;
-      for (; 8 * w + 8 <= bytes; ++w) out[w] = ~__builtin_bswap64(scan::Load64(in + 8 * w));
+      for (; 8 * w + 8 <= bytes; ++w)
+        out[w] = ~__builtin_bswap64(scan::Load64(in + 8 * w));
       if (w < FWords) {
-        uint64_t marks = ~0ULL;
-        for (int b = 0; 8 * w + b < bytes; ++b)
-          marks = (marks & ~(0xFFULL << (56 - 8 * b))) | static_cast<uint64_t>(in[8 * w + b]) << (56 - 8 * b);
-        out[w] = ~marks;
+        uint8_t last[8];
+        std::memset(last, 0xFF, sizeof last);
+        std::memcpy(last, in + 8 * w, static_cast<size_t>(bytes - 8 * w));
+        out[w] = ~__builtin_bswap64(scan::Load64(last));
       }
     } else {
       for (int x = 0; x < FWidth; ++x) {
         const int mx = x0 + x;
-        if (mx >= 0 && mx < mask.Width() && !mask.Bit(mx, my)) out[x >> 6] |= 1ULL << (63 - (x & 63));
+        if (mx >= 0 && mx < mask.Width() && !mask.Bit(mx, my))
+          out[x >> 6] |= 1ULL << (63 - (x & 63));
       }
     }
     out[FWords - 1] &= lastWordBits;

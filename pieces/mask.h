@@ -47,8 +47,7 @@ private:
 
 // Calls visit(x) for every set bit of a shape-style row of words, in
 // increasing x.
-template <typename Visit>
-void ForEachBit(const uint64_t* words, int count, Visit&& visit) {
+template <typename Visit> void ForEachBit(const uint64_t* words, int count, Visit&& visit) {
   for (int w = 0; w < count; ++w)
     for (uint64_t bits = words[w]; bits != 0;) {
       const int lead = std::countl_zero(bits);

@@ -126,7 +126,7 @@ void TPieces::BuildOutlineSprites(std::vector<uint8_t>& maskBuffer) {
   const int workers = std::min(WorkerCount(), std::max(PieceTotal(), 1));
   std::vector<TScratch> scratch(static_cast<size_t>(workers));
   for (TScratch& s : scratch) s.Work.assign(static_cast<size_t>(CS) * (PE + FWoodDepth), 0);
-  ForEachPiece(PieceTotal(), workers, [&](int worker, int k) {
+  ParallelForEach(PieceTotal(), workers, [&](int worker, int k) {
     TFormPiece& p = Piece(k);
     TScratch& s = scratch[static_cast<size_t>(worker)];
     const int x0 = (k % C) * CS, y0 = (k / C + R) * PE;

@@ -15,12 +15,12 @@ int WorkerCount() {
 
 namespace {
 
-// The shared state of one ForEachPiece call.
-struct TPieceQueue {
-  explicit TPieceQueue(int count) : Count(count), Finished(static_cast<size_t>(count)) {}
+// The shared state of one ParallelForEach call.
+struct TWorkQueue {
+  explicit TWorkQueue(int count) : Count(count), Finished(static_cast<size_t>(count)) {}
 
-  // Takes pieces until none is left or the queue is stopped; afterEach, when
-  // given, runs after every piece this thread finished.
+  // Takes items until none is left or the queue is stopped; afterEach, when
+  // given, runs after every item this thread finished.
   void Run(int worker, const std::function<void(int, int)>& work,
            const std::function<void()>& afterEach = nullptr) {
     while (!Stopped.load(std::memory_order_relaxed)) {
@@ -54,20 +54,21 @@ struct TPieceQueue {
 // Stops the queue and joins the helper threads however the calling thread
 // leaves, also when a report throws.
 struct TJoiner {
-  TPieceQueue& Queue;
+  TWorkQueue& Queue;
   std::vector<std::thread> Threads;
   ~TJoiner() {
     Queue.Stopped.store(true, std::memory_order_relaxed);
-    for (std::thread& t : Threads) t.join();
+    for (std::thread& t : Threads)
+      t.join();
   }
 };
 
 } // namespace
 
-void ForEachPiece(int count, int workers, const std::function<void(int worker, int k)>& work,
-                  const std::function<void(int k)>& done) {
+void ParallelForEach(int count, int workers, const std::function<void(int worker, int k)>& work,
+                     const std::function<void(int k)>& done) {
   if (count <= 0) return;
-  TPieceQueue queue(count);
+  TWorkQueue queue(count);
   int reported = 0;
   const std::function<void()> report = [&] {
     while (done && reported < count &&
@@ -84,7 +85,7 @@ void ForEachPiece(int count, int workers, const std::function<void(int worker, i
         break; // no more threads to be had: the ones running share the work
       }
     }
-    // The calling thread works too, reporting what is finished between pieces.
+    // The calling thread works too, reporting what is finished between items.
     queue.Run(0, work, report);
   }
   if (queue.Error) std::rethrow_exception(queue.Error);

@@ -1,9 +1,8 @@
-// The cut's per-piece steps spread over a few threads. ForEachPiece owns its
-// threads for the length of one call; it hands every piece to exactly one
-// worker and reports pieces on the calling thread in index order, so the
-// products and the progress shown are the same as those of a plain loop,
-// whatever the number of threads. It never lets a worker's exception escape
-// on that worker: the first one is rethrown on the calling thread.
+// The cut's per-piece steps spread over a few threads. ParallelForEach owns its
+// threads for one call; it hands every item to exactly one worker and reports
+// items on the calling thread in index order, so products and progress are
+// those of a plain loop whatever the number of threads. A worker's exception
+// never escapes on its thread: the first one is rethrown on the caller.
 #pragma once
 #include <functional>
 
@@ -12,11 +11,12 @@
 int WorkerCount();
 inline constexpr int MaxWorkers = 8;
 
-// Runs work(worker, k) once for every k in 0 .. count - 1, on up to workers
-// threads (worker numbers 0 .. workers - 1, 0 the calling thread), and calls
-// done(k), when given, on the calling thread for every k in increasing order,
-// each after work(k) has returned. work must touch only piece k's products and
-// its worker's own scratch. After a failure no further piece is started and
-// no further done is called; the call returns when every thread has stopped.
-void ForEachPiece(int count, int workers, const std::function<void(int worker, int k)>& work,
-                  const std::function<void(int k)>& done = nullptr);
+// Runs work(worker, k) once for every item k in 0 .. count - 1, on up to
+// workers threads (worker numbers 0 .. workers - 1, 0 the calling thread), and
+// calls done(k), when given, on the calling thread for every k in increasing
+// order, each after work(k) has returned. work must touch only item k's
+// products and its worker's own scratch. After a failure no further item is
+// started and no further done is called; the call returns when every thread
+// has stopped.
+void ParallelForEach(int count, int workers, const std::function<void(int worker, int k)>& work,
+                     const std::function<void(int k)>& done = nullptr);

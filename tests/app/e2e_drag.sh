@@ -30,7 +30,7 @@ xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync 
 xdotool key --clearmodifiers alt+t
 sleep 0.5
 xdotool key --clearmodifiers g # Arrange in Grid
-sleep 1
+sleep 2
 import -window "$main" "$shots/drag_grid.png"
 
 # The board spans the window's width between the menu and toolbar above and
@@ -84,7 +84,7 @@ for step in 1 2 3 4 5 6 7 8; do
 done
 sleep 0.2
 xdotool mouseup 1
-sleep 1
+sleep 2
 import -window "$main" "$shots/drag_joined.png"
 convert "$shots/drag_joined.png" -crop "${board_w}x$board_h+0+$top" +repage "$WORK/joined_board.png"
 cp "$WORK/expected/joined.png" "$shots/drag_expected.png"

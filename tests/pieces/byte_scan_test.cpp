@@ -35,13 +35,14 @@ TEST(ByteScan, FindsTheNearestByteOfEachKindInsideTheRange) {
     uint8_t Value;
     int Other, Equal, OtherBackward;
   } cases[] = {
-      {0, 20, 0, 3, 0, 17},   {4, 20, 0, 9, 4, 17},  {10, 17, 0, 17, 10, 9},
-      {0, 20, 5, 0, 3, 19},   {4, 17, 5, 4, 17, 16}, {3, 4, 5, 4, 3, 2},
-      {5, 5, 0, 5, 5, 4},     {18, 20, 0, 20, 18, 17},
+      {0, 20, 0, 3, 0, 17},  {4, 20, 0, 9, 4, 17}, {10, 17, 0, 17, 10, 9}, {0, 20, 5, 0, 3, 19},
+      {4, 17, 5, 4, 17, 16}, {3, 4, 5, 4, 3, 2},   {5, 5, 0, 5, 5, 4},     {18, 20, 0, 20, 18, 17},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(scan::FindOther(row.data(), c.From, c.To, c.Value), c.Other) << c.From << ".." << c.To;
-    EXPECT_EQ(scan::FindEqual(row.data(), c.From, c.To, c.Value), c.Equal) << c.From << ".." << c.To;
+    EXPECT_EQ(scan::FindOther(row.data(), c.From, c.To, c.Value), c.Other)
+        << c.From << ".." << c.To;
+    EXPECT_EQ(scan::FindEqual(row.data(), c.From, c.To, c.Value), c.Equal)
+        << c.From << ".." << c.To;
     EXPECT_EQ(scan::FindOtherBackward(row.data(), c.From, c.To, c.Value), c.OtherBackward)
         << c.From << ".." << c.To;
   }
@@ -56,7 +57,8 @@ TEST(ByteScan, AgreesWithAByteWalkOnRandomRows) {
     // Few distinct values, so long equal runs and every kind of hit occur,
     // with high and low bits set in each byte position of a word.
     const uint8_t values[] = {0, 1, 0x7F, 0x80, 0xFF};
-    for (uint8_t& v : row) v = random() % 4 == 0 ? values[random() % 5] : 0;
+    for (uint8_t& v : row)
+      v = random() % 4 == 0 ? values[random() % 5] : 0;
     const int from = static_cast<int>(random() % (width + 1));
     const int to = from + static_cast<int>(random() % (width + 1 - from));
     const uint8_t value = values[random() % 5];
@@ -81,7 +83,8 @@ TEST(ByteScan, NonZeroBytesFlagsEveryNonZeroByteWithoutCarries) {
       {0x00FF0080007F0100ULL, 0x0080008000808000ULL},
       {0xFFFFFFFFFFFFFFFFULL, scan::HighBits},
   };
-  for (const auto& c : cases) EXPECT_EQ(scan::NonZeroBytes(c.Word), c.Flags) << std::hex << c.Word;
+  for (const auto& c : cases)
+    EXPECT_EQ(scan::NonZeroBytes(c.Word), c.Flags) << std::hex << c.Word;
 }
 
 } // namespace

@@ -21,10 +21,12 @@ namespace {
 constexpr unsigned Seed = 424242;
 
 // The sprite encoder's definition: runs of pixels of one kind, pixel by pixel.
-TSpriteData PlainEncode(int width, int height, const uint8_t* source, int rowLength, uint8_t transparent) {
+TSpriteData PlainEncode(int width, int height, const uint8_t* source, int rowLength,
+                        uint8_t transparent) {
   TSpriteData data;
   auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) data[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      data[at + i] = static_cast<uint8_t>(v >> (8 * i));
   };
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = source + static_cast<size_t>(y) * rowLength;
@@ -33,7 +35,8 @@ TSpriteData PlainEncode(int width, int height, const uint8_t* source, int rowLen
     for (int x = 0; x < width;) {
       const bool drawn = row[x] != transparent;
       int run = 1;
-      while (x + run < width && (row[x + run] != transparent) == drawn) ++run;
+      while (x + run < width && (row[x + run] != transparent) == drawn)
+        ++run;
       const size_t at = data.size();
       data.resize(at + 4);
       put32(at, static_cast<uint32_t>(run) | (drawn ? 2u : 1u) << 16);
@@ -48,7 +51,8 @@ TSpriteData PlainEncode(int width, int height, const uint8_t* source, int rowLen
 TEST(CutProperties, SpriteEncoderMatchesThePlainRunWalk) {
   std::mt19937 random(Seed);
   for (int trial = 0; trial < 3000; ++trial) {
-    const int width = 1 + static_cast<int>(random() % 90), height = 1 + static_cast<int>(random() % 4);
+    const int width = 1 + static_cast<int>(random() % 90),
+              height = 1 + static_cast<int>(random() % 4);
     const int rowLength = width + static_cast<int>(random() % 9);
     const uint8_t transparent = static_cast<uint8_t>(random() % 3);
     // Runs of random lengths, so runs end inside words and on their borders.
@@ -103,7 +107,8 @@ std::vector<uint8_t> PlainBevel(const std::vector<uint8_t>& inside, int W, int H
       if (!in || k == length) {
         if (s != 0) {
           const int n = (lit + std::min(bevel, after) + 1) / 2, last = in ? k : k - 1;
-          for (int m = std::max(1, last - n + 1); m <= last; ++m) put(sx + m - 1, sy + m - 1, 186);
+          for (int m = std::max(1, last - n + 1); m <= last; ++m)
+            put(sx + m - 1, sy + m - 1, 186);
         }
         s = 0;
       } else if (s == 0) {
@@ -137,7 +142,8 @@ std::vector<uint8_t> PlainWood(const std::vector<uint8_t>& inside, int W, int H,
         left = depth;
       } else if (left > 0) {
         work[static_cast<size_t>(j) * W + i] =
-            texture.Indexes[static_cast<size_t>(j % texture.Height) * texture.Width + (x0 + i) % texture.Width];
+            texture.Indexes[static_cast<size_t>(j % texture.Height) * texture.Width +
+                            (x0 + i) % texture.Width];
         --left;
       }
     }
@@ -168,12 +174,14 @@ TEST(CutProperties, BevelAndWoodSpritesMatchTheirPixelWalks) {
     const bool aligned = random() % 4 != 0;
     const int x0 = aligned ? 8 * static_cast<int>(random() % 3) : static_cast<int>(random() % 20);
     const int y0 = static_cast<int>(random() % 8) - 2;
-    const int bevel = 1 + static_cast<int>(random() % 6), depth = 1 + static_cast<int>(random() % 20);
+    const int bevel = 1 + static_cast<int>(random() % 6),
+              depth = 1 + static_cast<int>(random() % 20);
     gfx::PaletteImage texture;
     texture.Width = 1 + static_cast<int>(random() % 40);
     texture.Height = 1 + static_cast<int>(random() % 40);
     texture.Indexes.resize(static_cast<size_t>(texture.Width) * texture.Height);
-    for (uint8_t& v : texture.Indexes) v = static_cast<uint8_t>(random() % 256);
+    for (uint8_t& v : texture.Indexes)
+      v = static_cast<uint8_t>(random() % 256);
     pieces.Set(bevel, depth, texture);
     ResetJigRecords();
     JigInfo.CellSize = static_cast<uint16_t>(cell);
@@ -186,7 +194,8 @@ TEST(CutProperties, BevelAndWoodSpritesMatchTheirPixelWalks) {
     pieces.BuildWoodSprite(piece, mask, x0, y0, work);
     const auto inside = Inside(mask, x0, y0, W, H);
     const std::string where = "seed " + std::to_string(Seed) + " trial " + std::to_string(trial);
-    ASSERT_EQ(piece.BevelSprite, PlainEncode(W, H, PlainBevel(inside, W, H, bevel).data(), W, 0)) << where;
+    ASSERT_EQ(piece.BevelSprite, PlainEncode(W, H, PlainBevel(inside, W, H, bevel).data(), W, 0))
+        << where;
     ASSERT_EQ(piece.WoodSprite,
               PlainEncode(W, H + depth, PlainWood(inside, W, H, depth, texture, x0).data(), W, 0))
         << where;
@@ -217,8 +226,10 @@ bool PlainFill(std::vector<uint8_t>& map, int W, int H, int x, int y, uint8_t co
     box.Bottom = std::max(box.Bottom, py);
     queue.push_back({px, py});
   };
-  for (int px = x; px >= 0 && at(px, y) == 0; --px) take(px, y);
-  for (int px = x + 1; px < W && at(px, y) == 0; ++px) take(px, y);
+  for (int px = x; px >= 0 && at(px, y) == 0; --px)
+    take(px, y);
+  for (int px = x + 1; px < W && at(px, y) == 0; ++px)
+    take(px, y);
   if (queue.empty()) return false;
   while (!queue.empty()) {
     const gfx::Point p = queue.front();
@@ -232,7 +243,8 @@ bool PlainFill(std::vector<uint8_t>& map, int W, int H, int x, int y, uint8_t co
 
 // The box growth's definition: every pixel of the code in the window, with
 // the box's own either-or widening.
-gfx::Rect PlainExpandBox(const std::vector<uint8_t>& map, int W, int H, uint8_t code, TFillBox box) {
+gfx::Rect PlainExpandBox(const std::vector<uint8_t>& map, int W, int H, uint8_t code,
+                         TFillBox box) {
   if (box.Right <= box.Left) box.Right = std::min(box.Left + 8, W - 1);
   if (box.Bottom <= box.Top) box.Bottom = std::min(box.Top + 8, H - 1);
   box.Left = std::clamp(box.Left, 0, W - 1);
@@ -264,7 +276,8 @@ TEST(CutProperties, FillAndBoxGrowthMatchTheirPixelWalks) {
     const std::string where = "seed " + std::to_string(Seed) + " trial " + std::to_string(trial);
     // Several pieces in turn, each seeded anywhere, also off the map.
     for (uint8_t code = 20; code < 24; ++code) {
-      const int x = static_cast<int>(random() % (W + 4)) - 2, y = static_cast<int>(random() % (H + 4)) - 2;
+      const int x = static_cast<int>(random() % (W + 4)) - 2,
+                y = static_cast<int>(random() % (H + 4)) - 2;
       TFillBox fastBox{W, H, 0, 0}, plainBox{W, H, 0, 0};
       const bool filled = Fill(view, x, y, code, fastBox);
       ASSERT_EQ(filled, PlainFill(plain, W, H, x, y, code, plainBox)) << where;
@@ -273,7 +286,8 @@ TEST(CutProperties, FillAndBoxGrowthMatchTheirPixelWalks) {
                 std::tie(plainBox.Left, plainBox.Top, plainBox.Right, plainBox.Bottom))
           << where;
       if (filled) {
-        ASSERT_EQ(ExpandBox(view, code, fastBox), PlainExpandBox(plain, W, H, code, plainBox)) << where;
+        ASSERT_EQ(ExpandBox(view, code, fastBox), PlainExpandBox(plain, W, H, code, plainBox))
+            << where;
       }
       // A line code's own pixels around a box anywhere in the map.
       const TFillBox any{static_cast<int>(random() % W), static_cast<int>(random() % H),

@@ -15,11 +15,11 @@ struct TDigest {
   uint64_t Value = 1469598103934665603ULL;
   void Add(const void* data, size_t size) {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) Value = (Value ^ bytes[i]) * 1099511628211ULL;
+    for (size_t i = 0; i < size; ++i)
+      Value = (Value ^ bytes[i]) * 1099511628211ULL;
   }
   void Add(int64_t number) { Add(&number, sizeof number); }
-  template <typename T>
-  void Add(const std::vector<T>& items) {
+  template <typename T> void Add(const std::vector<T>& items) {
     Add(static_cast<int64_t>(items.size()));
     Add(items.data(), items.size() * sizeof(T));
   }
@@ -27,8 +27,9 @@ struct TDigest {
 
 uint64_t CutDigest(CutPieces& pieces) {
   TDigest d;
-  for (int64_t size : {int64_t{JigInfo.CellSize}, int64_t{JigInfo.PieceExtent}, int64_t{JigInfo.SheetWidth},
-                       int64_t{JigInfo.SheetHeight}, int64_t{JigInfo.MaskBytes}, int64_t{RandomState}})
+  for (int64_t size :
+       {int64_t{JigInfo.CellSize}, int64_t{JigInfo.PieceExtent}, int64_t{JigInfo.SheetWidth},
+        int64_t{JigInfo.SheetHeight}, int64_t{JigInfo.MaskBytes}, int64_t{RandomState}})
     d.Add(size);
   d.Add(pieces.Maps.PieceMap);
   d.Add(pieces.Maps.WorkMap);
@@ -37,8 +38,8 @@ uint64_t CutDigest(CutPieces& pieces) {
   d.Add(sheet.Bits(), static_cast<size_t>(sheet.Width()) * sheet.Height() * sizeof(uint32_t));
   for (int k = 0; k < pieces.PieceTotal(); ++k) {
     const TFormPiece& p = pieces.Piece(k);
-    for (int64_t v : {int64_t{p.HomeX}, int64_t{p.HomeY}, int64_t{p.Width}, int64_t{p.Height}, int64_t{p.SheetX},
-                      int64_t{p.SheetY}, int64_t{p.ColorKey}})
+    for (int64_t v : {int64_t{p.HomeX}, int64_t{p.HomeY}, int64_t{p.Width}, int64_t{p.Height},
+                      int64_t{p.SheetX}, int64_t{p.SheetY}, int64_t{p.ColorKey}})
       d.Add(v);
     d.Add(p.BevelSprite);
     d.Add(p.WoodSprite);
@@ -67,8 +68,9 @@ TEST(CutRegression, EveryStyleAndOutlineCutsToTheRecordedBytes) {
     pieces.Cut(c.Spec);
     pieces.MeasureColors();
     EXPECT_EQ(CutDigest(pieces), c.Digest)
-        << c.Spec.Width << "x" << c.Spec.Height << " " << c.Spec.Columns << "x" << c.Spec.Rows << " style "
-        << c.Spec.Style << " oddness " << c.Spec.Oddness << " outline " << c.Spec.Outline;
+        << c.Spec.Width << "x" << c.Spec.Height << " " << c.Spec.Columns << "x" << c.Spec.Rows
+        << " style " << c.Spec.Style << " oddness " << c.Spec.Oddness << " outline "
+        << c.Spec.Outline;
   }
 }
 

@@ -19,13 +19,15 @@ TEST(CodeBits, SetsTheBitOfEveryEqualByteLeftmostFirst) {
       {{6, 8, 0x87, 0x07, 0, 0, 0, 0}, 7, 0x10},
       {{0, 1, 0, 0, 0, 0, 0, 0}, 0, 0xBF},
   };
-  for (const auto& c : cases) EXPECT_EQ(CodeBits(c.Bytes, c.Code), c.Bits) << int(c.Bits);
+  for (const auto& c : cases)
+    EXPECT_EQ(CodeBits(c.Bytes, c.Code), c.Bits) << int(c.Bits);
 }
 
 // A mask of width x height with the given pixels marked (black).
 gfx::MonoBitmap MaskWith(int width, int height, const std::vector<gfx::Point>& marked) {
   gfx::MonoBitmap mask(width, height);
-  for (const gfx::Point& p : marked) mask.SetBit(p.X, p.Y, false);
+  for (const gfx::Point& p : marked)
+    mask.SetBit(p.X, p.Y, false);
   return mask;
 }
 
@@ -35,10 +37,10 @@ TEST(ShapeRows, ReadsMarkedPixelsAsInsideAtAnyPlacement) {
   const struct {
     int X0, Y0, Width, Height;
   } placements[] = {
-      {8, 0, 64, 4},  // byte-aligned, exactly one word
-      {8, 0, 65, 4},  // a second word of one pixel
-      {0, 0, 80, 4},  // the whole mask
-      {3, 0, 70, 4},  // not on a byte
+      {8, 0, 64, 4},   // byte-aligned, exactly one word
+      {8, 0, 65, 4},   // a second word of one pixel
+      {0, 0, 80, 4},   // the whole mask
+      {3, 0, 70, 4},   // not on a byte
       {-5, -1, 90, 6}, // reaching past every side of the mask
       {16, 2, 17, 1},
   };
@@ -49,7 +51,8 @@ TEST(ShapeRows, ReadsMarkedPixelsAsInsideAtAnyPlacement) {
     for (int y = 0; y < p.Height; ++y)
       for (int x = 0; x < p.Width; ++x) {
         const int mx = p.X0 + x, my = p.Y0 + y;
-        const bool marked = mx >= 0 && my >= 0 && mx < mask.Width() && my < mask.Height() && !mask.Bit(mx, my);
+        const bool marked =
+            mx >= 0 && my >= 0 && mx < mask.Width() && my < mask.Height() && !mask.Bit(mx, my);
         ASSERT_EQ(shape.Inside(x, y), marked) << p.X0 << "," << p.Y0 << " pixel " << x << "," << y;
       }
   }

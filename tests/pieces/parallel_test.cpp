@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ForEachPiece, WorksEveryPieceOnceAndReportsThemInOrderOnTheCallingThread) {
+TEST(ParallelForEach, WorksEveryItemOnceAndReportsThemInOrderOnTheCallingThread) {
   for (const int workers : {1, 3, MaxWorkers}) {
     for (const int count : {0, 1, 2, 97}) {
       std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
@@ -17,11 +17,11 @@ TEST(ForEachPiece, WorksEveryPieceOnceAndReportsThemInOrderOnTheCallingThread) {
       std::atomic<bool> badWorker{false};
       const std::thread::id caller = std::this_thread::get_id();
       bool reportedElsewhere = false, reportedEarly = false;
-      ForEachPiece(
+      ParallelForEach(
           count, workers,
           [&](int worker, int k) {
             if (worker < 0 || worker >= workers) badWorker = true;
-            // Uneven work, so pieces finish out of order.
+            // Uneven work, so items finish out of order.
             if (k % 7 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
             ++runs[static_cast<size_t>(k)];
           },
@@ -30,33 +30,35 @@ TEST(ForEachPiece, WorksEveryPieceOnceAndReportsThemInOrderOnTheCallingThread) {
             reportedEarly |= runs[static_cast<size_t>(k)].load() != 1;
             reported.push_back(k);
           });
-      for (int k = 0; k < count; ++k) EXPECT_EQ(runs[static_cast<size_t>(k)].load(), 1) << k;
+      for (int k = 0; k < count; ++k)
+        EXPECT_EQ(runs[static_cast<size_t>(k)].load(), 1) << k;
       std::vector<int> order(static_cast<size_t>(count));
-      for (int k = 0; k < count; ++k) order[static_cast<size_t>(k)] = k;
-      EXPECT_EQ(reported, order) << workers << " workers, " << count << " pieces";
+      for (int k = 0; k < count; ++k)
+        order[static_cast<size_t>(k)] = k;
+      EXPECT_EQ(reported, order) << workers << " workers, " << count << " items";
       EXPECT_FALSE(badWorker);
       EXPECT_FALSE(reportedElsewhere);
-      EXPECT_FALSE(reportedEarly) << "a piece was reported before its work returned";
+      EXPECT_FALSE(reportedEarly) << "an item was reported before its work returned";
     }
   }
 }
 
-TEST(ForEachPiece, ReportsWhileItWorksNotOnlyAtTheEnd) {
-  // Alone, the calling thread reports each piece before it starts the next:
+TEST(ParallelForEach, ReportsWhileItWorksNotOnlyAtTheEnd) {
+  // Alone, the calling thread reports each item before it starts the next:
   // progress moves while the work goes on.
   std::vector<int> events;
-  ForEachPiece(
+  ParallelForEach(
       4, 1, [&](int, int k) { events.push_back(k); }, [&](int k) { events.push_back(100 + k); });
   EXPECT_EQ(events, (std::vector<int>{0, 100, 1, 101, 2, 102, 3, 103}));
 }
 
-TEST(ForEachPiece, GivesEachWorkerItsOwnNumberForItsScratch) {
-  // Two pieces sharing a worker's scratch at the same time would race: every
+TEST(ParallelForEach, GivesEachWorkerItsOwnNumberForItsScratch) {
+  // Two items sharing a worker's scratch at the same time would race: every
   // worker number is used by one thread only.
   const int workers = 4;
   std::vector<std::atomic<int>> busy(workers);
   std::atomic<bool> shared{false};
-  ForEachPiece(64, workers, [&](int worker, int) {
+  ParallelForEach(64, workers, [&](int worker, int) {
     if (++busy[static_cast<size_t>(worker)] != 1) shared = true;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
     --busy[static_cast<size_t>(worker)];
@@ -64,22 +66,23 @@ TEST(ForEachPiece, GivesEachWorkerItsOwnNumberForItsScratch) {
   EXPECT_FALSE(shared);
 }
 
-TEST(ForEachPiece, RethrowsAFailureOnTheCallerAndStartsNoFurtherPiece) {
+TEST(ParallelForEach, RethrowsAFailureOnTheCallerAndStartsNoFurtherItem) {
   for (const int workers : {1, 4}) {
     std::atomic<int> started{0};
     std::vector<int> reported;
-    EXPECT_THROW(ForEachPiece(
+    EXPECT_THROW(ParallelForEach(
                      1000, workers,
                      [&](int, int k) {
                        ++started;
-                       if (k == 10) throw std::runtime_error("piece 10");
+                       if (k == 10) throw std::runtime_error("item 10");
                        std::this_thread::sleep_for(std::chrono::microseconds(50));
                      },
                      [&](int k) { reported.push_back(k); }),
                  std::runtime_error);
-    // The pieces already running when 10 failed may finish; no others start.
+    // The items already running when 10 failed may finish; no others start.
     EXPECT_LT(started.load(), 10 + 2 * workers) << workers << " workers";
-    for (int k : reported) EXPECT_LT(k, 10) << "nothing at or after the failed piece is reported";
+    for (int k : reported)
+      EXPECT_LT(k, 10) << "nothing at or after the failed item is reported";
   }
 }
 
