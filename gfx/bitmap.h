@@ -3,6 +3,8 @@
 // values 0x00BBGGRR; the helpers below convert at that boundary.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "gfx/geometry.h"
@@ -28,6 +30,15 @@ public:
     FPixels.assign(static_cast<size_t>(FWidth) * FHeight, 0);
   }
 
+  // Resizes to width x height leaving the pixels undefined, for a caller that
+  // writes every one of them: a large fresh bitmap is then touched only once.
+  void SetSizeForOverwrite(int width, int height) {
+    FWidth = width > 0 ? width : 0;
+    FHeight = height > 0 ? height : 0;
+    FPixels = PixelVector();
+    FPixels.resize(static_cast<size_t>(FWidth) * FHeight);
+  }
+
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   bool IsEmpty() const { return FWidth == 0 || FHeight == 0; }
@@ -43,9 +54,21 @@ public:
   friend bool operator==(const Bitmap&, const Bitmap&) = default;
 
 private:
+  // Growing the storage leaves new pixels uninitialised; SetSize clears them.
+  struct DefaultInit : std::allocator<uint32_t> {
+    template <typename U> struct rebind {
+      using other = DefaultInit;
+    };
+    template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... A> void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+  };
+  using PixelVector = std::vector<uint32_t, DefaultInit>;
+
   int FWidth = 0;
   int FHeight = 0;
-  std::vector<uint32_t> FPixels;
+  PixelVector FPixels;
 };
 
 } // namespace gfx

@@ -1,6 +1,5 @@
 // The cut of the piece layer: piece map, extraction, masks and piece images.
 #include <algorithm>
-#include <future>
 
 #include "host/host.h"
 #include "pieces/extract.h"
@@ -169,22 +168,22 @@ void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
   // so the images and the colour keys come from it unchanged.
   FOutlineMask = gfx::MonoBitmap::Wrap(maskBuffer.data(), half, SW, SH);
   FShapeMask = gfx::MonoBitmap::Wrap(maskBuffer.data() + half, half, SW, SH);
-  // The black sheet is large and fresh memory, slow to make: it is made
-  // beside the sprites, which never touch it, where a thread can be had, and
-  // before the copy below in any case.
-  auto sheet = std::async(std::launch::async | std::launch::deferred,
-                          [this, SW, SH] { FImageSheet.SetSize(SW, SH); });
   BuildOutlineSprites(maskBuffer);
-  sheet.get();
-  // Every piece's picture lands in its cell where its shape mask is black;
-  // the rest of its cell stays black. This is the inverted-mask AND copy done
-  // in one pass, a mask byte at a time. A worker takes a whole row of cells,
-  // which is one stretch of the sheet and of the picture.
+  // The sheet is large fresh memory: each worker blackens its own rows of
+  // cells and then lands every piece's picture in its cell where the shape
+  // mask is black (the inverted-mask AND copy in one pass, a mask byte at a
+  // time), so every sheet pixel is written by one thread, and touched once
+  // before the copy.
+  FImageSheet.SetSizeForOverwrite(SW, SH);
   const gfx::Rect picture = FPicture.Bounds();
   const int rows = C > 0 ? (PieceTotal() + C - 1) / C : 0;
+  const int PE = JigInfo.PieceExtent;
+  for (int y = std::min(rows * PE, SH); y < SH; ++y) std::fill_n(FImageSheet.Row(y), SW, 0u);
   ParallelForEach(
       rows, WorkerCount(),
       [&](int, int row) {
+        for (int y = row * PE; y < std::min((row + 1) * PE, SH); ++y)
+          std::fill_n(FImageSheet.Row(y), SW, 0u);
         for (int k = row * C; k < (row + 1) * C && k < PieceTotal(); ++k) {
           TFormPiece& p = Piece(k);
           p.SheetX = (k % C) * JigInfo.CellSize;
