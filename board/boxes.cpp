@@ -86,42 +86,6 @@ gfx::Rect BoundsOf(const TPieceList& list, size_t first, size_t end) {
 
 } // namespace
 
-// FIXME: the piece layer limits only its sprites to the clip, not the shape
-// and image copies; until it does, whatever those copies change outside the
-// clip is put back here, so that a partial redraw never paints over the
-// board around it. Remove once DrawPiece clips its copies.
-void TBoxes::DrawPiecesWithin(const TPieceList& list, gfx::Bitmap& bitmap,
-                              const gfx::Rect& clip) const {
-  // Every piece that DrawPieces draws for this clip (its wood hangs below it).
-  const gfx::Rect reach{clip.Left, clip.Top - FWoodDepth, clip.Right, clip.Bottom};
-  gfx::Rect touched;
-  for (const TFormPiece* piece : list)
-    if (!gfx::Intersect(piece->PieceRect(), reach).IsEmpty())
-      touched = gfx::Union(touched, piece->PieceRect());
-  touched = gfx::Intersect(touched, bitmap.Bounds());
-  const gfx::Rect inside = gfx::Intersect(clip, touched);
-  if (inside == touched) {
-    DrawPieces(list, bitmap, &clip);
-    return;
-  }
-  gfx::Bitmap saved(touched.Width(), touched.Height());
-  gfx::CopyRect(saved, {0, 0}, bitmap, touched, gfx::CopyMode::SrcCopy);
-  DrawPieces(list, bitmap, &clip);
-  auto restore = [&](const gfx::Rect& r) {
-    if (!r.IsEmpty())
-      gfx::CopyRect(bitmap, {r.Left, r.Top}, saved, r.Offset(-touched.Left, -touched.Top),
-                    gfx::CopyMode::SrcCopy);
-  };
-  if (inside.IsEmpty()) {
-    restore(touched);
-    return;
-  }
-  restore({touched.Left, touched.Top, touched.Right, inside.Top});
-  restore({touched.Left, inside.Bottom, touched.Right, touched.Bottom});
-  restore({touched.Left, inside.Top, inside.Left, inside.Bottom});
-  restore({inside.Right, inside.Top, touched.Right, inside.Bottom});
-}
-
 // ---- TBox ----
 
 TBox::TBox(int number, const TJigConfig& config, const Controls& controls) : FNumber(number) {
@@ -312,15 +276,12 @@ void TBoxes::DrawTray(Host& host, const TBox& tray, gfx::Bitmap& bitmap,
                       const gfx::Rect* clip) const {
   if (!tray.FOpen) return;
   if (tray.FNumber == 0) {
-    if (clip)
-      DrawPiecesWithin(tray.Pieces(), bitmap, *clip);
-    else
-      DrawPieces(tray.Pieces(), bitmap, nullptr);
+    DrawPieces(tray.Pieces(), bitmap, clip);
     return;
   }
   tray.Draw(host, bitmap, clip);
   const gfx::Rect inner = clip ? gfx::Intersect(tray.InnerRect(), *clip) : tray.InnerRect();
-  if (!inner.IsEmpty()) DrawPiecesWithin(tray.Pieces(), bitmap, inner);
+  if (!inner.IsEmpty()) DrawPieces(tray.Pieces(), bitmap, &inner);
 }
 
 void TBoxes::DrawTrays(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {

@@ -148,8 +148,5 @@ public:
   int32_t FVisibleButtons = 0;
 
 protected:
-  // DrawPieces with nothing outside clip changed.
-  void DrawPiecesWithin(const TPieceList& list, gfx::Bitmap& bitmap, const gfx::Rect& clip) const;
-
   std::vector<std::unique_ptr<TBox>> FTrays;
 };

@@ -171,12 +171,12 @@ void TPieces::BuildWoodSprite(TFormPiece& piece, const gfx::MonoBitmap& mask, in
 void TPieces::DrawPiece(const TFormPiece& piece, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
   if (piece.Hidden) return;
   // The shape mask ANDed in (black inside clears the target), then the image
-  // ORed in (black outside the shape changes nothing); the clip limits only
-  // the sprites.
+  // ORed in (black outside the shape changes nothing), in one pass; nothing
+  // is drawn outside the clip.
   const gfx::Rect cell = gfx::RectOfSize(piece.SheetX, piece.SheetY, piece.Width, piece.Height);
   const gfx::Point at{piece.Left, piece.Top};
-  gfx::CopyRect(bitmap, at, FShapeMask, cell, gfx::CopyMode::SrcAnd);
-  gfx::CopyRect(bitmap, at, FImageSheet, cell, gfx::CopyMode::SrcPaint);
+  gfx::CopyMasked(bitmap, at, FImageSheet, FShapeMask, cell,
+                  clip ? gfx::ClipRect(*clip) : gfx::ClipRect());
   if (FConfig->OutlineStyle != osNone)
     FBevelPainter.DrawSprite(piece.BevelSprite, bitmap, piece.Left, piece.Top, piece.Width,
                              piece.Height, clip);
