@@ -289,6 +289,11 @@ void TBoxes::DrawTrays(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) c
     DrawTray(host, *tray, bitmap, clip);
 }
 
+void TBoxes::DrawTraysAboveBoard(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
+  for (const auto& tray : FTrays)
+    if (tray->FNumber != 0) DrawTray(host, *tray, bitmap, clip);
+}
+
 void TBoxes::MovePiecesToTray(const TPieceList& list, TBox& target) {
   if (list.empty()) return;
   TBox& source = TrayByNumber(static_cast<int>(list.front()->Tray));

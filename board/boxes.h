@@ -116,6 +116,8 @@ public:
   void DrawTray(Host& host, const TBox& tray, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
   // Every tray in list order, the board first.
   void DrawTrays(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
+  // The framed trays only, in stamp order: everything DrawTrays draws above the board.
+  void DrawTraysAboveBoard(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
 
   // Moves the pieces, all of the first piece's tray, into target.
   void MovePiecesToTray(const TPieceList& list, TBox& target);

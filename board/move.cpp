@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "pieces/color_sort.h"
 #include "pieces/config.h"
+#include "pieces/parallel.h"
 #include "util/jiginfo.h"
 
 namespace {
@@ -50,13 +51,28 @@ void TMove::InvalidateBoardRect(const gfx::Rect& rect) {
   FHost.Invalidate(r);
 }
 
+void TMove::ComposeRect(const gfx::Rect& r) {
+  // The mural and the board's own pieces go in horizontal bands side by side:
+  // every band is a clip, so no two bands write the same pixel and the result
+  // is that of one pass. The framed trays lie above the board and follow.
+  const int workers = static_cast<int64_t>(r.Width()) * r.Height() >= 1 << 16 ? WorkerCount() : 1;
+  const TPieceList& boardPieces = Board().Pieces();
+  ParallelForEach(workers, workers, [&](int, int k) {
+    const gfx::Rect band{r.Left, r.Top + r.Height() * k / workers, r.Right,
+                         r.Top + r.Height() * (k + 1) / workers};
+    if (band.IsEmpty()) return;
+    FMural.PaintTo(band, FBoardBuffer);
+    DrawPieces(boardPieces, FBoardBuffer, &band);
+  });
+  DrawTraysAboveBoard(FHost, FBoardBuffer, &r);
+}
+
 void TMove::RedrawRect(const gfx::Rect& rect) {
   // The clip is an argument of every drawing call, so nothing needs
   // restoring when drawing fails half-way.
   const gfx::Rect r = gfx::Intersect(rect, FBoardBuffer.Bounds());
   if (r.IsEmpty()) return;
-  FMural.PaintTo(r, FBoardBuffer);
-  DrawTrays(FHost, FBoardBuffer, &r);
+  ComposeRect(r);
   FDirty.Commit(r);
 }
 
@@ -66,8 +82,7 @@ void TMove::RepaintRect(const gfx::Rect& rect) {
 }
 
 void TMove::DrawBoard() {
-  FMural.PaintTo(FBoardBuffer.Bounds(), FBoardBuffer);
-  DrawTrays(FHost, FBoardBuffer, nullptr);
+  ComposeRect(FBoardBuffer.Bounds());
   ResetDirty();
 }
 

@@ -163,6 +163,8 @@ public:
 protected:
   // The whole board buffer from the mural and every tray, then ResetDirty.
   void DrawBoard();
+  // Rect of the board buffer from the mural, the board's pieces and the trays above.
+  void ComposeRect(const gfx::Rect& r);
   // The main window's colour, the board colour of the mural.
   uint32_t MainColor() const;
   // Blackens every piece's shape at its rectangle in the image's mask.
