@@ -7,20 +7,12 @@
 #include "host/headless_host.h"
 #include "tool/commands.h"
 #include "tool/json.h"
+#include "tool/music_file.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
 
 namespace {
 
-// The loader extracts the music as the player would; the tool is the shell
-// here, so it deletes the file again, as the main window does at its end.
-struct MusicFileRemover {
-  Host& TheHost;
-  ~MusicFileRemover() {
-    std::error_code ignored;
-    if (!TheHost.MusicFile.empty()) std::filesystem::remove(TheHost.MusicFile, ignored);
-  }
-};
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "host/headless_host.h"
 #include "tool/commands.h"
 #include "tool/json.h"
+#include "tool/music_file.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
 #include "util/random.h"
@@ -69,14 +70,6 @@ NewGameJob ParseNewGameArguments(const ToolArgs& args) {
   return job;
 }
 
-// The loader extracts the music as the player would; the tool deletes it again.
-struct MusicFileRemover {
-  Host& TheHost;
-  ~MusicFileRemover() {
-    std::error_code ignored;
-    if (!TheHost.MusicFile.empty()) std::filesystem::remove(TheHost.MusicFile, ignored);
-  }
-};
 
 std::string NewGameJson(TJigsaw& jigsaw) {
   JsonWriter json;

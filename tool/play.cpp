@@ -19,6 +19,7 @@
 #include "host/headless_host.h"
 #include "tool/commands.h"
 #include "tool/json.h"
+#include "tool/music_file.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
 
@@ -81,14 +82,6 @@ PlayJob ParsePlayArguments(const ToolArgs& args) {
   return job;
 }
 
-// The loader extracts the music as the player would; the tool deletes it again.
-struct MusicFileRemover {
-  Host& TheHost;
-  ~MusicFileRemover() {
-    std::error_code ignored;
-    if (!TheHost.MusicFile.empty()) fs::remove(TheHost.MusicFile, ignored);
-  }
-};
 
 // One JSON object on one line, fields in the order given.
 class JsonLine {

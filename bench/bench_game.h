@@ -1,0 +1,63 @@
+// The game the board benchmarks measure: the seeding photo scaled to four
+// fifths of a 1920 x 1080 or 3840 x 2160 board, asked for 1000 Card pieces,
+// cut and scattered as a new game does it, on a headless host of that size.
+#pragma once
+#include <string>
+
+#include "board/move.h"
+#include "gfx/image_io.h"
+#include "gfx/jpeg.h"
+#include "gfx/stretch.h"
+#include "host/headless_host.h"
+#include "pieces/grid.h"
+#include "util/jiginfo.h"
+#include "util/random.h"
+
+struct BoardSize {
+  int Width, Height;
+  std::string Name() const { return std::to_string(Width) + "x" + std::to_string(Height); }
+};
+inline constexpr BoardSize Sizes[] = {{1920, 1080}, {3840, 2160}};
+
+inline const gfx::Bitmap& Photo() {
+  static const gfx::Bitmap photo =
+      gfx::DecodeJpeg(gfx::ReadFileBytes(ZODU_SOURCE_DIR "/assets/seeding.jpg"));
+  return photo;
+}
+
+class BenchGame : public TMove {
+public:
+  static constexpr int Requested = 1000;
+
+  BenchGame(HeadlessHost& host, BoardSize size) : TMove(host) {
+    ResetJigRecords();
+    const int w = size.Width * 4 / 5, h = size.Height * 4 / 5;
+    FPicture = gfx::Stretched(Photo(), w, h);
+    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(w);
+    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(h);
+    const TGrid grid = ChooseGrid(JigInfo.PictureWidth, JigInfo.PictureHeight, Requested);
+    JigInfo.Columns = static_cast<uint16_t>(grid.Columns);
+    JigInfo.Rows = static_cast<uint16_t>(grid.Rows);
+    JigInfo.PieceCount = static_cast<uint16_t>(grid.PieceCount);
+    JigInfo.CutStyle = 1;
+    JigInfo.Oddness = 5;
+    JigInfo.Seed = 20240601;
+    FConfig->OutlineStyle = osCard;
+    host.Ctl().Change("Outlines", [](ControlState& s) { s.Tag = osCard; });
+    host.Ctl().Change("PaintBox1", [&](ControlState& s) {
+      s.Width = size.Width;
+      s.Height = size.Height;
+    });
+    host.Screen().SetSize(size.Width, size.Height);
+    FConfig->BoardWidth = size.Width;
+    FConfig->BoardHeight = size.Height;
+
+    RandomState = static_cast<uint32_t>(JigInfo.Seed);
+    BuildPieceMap(false);
+    CreatePieceList();
+    BuildMaskBuffer();
+    BuildPieceImages(FMaskBuffer);
+    CreateBoard();
+    Scatter(AllPieces(), Board().InnerRect());
+  }
+};
