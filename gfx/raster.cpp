@@ -93,6 +93,18 @@ void MonoToColourRow(uint32_t* d, const uint8_t* row, int sx, int count, Op op) 
   }
 }
 
+// Eight pixels of a masked copy; the pointers never alias, so each loop
+// becomes a few vector operations.
+inline void KeepAndPaintEight(uint32_t* __restrict d, const uint32_t* __restrict s,
+                              const uint32_t* __restrict keep) {
+  for (int k = 0; k < 8; ++k) d[k] = (d[k] & keep[k]) | s[k];
+}
+
+inline void PaintEight(uint32_t* __restrict d, const uint32_t* __restrict s) {
+  for (int k = 0; k < 8; ++k) d[k] |= s[k];
+}
+
+
 void MonoToColourRow(uint32_t* d, const uint8_t* row, int sx, int count, CopyMode mode) {
   switch (mode) {
   case CopyMode::SrcCopy:
@@ -249,13 +261,16 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& m
       if (bits == 0x00) {
         std::memcpy(d + i, s + i, 8 * sizeof(uint32_t));
       } else if (bits == 0xFF) {
-        for (int k = 0; k < 8; ++k) d[i + k] |= s[i + k];
+        PaintEight(d + i, s + i);
       } else {
-        const uint32_t* keep = table.Pixels[bits];
-        for (int k = 0; k < 8; ++k) d[i + k] = (d[i + k] & keep[k]) | s[i + k];
+        KeepAndPaintEight(d + i, s + i, table.Pixels[bits]);
       }
     }
-    for (; i < width; ++i) single(i);
+    // The last pixels take their part of one more mask byte.
+    if (i < width) {
+      const uint32_t* keep = table.Pixels[m[(area.Source.X + i) >> 3]];
+      for (int k = 0; i + k < width; ++k) d[i + k] = (d[i + k] & keep[k]) | s[i + k];
+    }
   }
 }
 
