@@ -199,21 +199,21 @@ QColor ToQColor(Host& host, uint32_t color) {
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-QFont ToQFont(const FontSpec& spec) {
-  QFont font(QString::fromStdString(spec.Name));
+QFont ToQFont(const FontSpec& design) {
+  QFont font(QString::fromStdString(design.Name));
   // A negative height is the character height; a positive one the whole cell,
   // of which the character takes the font's ascent and descent less leading.
-  int height = spec.Height < 0 ? -spec.Height : spec.Height;
+  int height = design.Height < 0 ? -design.Height : design.Height;
   font.setPixelSize(height > 0 ? height : 13);
-  if (spec.Height > 0) {
+  if (design.Height > 0) {
     QFontMetrics metrics(font);
     int cell = metrics.height() + metrics.leading();
     if (cell > 0 && cell != height) font.setPixelSize(std::max(1, height * height / cell));
   }
-  font.setBold(spec.Style & fsBold);
-  font.setItalic(spec.Style & fsItalic);
-  font.setUnderline(spec.Style & fsUnderline);
-  font.setStrikeOut(spec.Style & fsStrikeOut);
-  if (spec.Pitch == 2) font.setFixedPitch(true);
+  font.setBold(design.Style & fsBold);
+  font.setItalic(design.Style & fsItalic);
+  font.setUnderline(design.Style & fsUnderline);
+  font.setStrikeOut(design.Style & fsStrikeOut);
+  if (design.Pitch == 2) font.setFixedPitch(true);
   return font;
 }

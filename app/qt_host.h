@@ -81,7 +81,7 @@ private:
 class QFont;
 class QColor;
 QColor ToQColor(Host& host, uint32_t color);
-QFont ToQFont(const FontSpec& spec);
+QFont ToQFont(const FontSpec& design);
 // The part of a hint behind the "|" (status line) and before it (tool tip).
 std::string LongHint(const std::string& hint);
 std::string ShortHint(const std::string& hint);

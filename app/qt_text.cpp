@@ -9,10 +9,10 @@
 namespace {
 
 QFont FontOf(const gfx::Font& font) {
-  FontSpec spec;
-  spec.Name = font.Name;
-  spec.Height = font.Height;
-  return ToQFont(spec);
+  FontSpec design;
+  design.Name = font.Name;
+  design.Height = font.Height;
+  return ToQFont(design);
 }
 
 } // namespace
