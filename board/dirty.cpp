@@ -74,6 +74,33 @@ void TDirty::DrawMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const g
   FCurrent[FCount++] = dest;
 }
 
+void TDirty::MoveMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const gfx::Rect& source,
+                        const gfx::MonoBitmap& mask) {
+  if (FTarget == nullptr) return;
+  // Outside the old places the board buffer equals the clean copy; inside
+  // dest every pixel is written from the clean copy or the image.
+  const gfx::Rect drawn = gfx::Intersect(dest, FTarget->Bounds());
+  for (int i = 0; i < FCount; ++i) {
+    FPrev[i] = FCurrent[i];
+    const gfx::Rect& p = FPrev[i];
+    const gfx::Rect kept = gfx::Intersect(p, drawn);
+    if (kept.IsEmpty()) {
+      gfx::CopyRect(*FTarget, {p.Left, p.Top}, FClean, p, gfx::CopyMode::SrcCopy);
+      continue;
+    }
+    const gfx::Rect parts[4] = {{p.Left, p.Top, p.Right, kept.Top},
+                                {p.Left, kept.Bottom, p.Right, p.Bottom},
+                                {p.Left, kept.Top, kept.Left, kept.Bottom},
+                                {kept.Right, kept.Top, p.Right, kept.Bottom}};
+    for (const gfx::Rect& r : parts)
+      if (!r.IsEmpty()) gfx::CopyRect(*FTarget, {r.Left, r.Top}, FClean, r, gfx::CopyMode::SrcCopy);
+  }
+  FPrevCount = FCount;
+  FCount = 0;
+  gfx::CopyMaskedOver(*FTarget, {dest.Left, dest.Top}, FClean, image, mask, source);
+  FCurrent[FCount++] = dest;
+}
+
 void TDirty::Flush(Host& host) {
   if (FTarget == nullptr) return;
   int merged = MergeRects({FPrev.data(), static_cast<size_t>(FPrevCount)}, FMerged.data(),

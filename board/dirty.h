@@ -39,6 +39,11 @@ public:
   // source of image onto dest of the board buffer where mask is black.
   void DrawMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const gfx::Rect& source,
                   const gfx::MonoBitmap& mask);
+  // Erase followed by DrawMasked of one moved image, in fewer passes: the
+  // part of the old places that dest covers again is not restored first,
+  // because the image is drawn there over the clean copy itself.
+  void MoveMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const gfx::Rect& source,
+                  const gfx::MonoBitmap& mask);
   // Copies the merged previous and current rectangles from the board buffer
   // into the host's screen surface and presents each one.
   void Flush(Host& host);

@@ -340,9 +340,8 @@ void TMove::DragTo(int x, int y, TDragState state) {
 }
 
 void TMove::MoveSpriteTo(int x, int y) {
-  FDirty.Erase();
   FMoveRect = FMoveRect.Offset(x - FMoveRect.Left, y - FMoveRect.Top);
-  FDirty.DrawMasked(FMoveRect, FImage, gfx::RectOfSize(0, 0, FMoveRect.Width(), FMoveRect.Height()),
+  FDirty.MoveMasked(FMoveRect, FImage, gfx::RectOfSize(0, 0, FMoveRect.Width(), FMoveRect.Height()),
                     FMask);
   FDirty.Flush(FHost);
 }

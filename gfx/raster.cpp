@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/error.h"
+
 namespace gfx {
 
 namespace {
@@ -104,6 +106,16 @@ inline void PaintEight(uint32_t* __restrict d, const uint32_t* __restrict s) {
   for (int k = 0; k < 8; ++k) d[k] |= s[k];
 }
 
+
+inline void KeepAndPaintEightOver(uint32_t* __restrict d, const uint32_t* __restrict b,
+                                  const uint32_t* __restrict s, const uint32_t* __restrict keep) {
+  for (int k = 0; k < 8; ++k) d[k] = (b[k] & keep[k]) | s[k];
+}
+
+inline void PaintEightOver(uint32_t* __restrict d, const uint32_t* __restrict b,
+                           const uint32_t* __restrict s) {
+  for (int k = 0; k < 8; ++k) d[k] = b[k] | s[k];
+}
 
 void MonoToColourRow(uint32_t* d, const uint8_t* row, int sx, int count, CopyMode mode) {
   switch (mode) {
@@ -271,6 +283,43 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& m
       const uint32_t* keep = table.Pixels[m[(area.Source.X + i) >> 3]];
       for (int k = 0; i + k < width; ++k) d[i + k] = (d[i + k] & keep[k]) | s[i + k];
     }
+  }
+}
+
+void CopyMaskedOver(Bitmap& dest, Point at, const Bitmap& background, const Bitmap& image,
+                    const MonoBitmap& mask, const Rect& from, const ClipRect& clip) {
+  ZODU_ASSERT(background.Width() == dest.Width() && background.Height() == dest.Height());
+  ZODU_ASSERT(&dest != &image && &background != &image);
+  CopyArea area;
+  const Rect sources = Intersect(image.Bounds(), mask.Bounds());
+  if (!ClipCopy(dest.Bounds(), at, sources, from, clip, area)) return;
+  const int width = area.Dest.Width();
+  const ExpandTable& table = Expansion();
+  for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
+    const int sy = area.Source.Y + (y - area.Dest.Top);
+    const uint8_t* m = mask.Row(sy);
+    const uint32_t* s = image.Row(sy) + area.Source.X;
+    const uint32_t* b = background.Row(y) + area.Dest.Left;
+    uint32_t* d = dest.Row(y) + area.Dest.Left;
+    auto single = [&](int k) {
+      const int x = area.Source.X + k;
+      const uint32_t keep = ((m[x >> 3] >> (7 - (x & 7))) & 1) ? White : 0u;
+      d[k] = (b[k] & keep) | s[k];
+    };
+    int i = 0;
+    for (; i < width && ((area.Source.X + i) & 7) != 0; ++i) single(i);
+    // Whole mask bytes: inside the shape the image, outside the background
+    // with the image ORed in (black there), as the two-step copy gives.
+    for (; width - i >= 8; i += 8) {
+      const uint8_t bits = m[(area.Source.X + i) >> 3];
+      if (bits == 0x00)
+        std::memcpy(d + i, s + i, 8 * sizeof(uint32_t));
+      else if (bits == 0xFF)
+        PaintEightOver(d + i, b + i, s + i);
+      else
+        KeepAndPaintEightOver(d + i, b + i, s + i, table.Pixels[bits]);
+    }
+    for (; i < width; ++i) single(i);
   }
 }
 

@@ -37,6 +37,12 @@ void CopyRect(MonoBitmap& dest, Point at, const MonoBitmap& source, const Rect& 
 void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& mask,
                 const Rect& from, const ClipRect& clip = std::nullopt);
 
+// The same over a background of dest's size: where the mask is white dest
+// takes background's pixel, where it is black the image's, so dest need not
+// hold the background first.
+void CopyMaskedOver(Bitmap& dest, Point at, const Bitmap& background, const Bitmap& image,
+                    const MonoBitmap& mask, const Rect& from, const ClipRect& clip = std::nullopt);
+
 void InvertRect(Bitmap& dest, const Rect& rect, const ClipRect& clip = std::nullopt);
 void InvertRect(MonoBitmap& dest, const Rect& rect, const ClipRect& clip = std::nullopt);
 

@@ -134,6 +134,35 @@ TEST_F(DirtyCycle, DrawMaskedPaintsOnlyWhereTheMaskIsBlack) {
   EXPECT_EQ(Board.Pixel(37, 35), clean.Pixel(37, 35));
 }
 
+TEST_F(DirtyCycle, MoveMaskedLeavesWhatEraseAndDrawMaskedLeave) {
+  // A see-through image (a ring) moved in small and large steps, also off the
+  // board's edges: both ways give the same board buffer and screen.
+  gfx::MonoBitmap mask(10, 10);
+  gfx::FillRect(mask, {2, 2, 8, 8}, false);
+  gfx::FillRect(mask, {4, 4, 6, 6}, true);
+  gfx::Bitmap image = Image;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      if (mask.Bit(x, y)) image.SetPixel(x, y, 0);
+  gfx::Bitmap other = Board;
+  HeadlessHost otherHost;
+  otherHost.Screen() = other;
+  TDirty reference;
+  reference.Reset(other);
+  const gfx::Point path[] = {{20, 20}, {23, 21}, {22, 25}, {60, 40}, {95, 55},
+                             {-4, -3}, {-1, 0},  {40, 30}, {41, 30}};
+  for (const gfx::Point p : path) {
+    const gfx::Rect dest = gfx::RectOfSize(p.X, p.Y, 10, 10);
+    Dirty.MoveMasked(dest, image, image.Bounds(), mask);
+    Dirty.Flush(Host);
+    reference.Erase();
+    reference.DrawMasked(dest, image, image.Bounds(), mask);
+    reference.Flush(otherHost);
+    ASSERT_EQ(Board, other) << "at " << p.X << ", " << p.Y;
+    ASSERT_EQ(Host.Screen(), otherHost.Screen()) << "at " << p.X << ", " << p.Y;
+  }
+}
+
 TEST_F(DirtyCycle, SeventeenthDrawOfAFrameIsIgnoredWhole) {
   for (int k = 0; k < TDirty::MaxRects; ++k)
     Dirty.Draw(gfx::RectOfSize(k * 5, 0, 2, 2), {0, 0, 2, 2}, Image);

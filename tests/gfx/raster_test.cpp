@@ -270,3 +270,43 @@ TEST(CopyMasked, GivesThePixelsOfTheMaskAndThenTheImage) {
   }
   EXPECT_GT(changed, 100) << "many cases must draw something";
 }
+
+TEST(CopyMaskedOver, GivesWhatRestoringTheBackgroundAndTheMaskedCopyGive) {
+  // At every alignment, with masks of whole and mixed bytes, whatever dest held.
+  const unsigned seed = 20261223;
+  std::mt19937 random(seed);
+  int changed = 0;
+  for (int round = 0; round < 400; ++round) {
+    MonoBitmap mask(37, 7);
+    for (int y = 0; y < mask.Height(); ++y)
+      for (int x = 0; x < mask.Width(); ++x) {
+        const unsigned block = ((x / 8) * 7 + y * 3 + round) % 3;
+        mask.SetBit(x, y, block == 0 ? false : block == 1 ? true : (random() & 1) != 0);
+      }
+    const Bitmap image = fixtures::RandomBitmap(random, 37, 7);
+    const Bitmap background = fixtures::RandomBitmap(random, 41, 6);
+    const Bitmap before = fixtures::RandomBitmap(random, 41, 6);
+    auto in = [&](int low, int high) { return low + static_cast<int>(random() % (high - low)); };
+    const Point at{in(-6, 41), in(-3, 6)};
+    const Rect from = RectOfSize(in(-6, 37), in(-2, 7), in(0, 30), in(0, 8));
+    ClipRect clip;
+    if (random() % 2) clip = RectOfSize(in(-6, 41), in(-3, 6), in(0, 40), in(0, 8));
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
+
+    Bitmap twoSteps = background;
+    CopyMasked(twoSteps, at, image, mask, from, clip);
+    // The masked copy defines only the drawn area; elsewhere dest keeps what it held.
+    Bitmap expected = before;
+    for (int y = 0; y < expected.Height(); ++y)
+      for (int x = 0; x < expected.Width(); ++x) {
+        const Point s{x - at.X + from.Left, y - at.Y + from.Top};
+        if ((!clip || clip->Contains({x, y})) && from.Contains(s) && image.Bounds().Contains(s))
+          expected.SetPixel(x, y, twoSteps.Pixel(x, y));
+      }
+    Bitmap onePass = before;
+    CopyMaskedOver(onePass, at, background, image, mask, from, clip);
+    ASSERT_EQ(onePass, expected);
+    changed += onePass != before;
+  }
+  EXPECT_GT(changed, 100) << "many cases must draw something";
+}
