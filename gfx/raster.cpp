@@ -319,7 +319,11 @@ void CopyMaskedOver(Bitmap& dest, Point at, const Bitmap& background, const Bitm
       else
         KeepAndPaintEightOver(d + i, b + i, s + i, table.Pixels[bits]);
     }
-    for (; i < width; ++i) single(i);
+    // The last pixels take their part of one more mask byte.
+    if (i < width) {
+      const uint32_t* keep = table.Pixels[m[(area.Source.X + i) >> 3]];
+      for (int k = 0; i + k < width; ++k) d[i + k] = (b[i + k] & keep[k]) | s[i + k];
+    }
   }
 }
 
