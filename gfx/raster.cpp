@@ -201,6 +201,16 @@ void CopyRect(Bitmap& dest, Point at, const Bitmap& source, const Rect& from, Co
              CopyMode::SrcCopy);
     return CopyRect(dest, {area.Dest.Left, area.Dest.Top}, copy, copy.Bounds(), mode, clip);
   }
+  if (mode == CopyMode::SrcCopy && width <= 8) {
+    // Narrow strips (the edges of a moved image's old place) copy a few
+    // pixels a row, where a call per row would cost more than the copy.
+    for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
+      const uint32_t* s = source.Row(area.Source.Y + (y - area.Dest.Top)) + area.Source.X;
+      uint32_t* d = dest.Row(y) + area.Dest.Left;
+      for (int i = 0; i < width; ++i) d[i] = s[i];
+    }
+    return;
+  }
   for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
     const uint32_t* s = source.Row(area.Source.Y + (y - area.Dest.Top)) + area.Source.X;
     ColourRow(dest.Row(y) + area.Dest.Left, s, width, mode);
