@@ -70,7 +70,7 @@ protected:
   }
 
   // A player stand-in, the sample picture (600 x 400) and the trailer.
-  std::filesystem::path MakeGift(const GiftSpec& spec) {
+  std::filesystem::path MakeGift(const GiftSpec& settings) {
     std::ifstream jpegFile(std::filesystem::path(ZODU_SOURCE_DIR) / "assets" / "coffee.jpg",
                            std::ios::binary);
     const std::vector<uint8_t> jpeg{std::istreambuf_iterator<char>(jpegFile),
@@ -82,13 +82,13 @@ protected:
     t.Created = 38081.5;
     t.Title = "Coffee";
     t.BackColor = 0x00C08040;
-    t.PieceCount = static_cast<int16_t>(spec.Pieces);
-    t.Oddness = static_cast<uint16_t>(spec.Oddness);
-    t.Seed = spec.Seed;
+    t.PieceCount = static_cast<int16_t>(settings.Pieces);
+    t.Oddness = static_cast<uint16_t>(settings.Oddness);
+    t.Seed = settings.Seed;
     t.StartFont = t.CloseFont = {0x80000008, -11, 0, 0, 0, "MS Sans Serif"};
-    t.CutStyle = spec.CutStyle;
-    t.OutlineStyle = spec.Outline;
-    t.RotationOn = spec.Rotation ? 1 : 0;
+    t.CutStyle = settings.CutStyle;
+    t.OutlineStyle = settings.Outline;
+    t.RotationOn = settings.Rotation ? 1 : 0;
     t.PictureOffset = static_cast<uint32_t>(gift.size());
     t.PictureLength = static_cast<uint32_t>(jpeg.size());
     gift.insert(gift.end(), jpeg.begin(), jpeg.end());
@@ -102,8 +102,8 @@ protected:
   }
 
   // A new game object over a new gift, with the gift loaded.
-  TestJigsaw& Load(const GiftSpec& spec = {}) {
-    const std::filesystem::path gift = MakeGift(spec);
+  TestJigsaw& Load(const GiftSpec& settings = {}) {
+    const std::filesystem::path gift = MakeGift(settings);
     Jigsaw.reset();
     Jigsaw = std::make_unique<TestJigsaw>(Host, gift.string());
     Jigsaw->LoadZodu();
@@ -111,8 +111,8 @@ protected:
   }
 
   // The start of a jigsaw with no saved game: cut, new layout, play, board.
-  TestJigsaw& StartNewGame(const GiftSpec& spec = {}) {
-    TestJigsaw& j = Load(spec);
+  TestJigsaw& StartNewGame(const GiftSpec& settings = {}) {
+    TestJigsaw& j = Load(settings);
     j.BuildPuzzle();
     j.StartNewLayout();
     j.SetState(gsPlaying);

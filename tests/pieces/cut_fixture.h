@@ -36,21 +36,21 @@ class CutPieces : public TPieces {
 public:
   explicit CutPieces(Host& host) : TPieces(host) {}
 
-  void Cut(const CutSpec& spec) {
+  void Cut(const CutSpec& settings) {
     ResetJigRecords();
-    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(spec.Width);
-    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(spec.Height);
-    JigInfo.Columns = static_cast<uint16_t>(spec.Columns);
-    JigInfo.Rows = static_cast<uint16_t>(spec.Rows);
-    JigInfo.PieceCount = static_cast<uint16_t>(spec.Columns * spec.Rows);
-    JigInfo.CutStyle = spec.Style;
-    JigInfo.Oddness = static_cast<uint16_t>(spec.Oddness);
-    JigInfo.Seed = spec.Seed;
-    FConfig->OutlineStyle = spec.Outline;
-    FPicture = TestPicture(spec.Width, spec.Height);
+    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(settings.Width);
+    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(settings.Height);
+    JigInfo.Columns = static_cast<uint16_t>(settings.Columns);
+    JigInfo.Rows = static_cast<uint16_t>(settings.Rows);
+    JigInfo.PieceCount = static_cast<uint16_t>(settings.Columns * settings.Rows);
+    JigInfo.CutStyle = settings.Style;
+    JigInfo.Oddness = static_cast<uint16_t>(settings.Oddness);
+    JigInfo.Seed = settings.Seed;
+    FConfig->OutlineStyle = settings.Outline;
+    FPicture = TestPicture(settings.Width, settings.Height);
     KeepCutMaps(&Maps);
-    RandomState = static_cast<uint32_t>(spec.Seed);
-    BuildPieceMap(spec.Old);
+    RandomState = static_cast<uint32_t>(settings.Seed);
+    BuildPieceMap(settings.Old);
     CreatePieceList();
     BuildMaskBuffer();
     BuildPieceImages(FMaskBuffer);

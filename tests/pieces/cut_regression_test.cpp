@@ -49,7 +49,7 @@ uint64_t CutDigest(CutPieces& pieces) {
 
 TEST(CutRegression, EveryStyleAndOutlineCutsToTheRecordedBytes) {
   const struct {
-    CutSpec Spec;
+    CutSpec Settings;
     uint64_t Digest;
   } cases[] = {
       {{120, 90, 4, 3, csClassic, 5, 7, osWood}, 0x7df53ba5ab30eb43ULL},
@@ -65,12 +65,12 @@ TEST(CutRegression, EveryStyleAndOutlineCutsToTheRecordedBytes) {
   for (const auto& c : cases) {
     HeadlessHost host;
     CutPieces pieces(host);
-    pieces.Cut(c.Spec);
+    pieces.Cut(c.Settings);
     pieces.MeasureColors();
     EXPECT_EQ(CutDigest(pieces), c.Digest)
-        << c.Spec.Width << "x" << c.Spec.Height << " " << c.Spec.Columns << "x" << c.Spec.Rows
-        << " style " << c.Spec.Style << " oddness " << c.Spec.Oddness << " outline "
-        << c.Spec.Outline;
+        << c.Settings.Width << "x" << c.Settings.Height << " " << c.Settings.Columns << "x" << c.Settings.Rows
+        << " style " << c.Settings.Style << " oddness " << c.Settings.Oddness << " outline "
+        << c.Settings.Outline;
   }
 }
 

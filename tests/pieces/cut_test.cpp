@@ -10,7 +10,7 @@ namespace {
 
 struct CutCase {
   std::string Name;
-  CutSpec Spec;
+  CutSpec Settings;
 };
 
 std::vector<CutCase> CutCases() {
@@ -33,15 +33,15 @@ class CutInvariants : public ::testing::TestWithParam<CutCase> {};
 TEST_P(CutInvariants, SizesBoxesMasksAndImagesAgree) {
   HeadlessHost host;
   CutPieces pieces(host);
-  const CutSpec& spec = GetParam().Spec;
-  pieces.Cut(spec);
-  const int W = spec.Width, H = spec.Height, C = spec.Columns;
+  const CutSpec& settings = GetParam().Settings;
+  pieces.Cut(settings);
+  const int W = settings.Width, H = settings.Height, C = settings.Columns;
 
   EXPECT_EQ(JigInfo.CellSize % 8, 0);
   EXPECT_EQ(JigInfo.SheetWidth % 16, 0);
   EXPECT_GE(JigInfo.CellSize, JigInfo.PieceExtent);
   EXPECT_GE(JigInfo.SheetWidth, JigInfo.CellSize * C);
-  EXPECT_EQ(JigInfo.SheetHeight, JigInfo.PieceExtent * spec.Rows);
+  EXPECT_EQ(JigInfo.SheetHeight, JigInfo.PieceExtent * settings.Rows);
   EXPECT_EQ(JigInfo.MaskBytes, 2 * (JigInfo.SheetWidth / 8) * JigInfo.SheetHeight);
   EXPECT_TRUE(pieces.PieceMap().empty()) << "the piece map is released after the masks";
 
@@ -90,11 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CutInvariants, ::testing::ValuesIn(CutCases()),
 TEST(Cut, SameSeedGivesIdenticalMapsMasksAndBoxes) {
   HeadlessHost host;
   CutPieces first(host), second(host);
-  const CutSpec spec{330, 250, 7, 5, csMixture, 6, 987654};
-  first.Cut(spec);
+  const CutSpec settings{330, 250, 7, 5, csMixture, 6, 987654};
+  first.Cut(settings);
   const uint32_t after = RandomState;
   const TJigInfo info = JigInfo;
-  second.Cut(spec);
+  second.Cut(settings);
   EXPECT_EQ(RandomState, after);
   EXPECT_EQ(JigInfo, info);
   EXPECT_EQ(first.Maps.PieceMap, second.Maps.PieceMap);
@@ -171,18 +171,18 @@ TEST(Cut, TinyCellsStayInsideThePicture) {
   const CutSpec cases[] = {{20, 12, 10, 6, csClassic, 10}, {5, 3, 4, 3, csBubbles, 10},
                            {9, 9, 9, 9, csMixture, 10},    {16, 4, 8, 1, csStars, 10},
                            {3, 40, 1, 20, csClassic, 10, 7, osWood}, {12, 12, 3, 3, csClassic, 10, 1, osCard, true}};
-  for (const CutSpec& spec : cases) {
+  for (const CutSpec& settings : cases) {
     HeadlessHost host;
     CutPieces pieces(host);
-    pieces.Cut(spec);
+    pieces.Cut(settings);
     for (int k = 0; k < pieces.PieceTotal(); ++k) {
       const TFormPiece& p = pieces.Piece(k);
       EXPECT_GE(p.HomeX, 0);
       EXPECT_GE(p.HomeY, 0);
       EXPECT_GE(p.Width, 1);
       EXPECT_GE(p.Height, 1);
-      EXPECT_LE(p.HomeX + p.Width, spec.Width) << spec.Width << "x" << spec.Height << " piece " << k;
-      EXPECT_LE(p.HomeY + p.Height, spec.Height) << spec.Width << "x" << spec.Height << " piece " << k;
+      EXPECT_LE(p.HomeX + p.Width, settings.Width) << settings.Width << "x" << settings.Height << " piece " << k;
+      EXPECT_LE(p.HomeY + p.Height, settings.Height) << settings.Width << "x" << settings.Height << " piece " << k;
     }
   }
 }

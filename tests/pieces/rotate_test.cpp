@@ -154,9 +154,9 @@ void ExpectSame(const Snapshot& a, const Snapshot& b, const std::string& what) {
 const CutSpec SmallCut{160, 120, 4, 3, 1, 5};
 
 CutSpec WithOutline(int outline) {
-  CutSpec spec = SmallCut;
-  spec.Outline = outline;
-  return spec;
+  CutSpec settings = SmallCut;
+  settings.Outline = outline;
+  return settings;
 }
 
 TEST(RotatePieces, FourSingleTurnsGiveTheCutBack) {
