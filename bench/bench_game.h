@@ -1,8 +1,12 @@
-// The game the board benchmarks measure: the seeding photo scaled to four
+// The game the board benchmarks measure, and the report they share: the seeding photo scaled to four
 // fifths of a 1920 x 1080 or 3840 x 2160 board, asked for 1000 Card pieces,
 // cut and scattered as a new game does it, on a headless host of that size.
 #pragma once
+#include <benchmark/benchmark.h>
+
+#include <map>
 #include <string>
+#include <vector>
 
 #include "board/move.h"
 #include "gfx/image_io.h"
@@ -60,4 +64,17 @@ public:
     CreateBoard();
     Scatter(AllPieces(), Board().InnerRect());
   }
+};
+
+// The console report, keeping each benchmark's time so that ratios of the
+// same run can be printed after it.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration)
+        Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> Times;
 };

@@ -83,17 +83,6 @@ void Resize(benchmark::State& state, int k) {
 }
 
 // Keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {

@@ -148,17 +148,6 @@ void GroupDrop(benchmark::State& state, int k) {
 }
 
 // Keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> Times;
-};
-
 void PrintRatio(const RatioReporter& reporter, const std::string& what, const std::string& base,
                 const char* target) {
   const auto t = reporter.Times.find(what), b = reporter.Times.find(base);

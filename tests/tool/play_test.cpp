@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "play_json.h"
+#include "json_reader.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ protected:
   }
 
   // Runs a script of tests/data/play and reads every state line.
-  std::vector<JsonValue> Script(const std::string& name) {
+  std::vector<Json> Script(const std::string& name) {
     const std::string script = std::string(ZODU_SOURCE_DIR) + "/tests/data/play/" + name;
     EXPECT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", script, "--out",
                    (Work / "shots").string()}),
@@ -80,38 +80,38 @@ protected:
     return States();
   }
 
-  static std::vector<JsonValue> States() {
-    std::vector<JsonValue> states;
+  static std::vector<Json> States() {
+    std::vector<Json> states;
     std::istringstream lines(ReadAll(Work / "stdout.txt"));
     for (std::string line; std::getline(lines, line);)
       states.push_back(JsonReader::Parse(line));
-    for (const JsonValue& s : states)
+    for (const Json& s : states)
       CheckState(s);
     return states;
   }
 
   // What every state must show: the solved count of the joined pieces, and
   // nothing hidden while nothing is held.
-  static void CheckState(const JsonValue& s) {
+  static void CheckState(const Json& s) {
     int joined = 0;
-    for (const JsonValue& p : s["pieces"].Items) {
-      joined += p["Joined"].Flag ? 1 : 0;
+    for (const Json& p : s["pieces"].Items) {
+      joined += p["Joined"].Boolean ? 1 : 0;
       if (s["DragState"].AsInt() == 0) {
-        EXPECT_FALSE(p["Hidden"].Flag) << "piece " << p["Index"].AsInt();
+        EXPECT_FALSE(p["Hidden"].Boolean) << "piece " << p["Index"].AsInt();
       }
     }
     EXPECT_EQ(s["SolvedCount"].AsInt(), joined);
     EXPECT_EQ(static_cast<int64_t>(s["pieces"].Items.size()), s["PieceCount"].AsInt());
   }
 
-  static std::pair<int64_t, int64_t> At(const JsonValue& state, size_t k) {
-    const JsonValue& p = state["pieces"][k];
+  static std::pair<int64_t, int64_t> At(const Json& state, size_t k) {
+    const Json& p = state["pieces"][k];
     return {p["Left"].AsInt(), p["Top"].AsInt()};
   }
 
-  static std::vector<int64_t> Sounds(const JsonValue& state) {
+  static std::vector<int64_t> Sounds(const Json& state) {
     std::vector<int64_t> out;
-    for (const JsonValue& v : state["sounds"].Items)
+    for (const Json& v : state["sounds"].Items)
       out.push_back(v.AsInt());
     return out;
   }
@@ -123,11 +123,11 @@ protected:
 using Place = std::pair<int64_t, int64_t>;
 
 TEST_F(Play, APieceDraggedNextToItsNeighbourJoinsItWithAClick) {
-  const std::vector<JsonValue> s = Script("drag_join.txt");
+  const std::vector<Json> s = Script("drag_join.txt");
   ASSERT_EQ(s.size(), 3u);
   ASSERT_EQ(At(s[0], 1), (Place{136, 68})) << "the script's points follow this grid of the sample";
   EXPECT_EQ(s[0]["DragState"].AsInt(), 3);
-  EXPECT_TRUE(s[0]["pieces"][1]["Hidden"].Flag) << "lifted";
+  EXPECT_TRUE(s[0]["pieces"][1]["Hidden"].Boolean) << "lifted";
 
   EXPECT_EQ(s[1]["DragState"].AsInt(), 0);
   EXPECT_EQ(At(s[1], 1), (Place{45, 2})) << "where it was dropped";
@@ -140,24 +140,24 @@ TEST_F(Play, APieceDraggedNextToItsNeighbourJoinsItWithAClick) {
 }
 
 TEST_F(Play, ABandSelectionIsDroppedWithoutJoiningAndPickedAloneItJoins) {
-  const std::vector<JsonValue> s = Script("band.txt");
+  const std::vector<Json> s = Script("band.txt");
   ASSERT_EQ(s.size(), 5u);
   ASSERT_EQ(At(s[0], 81), (Place{476, 544}))
       << "the script's points follow this grid of the sample";
   EXPECT_EQ(s[0]["DragState"].AsInt(), 1) << "selected";
-  EXPECT_TRUE(s[0]["pieces"][81]["Hidden"].Flag);
-  EXPECT_FALSE(s[0]["pieces"][31]["Hidden"].Flag) << "only what lay within the band";
+  EXPECT_TRUE(s[0]["pieces"][81]["Hidden"].Boolean);
+  EXPECT_FALSE(s[0]["pieces"][31]["Hidden"].Boolean) << "only what lay within the band";
   EXPECT_EQ(s[1]["DragState"].AsInt(), 4);
   EXPECT_EQ(At(s[2], 81), (Place{188, 273}));
-  EXPECT_FALSE(s[2]["pieces"][81]["Joined"].Flag) << "dropped where it fits, not joined";
+  EXPECT_FALSE(s[2]["pieces"][81]["Joined"].Boolean) << "dropped where it fits, not joined";
   EXPECT_TRUE(Sounds(s[2]).empty());
-  EXPECT_TRUE(s[3]["pieces"][81]["Joined"].Flag);
+  EXPECT_TRUE(s[3]["pieces"][81]["Joined"].Boolean);
   EXPECT_EQ(At(s[3], 80), (Place{138, 273}));
   EXPECT_EQ(Sounds(s[3]), std::vector<int64_t>{1});
 }
 
 TEST_F(Play, ThePiecePopupTurnsAndSendsBackAndTheBoardPopupArranges) {
-  const std::vector<JsonValue> s = Script("popup.txt");
+  const std::vector<Json> s = Script("popup.txt");
   ASSERT_EQ(s.size(), 5u);
   ASSERT_EQ(s[0]["messages"].Items.size(), 1u);
   EXPECT_EQ(s[0]["messages"][0].Text, "Would you like some pieces randomly rotated now?");
@@ -165,7 +165,7 @@ TEST_F(Play, ThePiecePopupTurnsAndSendsBackAndTheBoardPopupArranges) {
   EXPECT_EQ(At(s[0], 1), (Place{136, 68})) << "about its own corner";
   EXPECT_EQ(s[1]["pieces"][1]["Rotation"].AsInt(), 0) << "Ctrl and the left button turn it back";
   EXPECT_EQ(s[2]["pieces"][1]["Group"].AsInt(), 0);
-  for (const JsonValue& p : s[2]["pieces"].Items)
+  for (const Json& p : s[2]["pieces"].Items)
     if (p["Index"].AsInt() != 1) {
       EXPECT_GT(p["Group"].AsInt(), 0) << "behind every other piece";
     }
@@ -176,7 +176,7 @@ TEST_F(Play, ThePiecePopupTurnsAndSendsBackAndTheBoardPopupArranges) {
 }
 
 TEST_F(Play, TheStatusLineHelpsWithShiftAndCtrl) {
-  const std::vector<JsonValue> s = Script("keys.txt");
+  const std::vector<Json> s = Script("keys.txt");
   const std::vector<std::string> expected = {"Mouse: Left=Fetch neighbor, Right=Show neighbor",
                                              "",
                                              "Rotation is currently disabled",
@@ -190,7 +190,7 @@ TEST_F(Play, TheStatusLineHelpsWithShiftAndCtrl) {
 }
 
 TEST_F(Play, TheGridFollowsTheRandomKeysDisarrangeScattersAndTheBoardShrinks) {
-  const std::vector<JsonValue> s = Script("arrange.txt");
+  const std::vector<Json> s = Script("arrange.txt");
   ASSERT_EQ(s.size(), 3u);
   std::set<Place> cells, expected;
   for (size_t k = 0; k < 96; ++k) {
@@ -199,11 +199,11 @@ TEST_F(Play, TheGridFollowsTheRandomKeysDisarrangeScattersAndTheBoardShrinks) {
   }
   EXPECT_EQ(cells, expected) << "every piece on its own cell of the grid";
   EXPECT_NE(At(s[0], 1), (Place{136, 68})) << "not the order of shape and colour";
-  for (const JsonValue& p : s[1]["pieces"].Items) {
-    EXPECT_FALSE(p["Placed"].Flag);
+  for (const Json& p : s[1]["pieces"].Items) {
+    EXPECT_FALSE(p["Placed"].Boolean);
     EXPECT_TRUE(p["Left"].AsInt() < 800 && p["Top"].AsInt() < 600);
   }
-  for (const JsonValue& p : s[2]["pieces"].Items)
+  for (const Json& p : s[2]["pieces"].Items)
     EXPECT_TRUE(p["Left"].AsInt() < 640 && p["Top"].AsInt() < 480) << "kept on the smaller board";
   EXPECT_EQ(PngSize(Work / "shots" / "wood.png"), (std::pair<int, int>{640, 480}));
 }
@@ -220,7 +220,7 @@ TEST_F(Play, TheScriptMayComeFromStandardInputAndWithoutOneOnlyTheStateIsPrinted
   ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"},
                 "cmd ArrangeInGrid\nstate\n"),
             0);
-  std::vector<JsonValue> s = States();
+  std::vector<Json> s = States();
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(At(s[1], 1), (Place{136, 68}));
   ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600"}), 0);
