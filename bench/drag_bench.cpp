@@ -86,7 +86,15 @@ int LiftedPiece(bool group) {
   return group ? 0 : GroupPieces + 1;
 }
 
-// One plain copy of the rectangle the lifted image covers.
+// Where the k-th drag step takes the image, relative to where it was lifted:
+// a few pixels back and forth, as a mouse delivers them.
+gfx::Point StepOffset(int k) {
+  const int d = (k % 8) - 4;
+  return {3 * d, 2 * d};
+}
+
+// One plain copy of the rectangle the lifted image covers, at each place the
+// drag steps take it, so that the copy meets the caches as the steps do.
 void ImageCopy(benchmark::State& state, int k, bool group) {
   Game& game = GameFor(k);
   game.Board->Hold(LiftedPiece(group));
@@ -94,15 +102,17 @@ void ImageCopy(benchmark::State& state, int k, bool group) {
   game.Board->Release();
   const gfx::Bitmap& buffer = game.Board->BoardBuffer();
   gfx::Bitmap& screen = game.Host.Screen();
+  int step = 0;
   for (auto _ : state) {
-    gfx::CopyRect(screen, {r.Left, r.Top}, buffer, r, gfx::CopyMode::SrcCopy);
+    const gfx::Point d = StepOffset(step++);
+    const gfx::Rect at = r.Offset(d.X, d.Y);
+    gfx::CopyRect(screen, {at.Left, at.Top}, buffer, at, gfx::CopyMode::SrcCopy);
     benchmark::DoNotOptimize(screen.Bits());
     benchmark::ClobberMemory();
   }
   state.counters["pixels"] = static_cast<double>(r.Width()) * r.Height();
 }
 
-// Drag steps of a few pixels back and forth, as a mouse delivers them.
 void DragStep(benchmark::State& state, int k, bool group) {
   Game& game = GameFor(k);
   DragBoard& board = *game.Board;
@@ -111,8 +121,8 @@ void DragStep(benchmark::State& state, int k, bool group) {
   const gfx::Point grab{board.Piece(piece).Left, board.Piece(piece).Top};
   int step = 0;
   for (auto _ : state) {
-    const int d = (step++ % 8) - 4;
-    board.DragTo(grab.X + 3 * d, grab.Y + 2 * d, dsDragPieces);
+    const gfx::Point d = StepOffset(step++);
+    board.DragTo(grab.X + d.X, grab.Y + d.Y, dsDragPieces);
     benchmark::ClobberMemory();
   }
   board.Release();

@@ -75,8 +75,22 @@ void TDirty::DrawMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const g
 }
 
 void TDirty::MoveMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const gfx::Rect& source,
-                        const gfx::MonoBitmap& mask) {
+                        const gfx::MonoBitmap& mask, Host& host) {
   if (FTarget == nullptr) return;
+  gfx::Bitmap& screen = host.Screen();
+  const bool sameSize = screen.Width() == FTarget->Width() && screen.Height() == FTarget->Height();
+  if (FCount == 1 && sameSize && !gfx::Intersect(FCurrent[0], dest).IsEmpty()) {
+    // A step of a drag: the old and new places overlap and merge into their
+    // union, which is written once, to the board buffer and the screen.
+    FPrev[0] = FCurrent[0];
+    FPrevCount = 1;
+    FCurrent[0] = dest;
+    const gfx::Rect both = gfx::Union(FPrev[0], dest);
+    gfx::PutMaskedOver(*FTarget, screen, both, FClean, {dest.Left, dest.Top}, image, mask, source);
+    const gfx::Rect shown = gfx::Intersect(both, FTarget->Bounds());
+    if (!shown.IsEmpty()) host.Present(shown);
+    return;
+  }
   // Outside the old places the board buffer equals the clean copy; inside
   // dest every pixel is written from the clean copy or the image.
   const gfx::Rect drawn = gfx::Intersect(dest, FTarget->Bounds());
@@ -99,6 +113,7 @@ void TDirty::MoveMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const g
   FCount = 0;
   gfx::CopyMaskedOver(*FTarget, {dest.Left, dest.Top}, FClean, image, mask, source);
   FCurrent[FCount++] = dest;
+  Flush(host);
 }
 
 void TDirty::Flush(Host& host) {

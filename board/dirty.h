@@ -39,11 +39,13 @@ public:
   // source of image onto dest of the board buffer where mask is black.
   void DrawMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const gfx::Rect& source,
                   const gfx::MonoBitmap& mask);
-  // Erase followed by DrawMasked of one moved image, in fewer passes: the
+  // Erase, DrawMasked of one moved image and Flush, in fewer passes: the
   // part of the old places that dest covers again is not restored first,
-  // because the image is drawn there over the clean copy itself.
+  // because the image is drawn there over the clean copy itself; when one old
+  // place overlaps dest, their union is written in a single pass that also
+  // fills the screen surface.
   void MoveMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const gfx::Rect& source,
-                  const gfx::MonoBitmap& mask);
+                  const gfx::MonoBitmap& mask, Host& host);
   // Copies the merged previous and current rectangles from the board buffer
   // into the host's screen surface and presents each one.
   void Flush(Host& host);

@@ -342,8 +342,7 @@ void TMove::DragTo(int x, int y, TDragState state) {
 void TMove::MoveSpriteTo(int x, int y) {
   FMoveRect = FMoveRect.Offset(x - FMoveRect.Left, y - FMoveRect.Top);
   FDirty.MoveMasked(FMoveRect, FImage, gfx::RectOfSize(0, 0, FMoveRect.Width(), FMoveRect.Height()),
-                    FMask);
-  FDirty.Flush(FHost);
+                    FMask, FHost);
 }
 
 void TMove::DropPieces(TBox* tray, bool join) {

@@ -296,6 +296,44 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& m
   }
 }
 
+namespace {
+
+// One row of a masked copy over a background: inside the shape the image,
+// outside the background with the image ORed in (black there), as the
+// two-step copy gives. sx is the first pixel's column in image and mask.
+[[gnu::always_inline]] inline void MaskedOverRow(uint32_t* d, const uint32_t* b, const uint32_t* s, const uint8_t* m, int sx,
+                   int width) {
+  const ExpandTable& table = Expansion();
+  int i = 0;
+  for (; i < width && ((sx + i) & 7) != 0; ++i) {
+    const int x = sx + i;
+    d[i] = (b[i] & (((m[x >> 3] >> (7 - (x & 7))) & 1) ? White : 0u)) | s[i];
+  }
+  for (; width - i >= 8; i += 8) {
+    const uint8_t bits = m[(sx + i) >> 3];
+    if (bits == 0x00)
+      std::memcpy(d + i, s + i, 8 * sizeof(uint32_t));
+    else if (bits == 0xFF)
+      PaintEightOver(d + i, b + i, s + i);
+    else
+      KeepAndPaintEightOver(d + i, b + i, s + i, table.Pixels[bits]);
+  }
+  // The last pixels take their part of one more mask byte.
+  if (i < width) {
+    const uint32_t* keep = table.Pixels[m[(sx + i) >> 3]];
+    for (int k = 0; i + k < width; ++k) d[i + k] = (b[i + k] & keep[k]) | s[i + k];
+  }
+}
+
+// A few pixels copied in place: the strips beside a moved image are often
+// narrower than a call to memcpy is worth.
+[[gnu::always_inline]] inline void CopyPixels(uint32_t* d, const uint32_t* s, int count) {
+  if (count > 8) return static_cast<void>(std::memcpy(d, s, count * sizeof(uint32_t)));
+  for (int i = 0; i < count; ++i) d[i] = s[i];
+}
+
+} // namespace
+
 void CopyMaskedOver(Bitmap& dest, Point at, const Bitmap& background, const Bitmap& image,
                     const MonoBitmap& mask, const Rect& from, const ClipRect& clip) {
   ZODU_ASSERT(background.Width() == dest.Width() && background.Height() == dest.Height());
@@ -303,37 +341,39 @@ void CopyMaskedOver(Bitmap& dest, Point at, const Bitmap& background, const Bitm
   CopyArea area;
   const Rect sources = Intersect(image.Bounds(), mask.Bounds());
   if (!ClipCopy(dest.Bounds(), at, sources, from, clip, area)) return;
-  const int width = area.Dest.Width();
-  const ExpandTable& table = Expansion();
+  const int width = area.Dest.Width(), left = area.Dest.Left;
   for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
     const int sy = area.Source.Y + (y - area.Dest.Top);
-    const uint8_t* m = mask.Row(sy);
-    const uint32_t* s = image.Row(sy) + area.Source.X;
-    const uint32_t* b = background.Row(y) + area.Dest.Left;
-    uint32_t* d = dest.Row(y) + area.Dest.Left;
-    auto single = [&](int k) {
-      const int x = area.Source.X + k;
-      const uint32_t keep = ((m[x >> 3] >> (7 - (x & 7))) & 1) ? White : 0u;
-      d[k] = (b[k] & keep) | s[k];
-    };
-    int i = 0;
-    for (; i < width && ((area.Source.X + i) & 7) != 0; ++i) single(i);
-    // Whole mask bytes: inside the shape the image, outside the background
-    // with the image ORed in (black there), as the two-step copy gives.
-    for (; width - i >= 8; i += 8) {
-      const uint8_t bits = m[(area.Source.X + i) >> 3];
-      if (bits == 0x00)
-        std::memcpy(d + i, s + i, 8 * sizeof(uint32_t));
-      else if (bits == 0xFF)
-        PaintEightOver(d + i, b + i, s + i);
-      else
-        KeepAndPaintEightOver(d + i, b + i, s + i, table.Pixels[bits]);
+    MaskedOverRow(dest.Row(y) + left, background.Row(y) + left, image.Row(sy) + area.Source.X,
+                  mask.Row(sy), area.Source.X, width);
+  }
+}
+
+void PutMaskedOver(Bitmap& dest, Bitmap& mirror, const Rect& area, const Bitmap& background,
+                   Point at, const Bitmap& image, const MonoBitmap& mask, const Rect& from) {
+  ZODU_ASSERT(background.Width() == dest.Width() && background.Height() == dest.Height());
+  ZODU_ASSERT(&dest != &image && &background != &image);
+  ZODU_ASSERT(mirror.Width() == dest.Width() && mirror.Height() == dest.Height() &&
+              &mirror != &dest && &mirror != &background);
+  const Rect a = Intersect(area, dest.Bounds());
+  if (a.IsEmpty()) return;
+  CopyArea drawn;
+  if (!ClipCopy(dest.Bounds(), at, Intersect(image.Bounds(), mask.Bounds()), from, a, drawn))
+    drawn.Dest = {a.Left, a.Top, a.Left, a.Top};
+  const Rect& r = drawn.Dest;
+  for (int y = a.Top; y < a.Bottom; ++y) {
+    uint32_t* d = dest.Row(y);
+    const uint32_t* b = background.Row(y);
+    if (y >= r.Top && y < r.Bottom) {
+      const int sy = drawn.Source.Y + (y - r.Top);
+      CopyPixels(d + a.Left, b + a.Left, r.Left - a.Left);
+      MaskedOverRow(d + r.Left, b + r.Left, image.Row(sy) + drawn.Source.X, mask.Row(sy),
+                    drawn.Source.X, r.Width());
+      CopyPixels(d + r.Right, b + r.Right, a.Right - r.Right);
+    } else {
+      CopyPixels(d + a.Left, b + a.Left, a.Width());
     }
-    // The last pixels take their part of one more mask byte.
-    if (i < width) {
-      const uint32_t* keep = table.Pixels[m[(area.Source.X + i) >> 3]];
-      for (int k = 0; i + k < width; ++k) d[i + k] = (b[i + k] & keep[k]) | s[i + k];
-    }
+    CopyPixels(mirror.Row(y) + a.Left, d + a.Left, a.Width());
   }
 }
 

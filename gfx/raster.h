@@ -43,6 +43,12 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& m
 void CopyMaskedOver(Bitmap& dest, Point at, const Bitmap& background, const Bitmap& image,
                     const MonoBitmap& mask, const Rect& from, const ClipRect& clip = std::nullopt);
 
+// The same within a wider area of dest, in one pass: every pixel of area
+// takes background's, except where the masked image lands; mirror (of dest's
+// size) receives the finished area row by row while it is hot.
+void PutMaskedOver(Bitmap& dest, Bitmap& mirror, const Rect& area, const Bitmap& background,
+                   Point at, const Bitmap& image, const MonoBitmap& mask, const Rect& from);
+
 void InvertRect(Bitmap& dest, const Rect& rect, const ClipRect& clip = std::nullopt);
 void InvertRect(MonoBitmap& dest, const Rect& rect, const ClipRect& clip = std::nullopt);
 

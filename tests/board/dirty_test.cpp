@@ -134,9 +134,11 @@ TEST_F(DirtyCycle, DrawMaskedPaintsOnlyWhereTheMaskIsBlack) {
   EXPECT_EQ(Board.Pixel(37, 35), clean.Pixel(37, 35));
 }
 
-TEST_F(DirtyCycle, MoveMaskedLeavesWhatEraseAndDrawMaskedLeave) {
+TEST_F(DirtyCycle, MoveMaskedLeavesWhatEraseDrawMaskedAndFlushLeave) {
   // A see-through image (a ring) moved in small and large steps, also off the
-  // board's edges: both ways give the same board buffer and screen.
+  // board's edges: both ways give the same board buffer, screen and presented
+  // rectangles, on a screen of the board's size (one pass for a small step)
+  // and on one that is not (the places are flushed).
   gfx::MonoBitmap mask(10, 10);
   gfx::FillRect(mask, {2, 2, 8, 8}, false);
   gfx::FillRect(mask, {4, 4, 6, 6}, true);
@@ -144,22 +146,30 @@ TEST_F(DirtyCycle, MoveMaskedLeavesWhatEraseAndDrawMaskedLeave) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x)
       if (mask.Bit(x, y)) image.SetPixel(x, y, 0);
-  gfx::Bitmap other = Board;
-  HeadlessHost otherHost;
-  otherHost.Screen() = other;
-  TDirty reference;
-  reference.Reset(other);
-  const gfx::Point path[] = {{20, 20}, {23, 21}, {22, 25}, {60, 40}, {95, 55},
-                             {-4, -3}, {-1, 0},  {40, 30}, {41, 30}};
-  for (const gfx::Point p : path) {
-    const gfx::Rect dest = gfx::RectOfSize(p.X, p.Y, 10, 10);
-    Dirty.MoveMasked(dest, image, image.Bounds(), mask);
-    Dirty.Flush(Host);
-    reference.Erase();
-    reference.DrawMasked(dest, image, image.Bounds(), mask);
-    reference.Flush(otherHost);
-    ASSERT_EQ(Board, other) << "at " << p.X << ", " << p.Y;
-    ASSERT_EQ(Host.Screen(), otherHost.Screen()) << "at " << p.X << ", " << p.Y;
+  for (const bool boardSized : {true, false}) {
+    SCOPED_TRACE(boardSized ? "screen of the board's size" : "smaller screen");
+    SetUp();
+    Host.Presents = 0;
+    if (!boardSized) Host.Screen().SetSize(80, 50);
+    gfx::Bitmap other = Board;
+    HeadlessHost otherHost;
+    otherHost.Screen() = Host.Screen();
+    TDirty reference;
+    reference.Reset(other);
+    const gfx::Point path[] = {{20, 20}, {23, 21}, {22, 25}, {60, 40}, {95, 55}, {93, 52},
+                               {-4, -3}, {-1, 0},  {40, 30}, {41, 30}, {41, 31}};
+    for (const gfx::Point p : path) {
+      const gfx::Rect dest = gfx::RectOfSize(p.X, p.Y, 10, 10);
+      Dirty.MoveMasked(dest, image, image.Bounds(), mask, Host);
+      reference.Erase();
+      reference.DrawMasked(dest, image, image.Bounds(), mask);
+      reference.Flush(otherHost);
+      ASSERT_EQ(Board, other) << "at " << p.X << ", " << p.Y;
+      ASSERT_EQ(Host.Screen(), otherHost.Screen()) << "at " << p.X << ", " << p.Y;
+      ASSERT_EQ(Host.Presents, otherHost.Presents) << "at " << p.X << ", " << p.Y;
+      ASSERT_EQ(Dirty.PrevCount(), reference.PrevCount());
+      ASSERT_EQ(Dirty.Count(), reference.Count());
+    }
   }
 }
 

@@ -310,3 +310,36 @@ TEST(CopyMaskedOver, GivesWhatRestoringTheBackgroundAndTheMaskedCopyGive) {
   }
   EXPECT_GT(changed, 100) << "many cases must draw something";
 }
+
+TEST(PutMaskedOver, GivesTheBackgroundOverTheAreaWithTheMaskedImageAndItsMirror) {
+  // The image anywhere in, across or outside the area, the area across the
+  // bitmap's edges: dest and mirror hold exactly the background over the area
+  // with the masked copy clipped to it, and keep every other pixel.
+  const unsigned seed = 20261222;
+  std::mt19937 random(seed);
+  for (int round = 0; round < 400; ++round) {
+    MonoBitmap mask(29, 9);
+    for (int y = 0; y < mask.Height(); ++y)
+      for (int x = 0; x < mask.Width(); ++x) mask.SetBit(x, y, (random() % 3) != 0);
+    const Bitmap image = fixtures::RandomBitmap(random, 29, 9);
+    const Bitmap background = fixtures::RandomBitmap(random, 45, 14);
+    const Bitmap before = fixtures::RandomBitmap(random, 45, 14);
+    const Bitmap mirrorBefore = fixtures::RandomBitmap(random, 45, 14);
+    auto in = [&](int low, int high) { return low + static_cast<int>(random() % (high - low)); };
+    const Point at{in(-8, 45), in(-4, 14)};
+    const Rect from = RectOfSize(in(-3, 29), in(-2, 9), in(0, 32), in(0, 11));
+    const Rect area = RectOfSize(in(-6, 45), in(-3, 14), in(0, 50), in(0, 18));
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
+
+    Bitmap expected = before;
+    CopyRect(expected, {area.Left, area.Top}, background, area, CopyMode::SrcCopy);
+    CopyMaskedOver(expected, at, background, image, mask, from, area);
+    Bitmap expectedMirror = mirrorBefore;
+    CopyRect(expectedMirror, {area.Left, area.Top}, expected, area, CopyMode::SrcCopy);
+
+    Bitmap dest = before, mirror = mirrorBefore;
+    PutMaskedOver(dest, mirror, area, background, at, image, mask, from);
+    ASSERT_EQ(dest, expected);
+    ASSERT_EQ(mirror, expectedMirror);
+  }
+}
