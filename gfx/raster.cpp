@@ -301,8 +301,8 @@ namespace {
 // One row of a masked copy over a background: inside the shape the image,
 // outside the background with the image ORed in (black there), as the
 // two-step copy gives. sx is the first pixel's column in image and mask.
-[[gnu::always_inline]] inline void MaskedOverRow(uint32_t* d, const uint32_t* b, const uint32_t* s, const uint8_t* m, int sx,
-                   int width) {
+inline void MaskedOverRow(uint32_t* d, const uint32_t* b, const uint32_t* s, const uint8_t* m,
+                          int sx, int width) {
   const ExpandTable& table = Expansion();
   int i = 0;
   for (; i < width && ((sx + i) & 7) != 0; ++i) {
@@ -327,7 +327,7 @@ namespace {
 
 // A few pixels copied in place: the strips beside a moved image are often
 // narrower than a call to memcpy is worth.
-[[gnu::always_inline]] inline void CopyPixels(uint32_t* d, const uint32_t* s, int count) {
+inline void CopyPixels(uint32_t* d, const uint32_t* s, int count) {
   if (count > 8) return static_cast<void>(std::memcpy(d, s, count * sizeof(uint32_t)));
   for (int i = 0; i < count; ++i) d[i] = s[i];
 }
@@ -359,7 +359,7 @@ void PutMaskedOver(Bitmap& dest, Bitmap& mirror, const Rect& area, const Bitmap&
   if (a.IsEmpty()) return;
   CopyArea drawn;
   if (!ClipCopy(dest.Bounds(), at, Intersect(image.Bounds(), mask.Bounds()), from, a, drawn))
-    drawn.Dest = {a.Left, a.Top, a.Left, a.Top};
+    drawn.Dest = {a.Left, a.Top, a.Left, a.Top}; // no row of the area meets the image
   const Rect& r = drawn.Dest;
   for (int y = a.Top; y < a.Bottom; ++y) {
     uint32_t* d = dest.Row(y);
