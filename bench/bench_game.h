@@ -76,5 +76,20 @@ public:
       if (run.run_type == Run::RT_Iteration)
         Times[run.benchmark_name()] = run.GetAdjustedRealTime();
   }
+  // what's time over base's, or a negative number when either did not run.
+  double Ratio(const std::string& what, const std::string& base) const {
+    const auto t = Times.find(what), b = Times.find(base);
+    if (t == Times.end() || b == Times.end() || b->second <= 0) return -1;
+    return t->second / b->second;
+  }
   std::map<std::string, double> Times;
 };
+
+// Runs the registered benchmarks through reporter; false on an unknown argument.
+inline bool RunBenchmarks(int& argc, char** argv, RatioReporter& reporter) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return true;
+}

@@ -82,7 +82,6 @@ void Resize(benchmark::State& state, int k) {
   }
 }
 
-// Keeps each benchmark's real time per iteration for the ratios.
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,21 +96,16 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("ResizeBoard/" + size).c_str(), Resize, k)
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
   std::printf("\nRatios to one plain copy of the board buffer (same run):\n");
   for (const BoardSize& s : Sizes) {
     const std::string size = s.Name();
-    const auto copy = reporter.Times.find("PlainCopy/" + size);
-    if (copy == reporter.Times.end() || copy->second <= 0) continue;
     for (const char* name : {"FullRedraw", "PiecesOnly", "ResizeBoard"}) {
-      const auto t = reporter.Times.find(std::string(name) + "/" + size);
-      if (t == reporter.Times.end()) continue;
-      std::printf("  %-12s %-10s %7.2f x%s\n", name, size.c_str(), t->second / copy->second,
+      const double ratio = reporter.Ratio(std::string(name) + "/" + size, "PlainCopy/" + size);
+      if (ratio < 0) continue;
+      std::printf("  %-12s %-10s %7.2f x%s\n", name, size.c_str(), ratio,
                   std::string(name) == "FullRedraw" ? "  (target: at most 12 x)" : "");
     }
   }

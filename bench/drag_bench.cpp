@@ -157,13 +157,10 @@ void GroupDrop(benchmark::State& state, int k) {
   state.counters["joined"] = benchmark::Counter(joins, benchmark::Counter::kAvgIterations);
 }
 
-// Keeps each benchmark's real time per iteration for the ratios.
 void PrintRatio(const RatioReporter& reporter, const std::string& what, const std::string& base,
                 const char* target) {
-  const auto t = reporter.Times.find(what), b = reporter.Times.find(base);
-  if (t == reporter.Times.end() || b == reporter.Times.end() || b->second <= 0) return;
-  std::printf("  %-28s %7.2f x  (target: at most %s)\n", what.c_str(), t->second / b->second,
-              target);
+  const double ratio = reporter.Ratio(what, base);
+  if (ratio >= 0) std::printf("  %-28s %7.2f x  (target: at most %s)\n", what.c_str(), ratio, target);
 }
 
 } // namespace
@@ -183,11 +180,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("GroupDrop/" + size).c_str(), GroupDrop, k)
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
   std::printf("\nRatios to baselines of the same run:\n");
   for (const BoardSize& s : Sizes) {
