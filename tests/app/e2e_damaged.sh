@@ -16,7 +16,7 @@ cd "$WORK"
 player=$!
 PIDS+=($player)
 
-main=$(wait_window "Pemberloft Zodu")
+main=$(wait_main_window)
 box=$(wait_window "Error")
 screenshot "$shots/damaged.png"
 xdotool key --window "$box" --clearmodifiers Return 2>/dev/null || xdotool key --clearmodifiers Return

@@ -22,7 +22,7 @@ start_xvfb
 cd "$WORK"
 "$gift" >"$WORK/player.log" 2>&1 &
 PIDS+=($!)
-main=$(wait_window "Pemberloft Zodu")
+main=$(wait_main_window)
 sleep 3
 xdotool key --clearmodifiers Return # the welcome window's Play
 sleep 2

@@ -16,7 +16,7 @@ cd "$WORK"
 player=$!
 PIDS+=($player)
 
-main=$(wait_window "Pemberloft Zodu")
+main=$(wait_main_window)
 geometry=$(xdotool getwindowgeometry "$main" | grep Geometry | awk '{print $2}')
 [ "$geometry" = "603x501" ] || fail "main window is $geometry, not 603x501"
 ls "$WORK"/jig*.mid >/dev/null 2>&1 || fail "the tune was not extracted into the current folder"

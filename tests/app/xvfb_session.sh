@@ -35,6 +35,24 @@ wait_window() {
   return 1
 }
 
+# wait_main_window [SECONDS]: prints the id of the player's main window. The
+# splash windows carry the same title but are dialogs of the main window
+# (transient for it), and their native windows come and go.
+wait_main_window() {
+  local seconds=${1:-20} id
+  for _ in $(seq $((seconds * 10))); do
+    for id in $(xdotool search --onlyvisible --name "^Pemberloft Zodu\$" 2>/dev/null || true); do
+      if ! xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id"; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  echo "no main window within ${seconds}s" >&2
+  return 1
+}
+
 # wait_gone PID [SECONDS]: waits for the process to end and returns its status.
 wait_gone() {
   local pid=$1 seconds=${2:-20}
