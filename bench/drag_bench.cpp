@@ -1,8 +1,8 @@
 // The cost of moving pieces on a 1920 x 1080 and a 3840 x 2160 board of 1000
 // Card pieces, printed as ratios to baselines measured in the same run:
 // - one drag step (DragTo) of a lifted single piece and of a lifted group of
-//   500 pieces, over one plain copy of that moving image's rectangle
-//   (target: at most 4 x);
+//   500 pieces, over one plain copy of that moving image's rectangle from
+//   the board buffer to the screen, at the same places (target: at most 4 x);
 // - the whole drop of the 500-piece group, with its join of a neighbour and
 //   the repaint, over one full redraw of the board (target: at most 2 x).
 // The picture is the seeding photo scaled to four fifths of the board, cut as
