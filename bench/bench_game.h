@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,23 @@ public:
     Scatter(AllPieces(), Board().InnerRect());
   }
 };
+
+// A board of one of the Sizes with its headless host, built once per program
+// and kept for every benchmark of that size.
+template <class BoardType> struct BenchGameOf {
+  HeadlessHost Host;
+  std::unique_ptr<BoardType> Board;
+};
+
+template <class BoardType> BenchGameOf<BoardType>& GameFor(int k) {
+  static std::map<int, std::unique_ptr<BenchGameOf<BoardType>>> games;
+  auto& game = games[k];
+  if (!game) {
+    game = std::make_unique<BenchGameOf<BoardType>>();
+    game->Board = std::make_unique<BoardType>(game->Host, Sizes[k]);
+  }
+  return *game;
+}
 
 // The console report, keeping each benchmark's time so that ratios of the
 // same run can be printed after it.

@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "bench_game.h"
@@ -27,23 +25,10 @@ public:
   }
 };
 
-struct Game {
-  HeadlessHost Host;
-  std::unique_ptr<BenchBoard> Board;
-};
-
-Game& GameFor(int k) {
-  static std::map<int, std::unique_ptr<Game>> games;
-  auto& game = games[k];
-  if (!game) {
-    game = std::make_unique<Game>();
-    game->Board = std::make_unique<BenchBoard>(game->Host, Sizes[k]);
-  }
-  return *game;
-}
+using Game = BenchGameOf<BenchBoard>;
 
 void PlainCopy(benchmark::State& state, int k) {
-  Game& game = GameFor(k);
+  Game& game = GameFor<BenchBoard>(k);
   const gfx::Bitmap& buffer = game.Board->BoardBuffer();
   gfx::Bitmap& screen = game.Host.Screen();
   for (auto _ : state) {
@@ -54,7 +39,7 @@ void PlainCopy(benchmark::State& state, int k) {
 }
 
 void FullRedraw(benchmark::State& state, int k) {
-  Game& game = GameFor(k);
+  Game& game = GameFor<BenchBoard>(k);
   const gfx::Rect whole = game.Board->BoardBuffer().Bounds();
   for (auto _ : state) {
     game.Board->RedrawRect(whole);
@@ -66,7 +51,7 @@ void FullRedraw(benchmark::State& state, int k) {
 // The trays and pieces alone, without the mural and the clean copy: the part
 // of the redraw that the piece layer's drawing costs.
 void PiecesOnly(benchmark::State& state, int k) {
-  Game& game = GameFor(k);
+  Game& game = GameFor<BenchBoard>(k);
   gfx::Bitmap target = game.Board->BoardBuffer();
   for (auto _ : state) {
     game.Board->DrawTrays(game.Host, target, nullptr);
@@ -75,7 +60,7 @@ void PiecesOnly(benchmark::State& state, int k) {
 }
 
 void Resize(benchmark::State& state, int k) {
-  Game& game = GameFor(k);
+  Game& game = GameFor<BenchBoard>(k);
   for (auto _ : state) {
     game.Board->ResizeBoard(Sizes[k].Width, Sizes[k].Height, true);
     benchmark::ClobberMemory();

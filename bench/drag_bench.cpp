@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "bench_game.h"
@@ -66,20 +64,7 @@ public:
   }
 };
 
-struct Game {
-  HeadlessHost Host;
-  std::unique_ptr<DragBoard> Board;
-};
-
-Game& GameFor(int k) {
-  static std::map<int, std::unique_ptr<Game>> games;
-  auto& game = games[k];
-  if (!game) {
-    game = std::make_unique<Game>();
-    game->Board = std::make_unique<DragBoard>(game->Host, Sizes[k]);
-  }
-  return *game;
-}
+using Game = BenchGameOf<DragBoard>;
 
 // The piece lifted by each drag benchmark: a lone one, or the group's first.
 int LiftedPiece(bool group) {
@@ -96,7 +81,7 @@ gfx::Point StepOffset(int k) {
 // One plain copy of the rectangle the lifted image covers, at each place the
 // drag steps take it, so that the copy meets the caches as the steps do.
 void ImageCopy(benchmark::State& state, int k, bool group) {
-  Game& game = GameFor(k);
+  Game& game = GameFor<DragBoard>(k);
   game.Board->Hold(LiftedPiece(group));
   const gfx::Rect r = game.Board->MoveRect();
   game.Board->Release();
@@ -114,7 +99,7 @@ void ImageCopy(benchmark::State& state, int k, bool group) {
 }
 
 void DragStep(benchmark::State& state, int k, bool group) {
-  Game& game = GameFor(k);
+  Game& game = GameFor<DragBoard>(k);
   DragBoard& board = *game.Board;
   const int piece = LiftedPiece(group);
   board.Hold(piece);
@@ -129,7 +114,7 @@ void DragStep(benchmark::State& state, int k, bool group) {
 }
 
 void FullRedraw(benchmark::State& state, int k) {
-  Game& game = GameFor(k);
+  Game& game = GameFor<DragBoard>(k);
   const gfx::Rect whole = game.Board->BoardBuffer().Bounds();
   for (auto _ : state) {
     game.Board->RedrawRect(whole);
@@ -140,7 +125,7 @@ void FullRedraw(benchmark::State& state, int k) {
 // The group put down where it was lifted: every piece tried against its
 // neighbours, the loose neighbour joined, the list sorted, the area repainted.
 void GroupDrop(benchmark::State& state, int k) {
-  Game& game = GameFor(k);
+  Game& game = GameFor<DragBoard>(k);
   DragBoard& board = *game.Board;
   int joins = 0;
   for (auto _ : state) {
