@@ -175,6 +175,18 @@ int QtHost::ScreenColorDepth() {
   return screen ? screen->depth() : 24;
 }
 
+bool QtHost::IsPlayWindowActive() {
+  QWidget* active = QApplication::activeWindow();
+  if (!active) return false;
+  for (const QPointer<QWidget>& window : FPlayWindows)
+    if (window && window == active) return true;
+  return false;
+}
+
+bool QtHost::IsApplicationActive() {
+  return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
 uint32_t QtHost::SystemColor(int index) {
   QPalette p = QApplication::palette();
   switch (index) {

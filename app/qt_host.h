@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
@@ -32,6 +33,8 @@ public:
   void SetDialogParent(QWidget* parent) { FParent = parent; }
   void SetModalForm(const std::string& name, std::function<Answer()> show);
   void SetSoundPlayer(std::function<void(int)> play) { FPlaySound = std::move(play); }
+  // The windows whose activity runs the play clock (main, solve, picture).
+  void SetPlayWindows(std::vector<QPointer<QWidget>> windows) { FPlayWindows = std::move(windows); }
 
   Answer Message(MessageKind kind, const std::string& text, MessageButtons buttons) override;
   void Popup(const std::string& menu, gfx::Point screen) override;
@@ -51,6 +54,8 @@ public:
   void SetScreenCursor(CursorKind cursor) override;
   void SetBoardCursor(CursorKind cursor) override;
   int ScreenColorDepth() override;
+  bool IsPlayWindowActive() override;
+  bool IsApplicationActive() override;
   uint32_t SystemColor(int index) override;
 
   void PlaySoundSlot(int slot) override;
@@ -69,6 +74,7 @@ private:
   std::map<std::string, QPointer<QMenu>> FPopups;
   std::map<std::string, std::function<Answer()>> FModalForms;
   std::function<void(int)> FPlaySound;
+  std::vector<QPointer<QWidget>> FPlayWindows;
   gfx::Bitmap FScreen;
   QPointer<QWidget> FBoard;
   QPointer<QWidget> FStatus;

@@ -193,10 +193,41 @@ void DefineSplashControls(Controls& controls) {
   controls.Define(p + "Memo1", memo);
 }
 
+void DefinePictureFormControls(Controls& controls) {
+  // The picture window: its place on the screen and its client size.
+  ControlState overlay = Placed(16, 200, 160, 95);
+  overlay.Caption = "Picture";
+  overlay.Visible = false;
+  controls.Define("OverlayForm", overlay);
+}
+
+void DefineResultDialogControls(Controls& controls) {
+  ControlState congrats = Placed(0, 0, 371, 266);
+  congrats.Caption = "You solved it!";
+  controls.Define("CongratsDlg.CongratsDlg", congrats);
+  controls.Define("CongratsDlg.JigStatus", Placed(140, 108, 209, 97));
+
+  const std::string a = "AboutJigDlg.";
+  ControlState about = Placed(0, 0, 390, 442);
+  about.Caption = "About this jigsaw";
+  about.Font = {"MS Sans Serif", -14, 0, fsBold, clWindowText};
+  controls.Define(a + "AboutJigDlg", about);
+  controls.Define(a + "TitleName", Placed(80, 25, 0, 0));
+  controls.Define(a + "CreatorName", Placed(80, 57, 0, 0));
+  controls.Define(a + "PuzzleStats", Placed(80, 88, 0, 0));
+  controls.Define(a + "CreationStats", Placed(80, 112, 0, 0));
+  controls.Define(a + "JigStatus", Placed(80, 144, 281, 49));
+  ControlState memo;
+  memo.Font = {"MS Sans Serif", -13, 0, fsBold, clNavy};
+  controls.Define(a + "Memo1", memo);
+}
+
 void DefineOrderFormControls(Controls& controls) { controls.Define("OrderDlg.Distrib", ControlState{}); }
 
 void DefineAllControls(Controls& controls) {
   DefineMainFormControls(controls);
   DefineSplashControls(controls);
   DefineOrderFormControls(controls);
+  DefinePictureFormControls(controls);
+  DefineResultDialogControls(controls);
 }

@@ -9,4 +9,8 @@ void DefineMainFormControls(Controls& controls);
 // Resets the splash window's controls to their design, as a newly made window has them.
 void DefineSplashControls(Controls& controls);
 void DefineOrderFormControls(Controls& controls);
+// The picture window ("OverlayForm": its screen place and client size).
+void DefinePictureFormControls(Controls& controls);
+// The congratulations ("CongratsDlg.") and about-this-jigsaw ("AboutJigDlg.") windows.
+void DefineResultDialogControls(Controls& controls);
 void DefineAllControls(Controls& controls);

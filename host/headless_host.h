@@ -31,6 +31,8 @@ public:
   void SetScreenCursor(CursorKind cursor) override;
   void SetBoardCursor(CursorKind cursor) override { BoardCursor = cursor; }
   int ScreenColorDepth() override { return ColorDepth; }
+  bool IsPlayWindowActive() override { return PlayWindowActive; }
+  bool IsApplicationActive() override { return ApplicationActive; }
 
   void PlaySoundSlot(int slot) override { Sounds.push_back(slot); }
 
@@ -57,6 +59,7 @@ public:
 
   bool ShiftDown = false, CtrlDown = false, LeftDown = false, MouseWaiting = false;
   int ColorDepth = 32;
+  bool PlayWindowActive = false, ApplicationActive = false;
 
 private:
   Answer NextAnswer(MessageButtons buttons);

@@ -50,6 +50,11 @@ public:
   virtual void SetScreenCursor(CursorKind cursor) = 0;
   virtual void SetBoardCursor(CursorKind cursor) = 0;
   virtual int ScreenColorDepth() = 0;
+  // The play clock runs while one of the play windows (the main window, the
+  // solve window, the picture window) is the active window, or while
+  // auto-solve runs and the application as a whole is not active.
+  virtual bool IsPlayWindowActive() = 0;
+  virtual bool IsApplicationActive() = 0;
   // The current value of a system colour (index as in 0x80000000 | index).
   virtual uint32_t SystemColor(int index);
 
