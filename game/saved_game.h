@@ -1,0 +1,77 @@
+// The saved game file beside a gift: the description block, the board state,
+// three piece sections, the tray records and the options section, at their
+// fixed little-endian offsets. A file is read whole into a TSavedGame and
+// checked before anything of it is used; a damaged one raises ZoduError with
+// the reason and changes nothing. Nothing here knows the game object or a window.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "util/jiginfo.h"
+
+inline constexpr size_t PieceRecordASize = 12;
+inline constexpr size_t PieceRecordBSize = 22;
+inline constexpr size_t PieceRecordCSize = 2;
+inline constexpr size_t SavedTrayRecordSize = 148;
+inline constexpr size_t SavedOptionsSize = 26;
+
+// One piece as a saved game keeps it (sections A, B and C).
+struct TSavedPiece {
+  int16_t HomeX = 0, HomeY = 0;
+  uint16_t Width = 0, Height = 0;
+  uint32_t ColorKey = 0;
+  double RelX = 0, RelY = 0;
+  int32_t Group = 0;
+  uint16_t RandomKey = 0;
+  uint8_t Rotation = 0;
+  bool Joined = false, Surrounded = false, Placed = false;
+  uint16_t Tray = 0;
+  friend bool operator==(const TSavedPiece&, const TSavedPiece&) = default;
+};
+
+struct TSavedGame {
+  TJigInfo Info;
+  // Blocks of FormatVersion 2 or less carry no board state; State is then unused.
+  bool HasState = false;
+  TJigState State;
+  // Info.PieceCount pieces in Index order.
+  std::vector<TSavedPiece> Pieces;
+  // The trays after the board: State.TrayCount - 1 records (none when HasState
+  // is false or TrayCount is 0 or 1), SavedTrayRecordSize bytes each, as TBoxes reads them.
+  std::vector<uint8_t> TrayRecords;
+  // Whatever follows the trays, at most SavedOptionsSize bytes: the options
+  // section, which its own reader checks (a short or damaged one is absorbed there).
+  std::vector<uint8_t> Options;
+  friend bool operator==(const TSavedGame&, const TSavedGame&) = default;
+};
+
+// Reads and checks a whole file: ZoduError with a reason for a file shorter than
+// its sections, a rotation above 3, a group outside 0 .. NextGroupId or a
+// NextGroupId outside 0 .. 2^30, a relative place that is not a finite number
+// within +-1000, a tray number 0 or repeated, a piece naming a tray the file does
+// not hold. Bytes after the options section are ignored.
+TSavedGame ParseSavedGame(std::span<const uint8_t> bytes);
+
+// What the puzzle just built from the gift says a saved game of it must hold.
+struct TPuzzleFacts {
+  uint16_t PieceCount = 0;
+  uint16_t Columns = 0, Rows = 0;
+  uint16_t PictureWidth = 0, PictureHeight = 0;
+};
+
+// ZoduError with a reason when the saved game is not one of this puzzle or
+// would be cut from settings outside their ranges (game/limits.h): piece count,
+// grid or picture size differing, cut style, oddness or scale out of range, the
+// picture at that scale larger than a cut can take, and, when the options
+// section is whole with its end mark, a board side out of range.
+void CheckSavedGameFits(const TSavedGame& game, const TPuzzleFacts& puzzle);
+
+// The file's bytes: 4510 + 36 x pieces + 148 x trays after the board (+26 with
+// the options). A block of FormatVersion 2 or less is written with FormatVersion
+// 3, so the board state that always follows it is read back; a negative
+// FormatVersion writes every Height as 0. game.HasState is not consulted: the
+// state is always written.
+std::vector<uint8_t> EncodeSavedGame(const TSavedGame& game);
