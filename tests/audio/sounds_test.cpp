@@ -17,6 +17,10 @@ protected:
   void SetUp() override {
     LoadSounds();
     ASSERT_EQ(AudioDeviceError(), "");
+    // The build embeds all five waves: one that cannot be found or decoded
+    // is a broken build, which must fail here rather than pass quietly.
+    for (int wave = 1; wave <= 5; ++wave)
+      ASSERT_TRUE(WaveLoaded(wave)) << "WAVE" << wave << " is not embedded or does not decode";
     Disk.NoteFormat();
   }
   void TearDown() override { FreeSounds(); }
@@ -47,20 +51,12 @@ double EmbeddedWaveSeconds(int n) {
   return WaveSeconds(std::vector<uint8_t>(image.begin(), image.end()));
 }
 
-// The first of the waves that is not embedded, 0 when all are.
-int MissingWave(std::initializer_list<int> waves) {
-  for (int wave : waves)
-    if (!WaveLoaded(wave)) return wave;
-  return 0;
-}
-
 // The quiet ends of a wave fall below the audible level.
 double Tolerance(double seconds) { return 0.02 + 0.1 * seconds; }
 
 } // namespace
 
 TEST_F(EffectsTest, JoinSoundIsWaveOneAndOnlyWithSoundOn) {
-  if (int wave = MissingWave({1})) GTEST_SKIP() << "WAVE" << wave << " is not embedded in this build yet";
   PlayWhenOn(false, 1);
   Sleep(0.3);
   PlayWhenOn(true, 1);
@@ -75,7 +71,6 @@ TEST_F(EffectsTest, JoinSoundIsWaveOneAndOnlyWithSoundOn) {
 }
 
 TEST_F(EffectsTest, SwitchingSoundOnPlaysWaveOneOnceAndOffIsSilent) {
-  if (int wave = MissingWave({1})) GTEST_SKIP() << "WAVE" << wave << " is not embedded in this build yet";
   Host.Ctl().SetChecked("Sound", false);
   TJigsaw game(Host, "");
   auto setSound = [&](bool on) { game.SetSound(on); };
@@ -94,7 +89,6 @@ TEST_F(EffectsTest, SwitchingSoundOnPlaysWaveOneOnceAndOffIsSilent) {
 }
 
 TEST_F(EffectsTest, SlotEntriesChooseTheirWaveOrSilence) {
-  if (int wave = MissingWave({1, 4, 5})) GTEST_SKIP() << "WAVE" << wave << " is not embedded in this build yet";
   // Entry, and the wave it must sound (0: silence).
   const std::vector<std::pair<std::string, int>> cases = {
       {"4", 4}, {"5", 5}, {"1x", 0}, {"0", 0}, {"6", 0}, {"-1", 0}, {"", 0}, {"1", 1}};
@@ -148,7 +142,6 @@ TEST_F(EffectsTest, SlotsOutsideTheListAndMissingFilesAreSilent) {
 }
 
 TEST_F(EffectsTest, ANewEffectCutsOffTheOnePlaying) {
-  if (int wave = MissingWave({1, 2})) GTEST_SKIP() << "WAVE" << wave << " is not embedded in this build yet";
   ASSERT_GT(EmbeddedWaveSeconds(2), 1.0);
   Host.PlaySoundSlot(2);
   Sleep(0.3);
