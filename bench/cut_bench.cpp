@@ -35,17 +35,19 @@ void Count(void* p) {
 }
 } // namespace
 
-void* operator new(size_t size) {
+// Out of line, so that the compiler never sees free() meet a pointer from new
+// where it inlines a delete.
+[[gnu::noinline]] void* operator new(size_t size) {
   void* p = std::malloc(size ? size : 1);
   if (!p) throw std::bad_alloc();
   Count(p);
   return p;
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   if (p) CurrentBytes -= malloc_usable_size(p);
   std::free(p);
 }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 

@@ -12,17 +12,15 @@ namespace {
 size_t RefuseFrom = 0;
 } // namespace
 
-void* operator new(size_t size) {
+// Out of line, so that the compiler never sees free() meet a pointer from new
+// where it inlines a delete.
+[[gnu::noinline]] void* operator new(size_t size) {
   if (RefuseFrom != 0 && size >= RefuseFrom) throw std::bad_alloc();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -33,8 +33,11 @@ TEST(PieceCodes, DifferFromAllEightNeighboursAndRepeatFourCellsApart) {
       EXPECT_GE(code, 16);
       EXPECT_LE(code, 31);
       for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc)
-          if (dr || dc) EXPECT_NE(code, PieceCode(r + dr, c + dc)) << r << "," << c;
+        for (int dc = -1; dc <= 1; ++dc) {
+          if (dr || dc) {
+            EXPECT_NE(code, PieceCode(r + dr, c + dc)) << r << "," << c;
+          }
+        }
       EXPECT_EQ(code, PieceCode(r + 4, c));
       EXPECT_EQ(code, PieceCode(r, c + 4));
     }
