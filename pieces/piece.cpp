@@ -140,9 +140,8 @@ bool TPieces::KeepInArea(gfx::Rect& r, const gfx::Rect& a) const {
 }
 
 void TPieces::ClassifyShapes(const TPieceList& list) {
-  const int n = static_cast<int>(list.size());
-  for (int i = 0; i < n && i < PieceTotal(); ++i)
-    Piece(i).ShapeClass = ShapeClassOf(i, n, JigInfo.Columns);
+  for (TFormPiece* piece : list)
+    piece->ShapeClass = ShapeClassOf(piece->Index, JigInfo.PieceCount, JigInfo.Columns);
 }
 
 void TPieces::Scatter(const TPieceList& list, const gfx::Rect& rect) {

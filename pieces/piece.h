@@ -157,6 +157,8 @@ public:
   void StampShapes(const TPieceList& list, gfx::Bitmap& bitmap) const;
   // Moves r back into area so that it overlaps by half a cell; true when it moved.
   bool KeepInArea(gfx::Rect& r, const gfx::Rect& area) const;
+  // Each listed piece's ShapeClass from its Index in the whole grid, so a
+  // tray's part of the pieces is classified as the whole list would be.
   void ClassifyShapes(const TPieceList& list);
   void Scatter(const TPieceList& list, const gfx::Rect& rect);
 

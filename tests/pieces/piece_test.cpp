@@ -26,6 +26,29 @@ TEST(ShapeClasses, FollowTheGridWithRightEdgesBeforeLeftEdges) {
       EXPECT_EQ(ShapeClassOf(k, c.Count, c.Columns), c.Classes[k]) << c.Count << "/" << c.Columns << " piece " << k;
 }
 
+// A tray's loose pieces are classified on their own: each by its Index within
+// the whole grid, whatever the list's length and order; no other piece changes.
+TEST(ShapeClasses, ClassifyASubListByTheWholeGrid) {
+  ResetJigRecords();
+  JigInfo.PieceCount = 12;
+  JigInfo.Columns = 4;
+  JigInfo.Rows = 3;
+  HeadlessHost host;
+  TPieces pieces(host);
+  pieces.CreatePieceList();
+  const uint8_t unset = 99;
+  for (int k = 0; k < 12; ++k) pieces.Piece(k).ShapeClass = unset;
+  // Index and the class it must get in the 4 x 3 grid.
+  const std::vector<std::pair<int, int>> cases = {{11, scCorner},  {5, scInterior},   {7, scRightEdge},
+                                                  {9, scBottomEdge}, {4, scLeftEdge}, {1, scTopEdge}};
+  TPieceList list;
+  for (const auto& [index, shape] : cases) list.push_back(&pieces.Piece(index));
+  pieces.ClassifyShapes(list);
+  for (const auto& [index, shape] : cases)
+    EXPECT_EQ(pieces.Piece(index).ShapeClass, shape) << "piece " << index;
+  for (int k : {0, 2, 3, 6, 8, 10}) EXPECT_EQ(pieces.Piece(k).ShapeClass, unset) << "piece " << k;
+}
+
 TFormPiece Box(int homeX, int homeY, int left, int top, int width, int height, int rotation) {
   TFormPiece p;
   p.HomeX = homeX;
