@@ -48,11 +48,14 @@ struct TSavedGame {
   friend bool operator==(const TSavedGame&, const TSavedGame&) = default;
 };
 
-// Reads and checks a whole file: ZoduError with a reason for a file shorter than
-// its sections, a rotation above 3, a group outside 0 .. NextGroupId or a
-// NextGroupId outside 0 .. 2^30, a relative place that is not a finite number
-// within +-1000, a tray number 0 or repeated, a piece naming a tray the file does
-// not hold. Bytes after the options section are ignored.
+// Reads and checks a whole file: ZoduError with a reason (a short lower-case
+// phrase) for a file shorter than its sections, a rotation above 3, a group
+// outside 0 .. NextGroupId or a NextGroupId outside 0 .. 2^30, a relative place
+// that is not a finite number within +-1000000 (a place is a board or tray
+// coordinate in picture units: beyond 1000 on any large picture), a tray number
+// 0 or repeated, a piece naming a tray the file does not hold. Pieces are kept as
+// stored: a turned piece's Width and Height are not swapped here. Bytes after
+// the options section are ignored.
 TSavedGame ParseSavedGame(std::span<const uint8_t> bytes);
 
 // What the puzzle just built from the gift says a saved game of it must hold.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "util/error.h"
@@ -12,6 +13,12 @@ TJigState JigState;
 namespace record {
 
 namespace {
+
+// The 6-byte real's exponent bias and the sign bit above its fraction.
+constexpr int Real48Bias = 129;
+constexpr int Real48FractionBits = 39;
+constexpr uint64_t Real48Sign = uint64_t{1} << Real48FractionBits;
+constexpr uint64_t Real48FractionMask = Real48Sign - 1;
 
 void CheckRange(size_t size, size_t at, size_t width) {
   ZODU_ASSERT(at <= size && width <= size - at);
@@ -55,6 +62,18 @@ bool GetBool(std::span<const uint8_t> bytes, size_t at) {
   return GetU8(bytes, at) != 0;
 }
 
+double GetReal48(std::span<const uint8_t> bytes, size_t at) {
+  CheckRange(bytes.size(), at, 6);
+  const int exponent = bytes[at];
+  if (exponent == 0) return 0;
+  const uint64_t word = GetLittle(bytes, at + 1, 5);
+  // 1 + f / 2^39 has 40 significant bits: exact in a double.
+  const double mantissa =
+      1 + std::ldexp(static_cast<double>(word & Real48FractionMask), -Real48FractionBits);
+  const double magnitude = std::ldexp(mantissa, exponent - Real48Bias);
+  return (word & Real48Sign) != 0 ? -magnitude : magnitude;
+}
+
 std::string GetShortString(std::span<const uint8_t> bytes, size_t at, size_t capacity) {
   CheckRange(bytes.size(), at, capacity + 1);
   size_t length = std::min<size_t>(bytes[at], capacity);
@@ -89,6 +108,33 @@ void PutDouble(std::span<uint8_t> bytes, size_t at, double value) {
 }
 void PutBool(std::span<uint8_t> bytes, size_t at, bool value) {
   PutU8(bytes, at, value ? 1 : 0);
+}
+
+void PutReal48(std::span<uint8_t> bytes, size_t at, double value) {
+  CheckRange(bytes.size(), at, 6);
+  std::fill_n(bytes.data() + at, 6, uint8_t{0});
+  if (value == 0 || std::isnan(value)) return;
+  int exponent = 256; // beyond the largest: an infinity
+  uint64_t bits = 0;
+  if (std::isfinite(value)) {
+    int binary = 0;
+    // |value| = m x 2^(binary - 1) with m in [1, 2); the 40 bits of m are
+    // rounded as a whole, so a carry into the next power of two moves the exponent.
+    const double m = 2 * std::fabs(std::frexp(value, &binary));
+    bits = static_cast<uint64_t>(std::round(std::ldexp(m, Real48FractionBits)));
+    exponent = binary - 1 + Real48Bias;
+    if (bits == uint64_t{2} << Real48FractionBits) {
+      bits >>= 1;
+      ++exponent;
+    }
+  }
+  if (exponent < 1) return;
+  if (exponent > 255) {
+    exponent = 255;
+    bits = Real48FractionMask;
+  }
+  bytes[at] = static_cast<uint8_t>(exponent);
+  PutLittle(bytes, at + 1, 5, (bits & Real48FractionMask) | (std::signbit(value) ? Real48Sign : 0));
 }
 
 void PutShortString(std::span<uint8_t> bytes, size_t at, size_t capacity, const std::string& text) {

@@ -12,7 +12,8 @@
 
 // Fields of stored records: little-endian integers, IEEE doubles, Boolean
 // bytes, short strings (a length byte and a fixed capacity) and text buffers
-// (NUL-terminated in a fixed width). Every access is bounds-checked.
+// (NUL-terminated in a fixed width), and the 6-byte reals of the saved game's
+// piece places. Every access is bounds-checked.
 namespace record {
 
 uint8_t GetU8(std::span<const uint8_t> bytes, size_t at);
@@ -27,6 +28,10 @@ bool GetBool(std::span<const uint8_t> bytes, size_t at);
 std::string GetShortString(std::span<const uint8_t> bytes, size_t at, size_t capacity);
 // Up to the first NUL, never beyond the field's width.
 std::string GetText(std::span<const uint8_t> bytes, size_t at, size_t width);
+// A 6-byte real: byte 0 the exponent with bias 129 (0 is the value 0), bytes
+// 1..5 a little-endian 40-bit word of the sign (top bit) and a 39-bit
+// fraction. Every such value is finite: at most about 1.7e38 in magnitude.
+double GetReal48(std::span<const uint8_t> bytes, size_t at);
 
 void PutU8(std::span<uint8_t> bytes, size_t at, uint8_t value);
 void PutU16(std::span<uint8_t> bytes, size_t at, uint16_t value);
@@ -34,6 +39,10 @@ void PutI16(std::span<uint8_t> bytes, size_t at, int16_t value);
 void PutU32(std::span<uint8_t> bytes, size_t at, uint32_t value);
 void PutI32(std::span<uint8_t> bytes, size_t at, int32_t value);
 void PutDouble(std::span<uint8_t> bytes, size_t at, double value);
+// Rounded to 39 fraction bits, halves away from zero. A value too small for
+// the exponent 1, and a NaN, is written as six zero bytes; a value too large,
+// infinities included, as the largest 6-byte real of its sign.
+void PutReal48(std::span<uint8_t> bytes, size_t at, double value);
 void PutBool(std::span<uint8_t> bytes, size_t at, bool value);
 // The text must fit the capacity; unused character bytes are zero.
 void PutShortString(std::span<uint8_t> bytes, size_t at, size_t capacity, const std::string& text);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,90 @@ TEST(JigStateTest, ResetGivesTheDefaultsAndKeepsCountDown) {
   ResetJigRecords();
   EXPECT_EQ(JigState, TJigState{});
   EXPECT_EQ(JigInfo, TJigInfo{});
+}
+
+std::vector<uint8_t> Real48Bytes(double value) {
+  std::vector<uint8_t> b(6, 0xEE);
+  record::PutReal48(b, 0, value);
+  return b;
+}
+
+TEST(Real48Test, WritesTheDocumentedBytes) {
+  struct Case {
+    double Value;
+    std::vector<uint8_t> Expected;
+  };
+  const Case cases[] = {
+      {0.5, Bytes({0x80, 0, 0, 0, 0, 0})},
+      {0.0, Bytes({0, 0, 0, 0, 0, 0})},
+      {-0.0, Bytes({0, 0, 0, 0, 0, 0})},
+      {1.0, Bytes({0x81, 0, 0, 0, 0, 0})},
+      {-0.75, Bytes({0x80, 0, 0, 0, 0, 0xC0})},
+      {640.0, Bytes({0x8A, 0, 0, 0, 0, 0x20})},
+      // 1 + 2^-39 and 1 + 2^-38: the smallest steps of the fraction.
+      {1.0 + 0x1p-39, Bytes({0x81, 1, 0, 0, 0, 0})},
+      {-(1.0 + 0x1p-38), Bytes({0x81, 2, 0, 0, 0, 0x80})},
+      // The smallest value with an exponent of 1, and just below it.
+      {0x1p-128, Bytes({1, 0, 0, 0, 0, 0})},
+      {0x1p-129, Bytes({0, 0, 0, 0, 0, 0})},
+      {1e-300, Bytes({0, 0, 0, 0, 0, 0})},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Real48Bytes(c.Value), c.Expected) << c.Value;
+}
+
+TEST(Real48Test, RoundsToNearestWithHalvesAwayFromZero) {
+  struct Case {
+    double Value;
+    std::vector<uint8_t> Expected;
+  };
+  const Case cases[] = {
+      // A quarter step above 1 goes down, three quarters up.
+      {1.0 + 0x1p-41, Bytes({0x81, 0, 0, 0, 0, 0})},
+      {1.0 + 3 * 0x1p-41, Bytes({0x81, 1, 0, 0, 0, 0})},
+      // Exactly half a step goes away from zero, whatever the sign.
+      {1.0 + 0x1p-40, Bytes({0x81, 1, 0, 0, 0, 0})},
+      {-(1.0 + 0x1p-40), Bytes({0x81, 1, 0, 0, 0, 0x80})},
+      {1.0 + 2 * 0x1p-39 + 0x1p-40, Bytes({0x81, 3, 0, 0, 0, 0})},
+      // Rounding up from just below 2 carries into the exponent.
+      {2.0 - 0x1p-41, Bytes({0x82, 0, 0, 0, 0, 0})},
+      // Just below the smallest value rounds up to it: it is not too small.
+      {0x1p-129 * (2.0 - 0x1p-45), Bytes({1, 0, 0, 0, 0, 0})},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Real48Bytes(c.Value), c.Expected) << c.Value;
+}
+
+TEST(Real48Test, ValuesBeyondTheFormatAreClampedOrZero) {
+  const std::vector<uint8_t> largest = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+  const std::vector<uint8_t> mostNegative = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+  EXPECT_EQ(Real48Bytes(0x1p127), largest);
+  EXPECT_EQ(Real48Bytes(1e300), largest);
+  EXPECT_EQ(Real48Bytes(INFINITY), largest);
+  EXPECT_EQ(Real48Bytes(-INFINITY), mostNegative);
+  EXPECT_EQ(Real48Bytes(NAN), Bytes({0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(record::GetReal48(largest, 0), 0x1p127 - 0x1p87);
+  EXPECT_EQ(record::GetReal48(mostNegative, 0), -(0x1p127 - 0x1p87));
+}
+
+TEST(Real48Test, ReadsWhatItWritesAndIgnoresTheRestOfAZeroExponent) {
+  const double values[] = {0.5,       1,           -1,     0.1,      -0.3,     123.456, 639.75,
+                           -1000.125, 1e6 + 0.25,  3e-20,  1e30,     -7e-30,   1.5e38,  0x1p-128,
+                           1.0 / 3,   0.2 - 0.125, 4096.5, -32767.5, 98765.43, 2e-38};
+  for (double v : values) {
+    const std::vector<uint8_t> b = Real48Bytes(v);
+    const double back = record::GetReal48(b, 0);
+    // 39 fraction bits: within half a step of the fraction, relative.
+    EXPECT_NEAR(back, v, std::fabs(v) * 0x1p-40) << v;
+    EXPECT_EQ(Real48Bytes(back), b) << v;
+  }
+  // Values with at most 40 significant bits come back exactly.
+  for (double v : {0.5, -0.75, 640.0, 1234.5625, -0.0009765625, 1.0 + 0x1p-39})
+    EXPECT_EQ(record::GetReal48(Real48Bytes(v), 0), v) << v;
+  EXPECT_EQ(record::GetReal48(Bytes({0, 1, 2, 3, 4, 0x85}), 0), 0.0);
+  EXPECT_THROW(record::GetReal48(Bytes({0x81, 0, 0, 0, 0}), 0), ZoduError);
+  std::vector<uint8_t> five(5);
+  EXPECT_THROW(record::PutReal48(five, 0, 1.0), ZoduError);
 }
 
 } // namespace
