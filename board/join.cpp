@@ -126,10 +126,9 @@ void TMove::JoinNeighbours(const TPieceList& list, gfx::Rect& area) {
             (best < 0 || sizes[static_cast<size_t>(k)] < sizes[static_cast<size_t>(best)]))
           best = k;
       chosen[static_cast<size_t>(best)] = true;
-      TFormPiece& n = *candidates[static_cast<size_t>(best)];
-      // Two candidates of one group: the first join already brought the
-      // other, and a second one would only click again.
-      if (n.Group != piece->Group) JoinPieces(*piece, n, area);
+      // A candidate of a group already joined in this round fits where it
+      // lies: its join moves nothing and clicks once more, as every join does.
+      JoinPieces(*piece, *candidates[static_cast<size_t>(best)], area);
     }
   }
 }

@@ -88,14 +88,18 @@ TEST_F(Join3x3, APieceJumpsToAGroupWhichStays) {
   EXPECT_EQ(CheckPlayInvariants(board), "");
 }
 
-TEST_F(Join3x3, TwoCandidatesOfOneGroupMakeOneJoin) {
-  // Piece 4's upper and left neighbours belong to one group.
+TEST_F(Join3x3, TwoCandidatesOfOneGroupJoinTwiceAndClickTwice) {
+  // Piece 4's upper and left neighbours belong to one group: the first join
+  // brings piece 4 to the group, the second moves nothing but still clicks.
   board.Join({0, 1, 3});
+  const Point group = TopLeft(board.Piece(0));
   const Point fit = Fit(4, 1);
   DropAt(board, 4, {fit.X + 3, fit.Y + 3});
   EXPECT_EQ(TopLeft(board.Piece(4)), fit);
+  EXPECT_EQ(TopLeft(board.Piece(0)), group) << "the group stays where it lies";
   EXPECT_EQ(board.GroupSize(board.Piece(4)), 4);
-  EXPECT_EQ(host.Sounds, std::vector<int>{1}) << "one click for one join";
+  EXPECT_EQ(JigInfo.SolvedCount, 4);
+  EXPECT_EQ(host.Sounds, (std::vector<int>{1, 1})) << "one click for each join";
   EXPECT_EQ(CheckPlayInvariants(board), "");
 }
 
