@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 
 #include "gfx/raster.h"
 #include "host/host.h"
@@ -10,23 +9,6 @@
 #include "pieces/config.h"
 #include "pieces/parallel.h"
 #include "util/jiginfo.h"
-
-namespace {
-
-// The hourglass for the duration of a rebuild, the default cursor afterwards
-// also when the rebuild fails.
-class THourglass {
-public:
-  explicit THourglass(Host& host) : FHost(host) { FHost.SetScreenCursor(CursorKind::Hourglass); }
-  ~THourglass() { FHost.SetScreenCursor(CursorKind::Default); }
-  THourglass(const THourglass&) = delete;
-  THourglass& operator=(const THourglass&) = delete;
-
-private:
-  Host& FHost;
-};
-
-} // namespace
 
 TMove::TMove(Host& host) : TBoxes(host), FMural(host) {
   const ControlState& box = host.Ctl().Get("PaintBox1");
@@ -129,7 +111,7 @@ void TMove::ResizeBoard(int width, int height, bool playing) {
     FMural.Render(false, FPicture, MainColor(), FGhostIntensity);
     return;
   }
-  THourglass busy(FHost);
+  TLongWork work(FHost, true, TLongWork::KeepStatusLine);
   TJigConfig& config = Config();
   config.BoardWidth = width;
   config.BoardHeight = height;
@@ -218,8 +200,7 @@ void TMove::LiftGroup(TFormPiece& piece) {
   FMoving = GroupOf(piece, AllPieces());
   FMoveRect = {};
   UnionPieceRects(FMoving, FMoveRect);
-  std::optional<THourglass> busy;
-  if (FMoving.size() > 1) busy.emplace(FHost);
+  TLongWork work(FHost, FMoving.size() > 1, TLongWork::KeepStatusLine);
   Restack();
   BuildSprite();
 }

@@ -12,25 +12,6 @@
 
 namespace {
 
-// Hourglass for the duration of a step; the cursor and, when asked, the status
-// line come back also when the step fails.
-class TBusyCursor {
-public:
-  TBusyCursor(Host& host, bool clearStatus) : FHost(host), FClearStatus(clearStatus) {
-    FHost.SetScreenCursor(CursorKind::Hourglass);
-  }
-  ~TBusyCursor() {
-    FHost.SetScreenCursor(CursorKind::Default);
-    if (FClearStatus) ClearStatus(FHost);
-  }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-
-private:
-  Host& FHost;
-  bool FClearStatus;
-};
-
 // Clears bit x0 + x of a mask row wherever the map row holds code; x0 is a
 // multiple of 8, so whole mask bytes are built from eight map bytes at a time.
 void MarkCode(uint8_t* maskRow, int x0, const uint8_t* mapRow, int width, uint8_t code) {
@@ -69,7 +50,7 @@ void CopyInsideShape(const gfx::Bitmap& picture, const gfx::Rect& source, gfx::B
 } // namespace
 
 void TPieces::BuildPieceMap(bool oldGenerator) {
-  TBusyCursor busy(FHost, true);
+  TLongWork work(FHost);
   const TGridSize grid{JigInfo.ScaledWidth, JigInfo.ScaledHeight, JigInfo.Columns, JigInfo.Rows};
   FPieceMap.assign(static_cast<size_t>(grid.Width) * grid.Height, 0);
   ::BuildPieceMap(FPieceMap.data(), grid, JigInfo.CutStyle, JigInfo.Oddness, oldGenerator, FSeeds,
@@ -148,7 +129,8 @@ void TPieces::BuildMasks(const std::vector<uint8_t>& lineMap, const std::vector<
 }
 
 void TPieces::BuildMaskBuffer() {
-  TBusyCursor busy(FHost, false);
+  // Extraction clears the status line itself when it is done.
+  TLongWork work(FHost, true, TLongWork::KeepStatusLine);
   std::vector<uint8_t> workMap = FPieceMap;
   JigInfo.MaskBytes = 2 * ExtractPieces(workMap);
   FMaskBuffer.clear();

@@ -162,13 +162,14 @@ void TPieces::Scatter(const TPieceList& list, const gfx::Rect& rect) {
   RotatePieces(list, 0, FConfig->AllowRotation);
 }
 
-TLongWork::TLongWork(Host& host, bool hourglass) : FHost(host), FHourglass(hourglass) {
+TLongWork::TLongWork(Host& host, bool hourglass, TStatusLine status)
+    : FHost(host), FHourglass(hourglass), FStatus(status) {
   if (FHourglass) FHost.SetScreenCursor(CursorKind::Hourglass);
 }
 
 TLongWork::~TLongWork() {
   if (FHourglass) FHost.SetScreenCursor(CursorKind::Default);
-  ClearStatus(FHost);
+  if (FStatus == ClearStatusLine) ClearStatus(FHost);
 }
 
 TCutProducts TPieces::SetCutAside() {

@@ -102,11 +102,13 @@ struct TCutSizes {
   int SheetHeight = 0;
 };
 
-// The hourglass for the duration of a step of long work, when asked for; the
-// default cursor and an empty status line come back also when the step fails.
+// The one guard of every long step: the hourglass for its duration, when asked
+// for; the default cursor comes back, and the status line is cleared unless it
+// is kept, also when the step fails.
 class TLongWork {
 public:
-  TLongWork(Host& host, bool hourglass);
+  enum TStatusLine { ClearStatusLine, KeepStatusLine };
+  explicit TLongWork(Host& host, bool hourglass = true, TStatusLine status = ClearStatusLine);
   ~TLongWork();
   TLongWork(const TLongWork&) = delete;
   TLongWork& operator=(const TLongWork&) = delete;
@@ -114,6 +116,7 @@ public:
 private:
   Host& FHost;
   bool FHourglass;
+  TStatusLine FStatus;
 };
 
 // The products of a cut set aside while the next cut is built, so that a cut
