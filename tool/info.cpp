@@ -1,9 +1,14 @@
-// zodu-tool info GIFT: loads the gift as the player does and prints its
-// trailer and the jigsaw description the loader filled, as JSON.
+// zodu-tool info FILE: for a gift, loads it as the player does and prints its
+// trailer and the jigsaw description the loader filled, as JSON. A file that
+// is no gift and whose name ends in ".sav" is read as a saved game instead and
+// printed section by section; a damaged one is an error with its reason.
 #include <cstdio>
 #include <filesystem>
 
+#include "board/boxes.h"
 #include "game/jigsaw.h"
+#include "game/saved_game.h"
+#include "game/zodu_file.h"
 #include "host/headless_host.h"
 #include "tool/commands.h"
 #include "tool/json.h"
@@ -13,11 +18,154 @@
 
 namespace {
 
+// The largest file a saved game can be: 65535 pieces and as many trays.
+constexpr uint64_t MaxSavedGameSize =
+    JigInfoSize + JigStateSize +
+    65535ull * (PieceRecordASize + PieceRecordBSize + PieceRecordCSize) +
+    65535ull * SavedTrayRecordSize + SavedOptionsSize;
+
+bool IsGift(const std::string& path) {
+  try {
+    GiftFile(path).ReadTrailer();
+    return true;
+  } catch (const ZoduError&) {
+    return false;
+  }
+}
+
+void WritePieces(JsonWriter& json, const std::vector<TSavedPiece>& pieces) {
+  json.BeginArray();
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const TSavedPiece& p = pieces[k];
+    json.BeginObject();
+    json.Field("Index", static_cast<int64_t>(k));
+    json.Field("HomeX", p.HomeX);
+    json.Field("HomeY", p.HomeY);
+    json.Field("Width", p.Width);
+    json.Field("Height", p.Height);
+    json.Field("ColorKey", p.ColorKey);
+    json.Field("RelX", p.RelX);
+    json.Field("RelY", p.RelY);
+    json.Field("Group", p.Group);
+    json.Field("RandomKey", p.RandomKey);
+    json.Field("Rotation", p.Rotation);
+    json.Field("Joined", p.Joined);
+    json.Field("Surrounded", p.Surrounded);
+    json.Field("Placed", p.Placed);
+    json.Field("Tray", p.Tray);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// Byte offsets of a tray record, as the board layer reads it.
+enum TrayRecordOffset : size_t {
+  trNumber = 0,
+  trLeft = 2,
+  trTop = 4,
+  trWidth = 6,
+  trHeight = 8,
+  trStamp = 10,
+  trColor = 14,
+  trOpen = 18,
+  trDescription = 19
+};
+
+void WriteTrays(JsonWriter& json, std::span<const uint8_t> records) {
+  using namespace record;
+  json.BeginArray();
+  for (size_t at = 0; at + SavedTrayRecordSize <= records.size(); at += SavedTrayRecordSize) {
+    const std::span<const uint8_t> r = records.subspan(at, SavedTrayRecordSize);
+    json.BeginObject();
+    json.Field("Number", GetU16(r, trNumber));
+    json.Field("Left", GetI16(r, trLeft));
+    json.Field("Top", GetI16(r, trTop));
+    json.Field("Width", GetU16(r, trWidth));
+    json.Field("Height", GetU16(r, trHeight));
+    json.Field("Stamp", GetI32(r, trStamp));
+    json.Field("Color", GetU32(r, trColor));
+    json.Field("Open", GetBool(r, trOpen));
+    json.Field("Description",
+               AnsiToUtf8(GetShortString(r, trDescription, TBox::DescriptionCapacity)));
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// Byte offsets of the options section.
+enum OptionsOffset : size_t {
+  opShowShadows = 0,
+  opAllowRotation = 1,
+  opAllowCheats = 2,
+  opSoundOn = 3,
+  opMusic = 4,
+  opOutlineStyle = 5,
+  opGhostPicture = 9,
+  opSnapDivisor = 10,
+  opBoardWidth = 14,
+  opBoardHeight = 18,
+  opEndMark = 22
+};
+
+// The options section as it stands, whatever its end mark; null when short.
+void WriteOptions(JsonWriter& json, std::span<const uint8_t> o) {
+  using namespace record;
+  if (o.size() < SavedOptionsSize) return json.Null();
+  json.BeginObject();
+  json.Field("ShowShadows", GetBool(o, opShowShadows));
+  json.Field("AllowRotation", GetBool(o, opAllowRotation));
+  json.Field("AllowCheats", GetBool(o, opAllowCheats));
+  json.Field("SoundOn", GetBool(o, opSoundOn));
+  json.Field("Music", GetBool(o, opMusic));
+  json.Field("OutlineStyle", GetI32(o, opOutlineStyle));
+  json.Field("GhostPicture", GetBool(o, opGhostPicture));
+  json.Field("SnapDivisor", GetI32(o, opSnapDivisor));
+  json.Field("BoardWidth", GetI32(o, opBoardWidth));
+  json.Field("BoardHeight", GetI32(o, opBoardHeight));
+  json.Field("EndMark", GetI32(o, opEndMark));
+  json.EndObject();
+}
+
+int PrintSavedGame(const std::string& path) {
+  // The gift's reader takes any regular file, and never blocks on a FIFO.
+  const GiftFile file(path);
+  const std::string cannot = "The saved game " + path + " cannot be read: ";
+  if (file.Size() > MaxSavedGameSize) throw ZoduError(cannot + "the file is too large");
+  TSavedGame game;
+  try {
+    game = ParseSavedGame(file.Read(0, static_cast<size_t>(file.Size())));
+  } catch (const ZoduError& e) {
+    throw ZoduError(cannot + e.what());
+  }
+
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("jiginfo");
+  WriteJson(json, game.Info);
+  json.Key("jigstate");
+  if (game.HasState)
+    WriteJson(json, game.State);
+  else
+    json.Null();
+  json.Key("pieces");
+  WritePieces(json, game.Pieces);
+  json.Key("trays");
+  WriteTrays(json, game.TrayRecords);
+  json.Key("options");
+  WriteOptions(json, game.Options);
+  json.EndObject();
+  std::fputs(json.Text().c_str(), stdout);
+  return 0;
+}
 
 } // namespace
 
 int InfoCommand(const ToolArgs& args) {
-  if (args.size() != 1 || args[0].starts_with("-")) throw ZoduError("usage: zodu-tool info GIFT");
+  if (args.size() != 1 || args[0].starts_with("-"))
+    throw ZoduError("usage: zodu-tool info GIFT|SAVE");
+  // The gift's own check comes first: a gift keeps its meaning whatever its name.
+  if (!IsGift(args[0]) && args[0].ends_with(".sav")) return PrintSavedGame(args[0]);
+
   HeadlessHost host;
   MusicFileRemover remover{host};
   TJigsaw jigsaw(host, args[0]);

@@ -244,3 +244,18 @@ void WriteJson(JsonWriter& json, const TJigInfo& i) {
   json.Field("Reserved7", i.Reserved7);
   json.EndObject();
 }
+
+void WriteJson(JsonWriter& json, const TJigState& s) {
+  json.BeginObject();
+  json.Field("Reserved1", s.Reserved1);
+  json.Field("Reserved2", s.Reserved2);
+  json.Field("TrayCount", s.TrayCount);
+  json.Field("FirstTrayButton", s.FirstTrayButton);
+  json.Field("TimerMode", s.TimerMode);
+  json.Field("CountDown", s.CountDown);
+  json.Field("FixedTime", s.FixedTime);
+  json.Field("TimeLimit", s.TimeLimit);
+  json.Field("BackColor", s.BackColor);
+  json.Field("TrayStackCounter", s.TrayStackCounter);
+  json.EndObject();
+}

@@ -76,6 +76,8 @@ std::string JsonQuote(const std::string& value);
 struct TZoduFont;
 struct TZoduTrailer;
 struct TJigInfo;
+struct TJigState;
 void WriteJson(JsonWriter& json, const TZoduFont& font);
 void WriteJson(JsonWriter& json, const TZoduTrailer& trailer);
 void WriteJson(JsonWriter& json, const TJigInfo& info);
+void WriteJson(JsonWriter& json, const TJigState& state);
