@@ -4,11 +4,16 @@
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
+#include "app/aboutjig.h"
 #include "app/main_form.h"
+#include "app/overlay.h"
+#include "app/signals.h"
 #include "app/splash.h"
 
 namespace {
@@ -44,17 +49,30 @@ bool CheckColorDepth() {
 } // namespace
 
 int main(int argc, char** argv) {
+  // The sound library would take the termination signals for itself; the
+  // program ends on them through its own handlers instead.
+  ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Pemberloft Zodu");
   SubstituteFonts();
   if (!CheckColorDepth()) return 0;
 
-  auto* mainForm = new TMainForm(GiftFileName(argc, argv));
+  QPointer<TMainForm> mainForm = new TMainForm(GiftFileName(argc, argv));
   mainForm->setAttribute(Qt::WA_DeleteOnClose);
+  EndOnTerminationSignals(mainForm, [mainForm] {
+    if (mainForm) mainForm->EndOnSignal();
+  });
+  auto game = [mainForm]() -> TJigsaw* { return mainForm ? mainForm->PlayingJigsaw() : nullptr; };
+  mainForm->SetOverlay(new TOverlayForm(mainForm->GetHost(), mainForm, game));
   auto* splash = new TSplashForm(mainForm->GetHost(), mainForm);
   mainForm->SetSplash(splash);
+  mainForm->SetAboutJigsaw(new TAboutJigDlg(mainForm->GetHost(), mainForm, game));
   splash->show();
   mainForm->show();
   splash->raise();
-  return app.exec();
+  const int code = app.exec();
+  // Ended by a signal, the window was never closed: its destruction deletes
+  // the music file.
+  delete mainForm;
+  return code;
 }

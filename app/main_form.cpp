@@ -16,11 +16,16 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <filesystem>
 
+#include "app/aboutjig.h"
 #include "app/board_widget.h"
+#include "app/congrats.h"
+#include "app/overlay.h"
 #include "app/sounds.h"
 #include "app/splash.h"
+#include "app/zoom.h"
 #include "game/commands.h"
 #include "game/jigsaw.h"
 #include "host/forms.h"
@@ -73,6 +78,21 @@ void TMainForm::FormCreate() {
   BuildPopups();
   DefineCommands();
 
+  // A resumed game asks for its saved board size: the window grows or shrinks
+  // by the difference, as far as the screen allows, and the board then takes
+  // the size the window really got.
+  // The window is resized once the engine's work is done, never inside it.
+  FHost.Bind(PaintBox1, "PaintBox1", [this](const ControlState& s) {
+    if (!Playing || (s.Width == PaintBox1->width() && s.Height == PaintBox1->height())) return;
+    QTimer::singleShot(0, this, [this] {
+      const ControlState& box = FHost.Ctl().Get("PaintBox1");
+      QSize wanted = size() + QSize(box.Width - PaintBox1->width(), box.Height - PaintBox1->height());
+      if (QScreen* screen = QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size());
+      resize(wanted.expandedTo(minimumSizeHint()));
+      QTimer::singleShot(0, this, &TMainForm::FormResize);
+    });
+  });
   FHost.Bind(this, "MainForm", [this](const ControlState& s) {
     // The form colour is the board's background: repaint what shows it.
     if (PaintBox1) PaintBox1->update();
@@ -90,6 +110,10 @@ void TMainForm::FormCreate() {
     MediaPlayer1Notify(FHost, *MediaPlayer1, notify);
   };
   FHost.SetSoundPlayer([this](int slot) { PlaySoundSlot(slot, SoundSlots); });
+  // The windows the completion opens, each made for one showing.
+  FHost.SetModalForm("CongratsDlg", [this] { return ShowCongratsDlg(FHost, this); });
+  FHost.SetModalForm("ZoomForm", [this] { return ShowZoomForm(this, *Jigsaw); });
+  FHost.SetPlayWindows({this});
 
   Timer1.setInterval(100);
   connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
@@ -240,6 +264,17 @@ void TMainForm::DefineCommands() {
   FCommands["Sound"] = [this] { SoundClick(FHost, [this](bool on) { Jigsaw->SetSound(on); }); };
   FCommands["Music"] = [this] { MusicClick(FHost, *MediaPlayer1); };
   FCommands["FileExitItem"] = [this] { close(); };
+  FCommands["Restart1"] = [this] { Restart1Click(); };
+  FCommands["Picture"] = [this, &c] {
+    FlipCheck("Picture");
+    if (Playing) ShowPictureWindow(c.Checked("Picture"));
+  };
+  FCommands["Zoompicture"] = [this] {
+    if (Playing) ShowZoomForm(this, *Jigsaw);
+  };
+  FCommands["HelpAboutJigItem"] = [this] {
+    if (FAboutJig) FAboutJig->exec();
+  };
   FCommands["Toolbar"] = [this, &c] {
     FlipCheck("Toolbar");
     c.SetVisible("SpeedBar", c.Checked("Toolbar"));
@@ -347,7 +382,7 @@ void TMainForm::FormResize() {
 void TMainForm::PaintBox1Paint(const gfx::Rect& area) {
   if (!Playing) return;
   try {
-    Jigsaw->PaintBoard(Jigsaw->IsPlaying(), area, [this] { Jigsaw->Recut(JigInfo.Scale); });
+    Jigsaw->PaintBoardArea(area);
   } catch (const std::exception& e) {
     // A paint cannot open a box safely; the error is shown once the paint is over.
     QTimer::singleShot(0, this, [this, text = std::string(e.what())] {
@@ -373,13 +408,12 @@ uint8_t ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
 
 void TMainForm::PaintBox1MouseDown(QMouseEvent* event) {
   if (!Playing) return;
-  // A second button pressed while the first is held is not another press.
-  if ((event->buttons() & Qt::LeftButton) && (event->buttons() & Qt::RightButton)) return;
   TMouseButton button = event->button() == Qt::RightButton    ? mbRight
                         : event->button() == Qt::MiddleButton ? mbMiddle
                                                               : mbLeft;
   QPoint p = event->position().toPoint();
-  RunGuarded([&] { Jigsaw->MouseDown(button, p.x(), p.y(), RightMouseAction); });
+  const uint8_t held = ShiftOf(Qt::NoModifier, event->buttons());
+  RunGuarded([&] { Jigsaw->BoardMouseDown(button, held, p.x(), p.y(), RightMouseAction); });
 }
 
 void TMainForm::PaintBox1MouseMove(QMouseEvent* event) {
@@ -437,19 +471,27 @@ void TMainForm::BuildPopups() {
   actions[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
 }
 
-bool TMainForm::StartJigsaw() {
-  Jigsaw->BuildPuzzle();
-  // Without a saved game to resume, every start lays out a new game.
-  bool resumed = false;
-  Jigsaw->StartNewLayout();
-  Jigsaw->SetState(gsPlaying);
+bool TMainForm::StartJigsaw(bool mayResume) {
   Playing = true;
-  FormResize();
-  PaintBox1->repaint();
+  const bool resumed = Jigsaw->StartJigsaw(mayResume);
+  if (FOverlay) FOverlay->PictureChanged();
+  if (FHost.Ctl().Checked("Picture")) ShowPictureWindow(true);
   return resumed;
 }
 
+void TMainForm::SetOverlay(TOverlayForm* overlay) {
+  FOverlay = overlay;
+  overlay->OnClosed = [this] { FHost.Ctl().SetChecked("Picture", false); };
+  FHost.SetPlayWindows({this, overlay});
+}
+
+void TMainForm::ShowPictureWindow(bool show) {
+  FHost.Ctl().SetVisible("OverlayForm", show);
+  if (show && FOverlay) FOverlay->PictureChanged();
+}
+
 void TMainForm::Timer1Timer() {
+  if (Playing) RunGuarded([this] { Jigsaw->TimerTick(); });
   if (!FFirstTick) return;
   FFirstTick = false;
   Timer1.setInterval(1000);
@@ -459,7 +501,7 @@ void TMainForm::Timer1Timer() {
   bool resumed = false;
   std::exception_ptr failure;
   try {
-    resumed = StartJigsaw();
+    resumed = StartJigsaw(true);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -479,6 +521,13 @@ void TMainForm::Timer1Timer() {
       if (Playing && !failure) {
         FSplash->setWindowFlag(Qt::WindowStaysOnTopHint, false);
         FSplash->exec();
+        if (FEnding) return;
+        // Unticking "Resume game..." throws the resumed game away for a new one.
+        if (resumed && !FHost.Ctl().Checked("SplashForm.SaveResumeBox")) {
+          Jigsaw->DeleteSavedGame();
+          Jigsaw->LoadZodu();
+          StartJigsaw(false);
+        }
       }
     }
   } catch (...) {
@@ -498,8 +547,38 @@ void TMainForm::Timer1Timer() {
   if (AudioDeviceError().empty()) PlayMusic(FHost, *MediaPlayer1);
 }
 
+void TMainForm::Restart1Click() {
+  const Answer answer =
+      FHost.Message(MessageKind::Confirmation, "This will restart the jigsaw from scratch. Are you sure?",
+                    MessageButtons::YesNoCancel);
+  if (answer != Answer::Yes) return;
+  Jigsaw->DeleteSavedGame();
+  Jigsaw.reset();
+  Jigsaw = std::make_unique<TJigsaw>(FHost, FGiftFile);
+  Jigsaw->LoadZodu();
+  StartJigsaw(false);
+}
+
+void TMainForm::EndOnSignal() {
+  if (FEnding) return;
+  FEnding = true;
+  // As a close with "Save game..." ticked, the default, would save; no
+  // window is shown, and the music file goes with the window's destruction.
+  if (Playing) {
+    try {
+      Jigsaw->SaveGame();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+    }
+  }
+  Timer1.stop();
+  Playing = false;
+  // Every event loop ends, the modal windows' too.
+  QCoreApplication::exit(0);
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
-  FormClose();
+  if (!FEnding) FormClose();
   event->accept();
 }
 
@@ -523,6 +602,8 @@ void TMainForm::FormClose() {
           "full-version now!");
     farewell->CenterOnScreen();
     farewell->exec();
+    // Only a started jigsaw has a game to keep.
+    if (Playing && FHost.Ctl().Checked("SplashForm.SaveResumeBox")) Jigsaw->SaveGame();
   } catch (const std::exception& e) {
     ReportError(e);
   }

@@ -15,7 +15,9 @@
 #include "app/qt_text.h"
 #include "app/music.h"
 
+class TAboutJigDlg;
 class TJigsaw;
+class TOverlayForm;
 class TSplashForm;
 class TBoardWidget;
 class QFrame;
@@ -31,8 +33,17 @@ public:
 
   // The start-up splash window, made after the main window and shown at once.
   void SetSplash(TSplashForm* splash) { FSplash = splash; }
+  // The picture window and the about-this-jigsaw window, made by the program
+  // entry in the windows' designed order.
+  void SetOverlay(TOverlayForm* overlay);
+  void SetAboutJigsaw(TAboutJigDlg* aboutJigsaw) { FAboutJig = aboutJigsaw; }
+  // The game being played; nullptr before a jigsaw has started.
+  TJigsaw* PlayingJigsaw() const { return Playing ? Jigsaw.get() : nullptr; }
   QtHost& GetHost() { return FHost; }
   bool IsPlayingJigsaw() const { return Playing; }
+  // A termination signal: the game is kept as a default close keeps it, and
+  // the program ends without showing a window.
+  void EndOnSignal();
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -48,7 +59,12 @@ private:
   void FormDestroy();
   void FormResize();
   void Timer1Timer();
-  bool StartJigsaw();
+  // The engine's start, the window marked playing, the picture window shown
+  // when Options > Picture is checked. True when a saved game was resumed.
+  bool StartJigsaw(bool mayResume);
+  void Restart1Click();
+  // Options > Picture's window shown or hidden while a jigsaw is played.
+  void ShowPictureWindow(bool show);
   void ReportError(const std::exception& error);
   void RunGuarded(const std::function<void()>& action);
   void PaintBox1Paint(const gfx::Rect& area);
@@ -76,6 +92,8 @@ private:
   bool Playing = false;
   bool FFirstTick = true;
   bool FShown = false;
+  // Set once a termination signal ends the program.
+  bool FEnding = false;
   std::vector<std::string> SoundSlots;
   std::unique_ptr<TMusicPlayer> MediaPlayer1;
   int RightMouseAction = 0;
@@ -83,6 +101,8 @@ private:
   int GhostIntensity = 0;
 
   QPointer<TSplashForm> FSplash;
+  QPointer<TOverlayForm> FOverlay;
+  QPointer<TAboutJigDlg> FAboutJig;
   QFrame* FSpeedBar = nullptr;
   TBoardWidget* PaintBox1 = nullptr;
   QFrame* StatusLine = nullptr;

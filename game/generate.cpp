@@ -58,8 +58,7 @@ void TJigsaw::StartNewLayout() {
   Scatter(AllPieces(), Board().InnerRect());
   FJoinPending = false;
   ResizeBoard(Config().BoardWidth, Config().BoardHeight, IsPlaying());
-  // FIXME: the picture window's height follows the picture's proportions
-  // (FitPictureWindow) once the picture windows land.
+  FitPictureWindowHeight();
 }
 
 void TJigsaw::ResumeCut() {
@@ -75,8 +74,7 @@ void TJigsaw::ResumeCut() {
   c.Change("MainForm", [](ControlState& s) { s.Color = static_cast<uint32_t>(JigState.BackColor); });
   ResizeBoard(Config().BoardWidth, Config().BoardHeight, IsPlaying());
   if (!c.Checked("Rotation")) c.SetChecked("Rotation", SetRotation(false, ResumedRotationQuestion));
-  // FIXME: the picture window's height follows the picture's proportions
-  // (FitPictureWindow) once the picture windows land.
+  FitPictureWindowHeight();
 }
 
 void TJigsaw::SetCutOptions(int oddness, int cutStyle) {

@@ -12,6 +12,8 @@
 #include "board/move.h"
 #include "game/zodu_file.h"
 
+struct TSavedGame;
+
 enum GameState : uint8_t { gsNotStarted = 0, gsPlaying = 2 };
 
 // The questions SetRotation asks when rotation goes off with turned pieces:
@@ -38,6 +40,29 @@ public:
   std::string ExtractMusic();
   // Fills the closing splash window from the trailer.
   void SetClosingTexts();
+
+  // The start of a jigsaw on a loaded gift, as the main window's first tick,
+  // a declined resume, a restart and the tools run it: the cut, the saved game
+  // resumed (only when mayResume) or a new layout, the play state, the board
+  // built for the paint box's size and painted at once. True when resumed.
+  bool StartJigsaw(bool mayResume);
+  // What the board's paint event does for an area of the screen.
+  void PaintBoardArea(const gfx::Rect& area);
+
+  // The saved game beside the gift: the gift's path with the extension ".sav".
+  std::string SavedGameName() const;
+  // Writes the saved game whole or not at all (a temporary file in the gift's
+  // folder, synced, renamed over the old one). A failure raises ZoduError
+  // "Your game could not be saved ..." naming the folder and the reason, and
+  // leaves an older save as it was.
+  void SaveGame();
+  // With a saved game that fits the puzzle just built: everything of it
+  // restored and the puzzle cut again from its settings (true). Without one,
+  // or with one that cannot be used (the user is told why), a new layout
+  // (false). Either way the game ends in the play state.
+  bool ResumeOrStart();
+  // Deletes the saved game if there is one.
+  void DeleteSavedGame();
 
   // Decodes the picture and cuts it at 100 % from the gift's settings: grid,
   // the reseeded generator, piece map, the board tray holding every piece,
@@ -75,6 +100,24 @@ public:
   // as a cheat, and rebuilds the board.
   void CheatAllRightWayUp();
 
+  // ==== Play loop, texts and pictures (game/play_loop.cpp, game/pictures.cpp) ====
+  // The main window's once-a-second work while a jigsaw is played: the solved
+  // counter, the clock, the playing time and the completion with its
+  // congratulations and zoom windows. Tolerates being entered again from
+  // those modal windows.
+  void TimerTick();
+  // "You solved all %d pieces in %d minutes and %d seconds" and the cheat suffix.
+  std::string GetSolvedText() const;
+  // The about-this-jigsaw window's texts into its controls ("AboutJigDlg.").
+  void FillAboutJigsaw();
+  // The picture at the current scale stretched over the whole target.
+  void DrawPicture(gfx::Bitmap& target) const;
+  // The picture window's client size ("OverlayForm") snapped to the picture's shape.
+  void FitPictureWindow();
+  // The whole picture, fitted and centred on black (stretched where the
+  // margins would be under 10 %), over the whole target.
+  void DrawZoomPicture(gfx::Bitmap& target) const;
+
   TBox* CurrentTray() const { return FCurrentTray; }
 
   const TZoduTrailer& Trailer() const { return FTrailer; }
@@ -82,6 +125,11 @@ public:
   const gfx::Bitmap& FullPicture() const { return FFullPicture; }
 
 private:
+  // A checked saved game into the records, the pieces, the trays and the options.
+  void ApplySavedGame(const TSavedGame& game);
+  // The picture window keeps its client width and takes the picture's shape.
+  void FitPictureWindowHeight();
+
   // The splash memo, label and size steps shared by the start and close texts.
   void FillSplashTexts(const std::string& text, const std::string& colorName, uint8_t alignment,
                        const TZoduFont& font, bool shrinkFormFirst);
@@ -105,6 +153,10 @@ public:
   // the right button are down, every move, and the left release only.
   // rightMouseAction is the main window's RightMouseAction (1: alternative).
   void MouseDown(TMouseButton button, int x, int y, int rightMouseAction);
+  // A press as the board receives it, with the buttons held (TShiftBits)
+  // after it: a press while both the left and the right button are down is
+  // the second half of a two-button press and is not passed on.
+  void BoardMouseDown(TMouseButton button, uint8_t buttonsHeld, int x, int y, int rightMouseAction);
   void MouseMove(int x, int y);
   void MouseUp(int x, int y);
   // A lifted selection is put back where it lies.

@@ -37,6 +37,12 @@ void TJigsaw::ShowBoardPopup(int x, int y) {
   FHost.Popup(FCurrentTray == &Board() ? "PopupPlay" : "PopupTray", FHost.BoardToScreen({x, y}));
 }
 
+void TJigsaw::BoardMouseDown(TMouseButton button, uint8_t buttonsHeld, int x, int y,
+                             int rightMouseAction) {
+  if ((buttonsHeld & ssLeft) && (buttonsHeld & ssRight)) return;
+  MouseDown(button, x, y, rightMouseAction);
+}
+
 void TJigsaw::MouseDown(TMouseButton button, int x, int y, int rightMouseAction) {
   if (!IsPlaying()) return;
   const TJigConfig& config = Config();

@@ -10,6 +10,7 @@
 #include "game/jigsaw.h"
 #include "gfx/image_io.h"
 #include "host/headless_host.h"
+#include "tool/arguments.h"
 #include "tool/commands.h"
 #include "tool/json.h"
 #include "tool/music_file.h"
@@ -32,20 +33,6 @@ struct CutJob {
   std::string Out;
 };
 
-int NumberIn(const std::string& option, const std::string& text, int low, int high) {
-  size_t used = 0;
-  int value = 0;
-  try {
-    value = std::stoi(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size() || value < low || value > high)
-    throw ZoduError(option + ": expected a whole number from " + std::to_string(low) + " to " +
-                    std::to_string(high) + ", got \"" + text + "\"");
-  return value;
-}
-
 CutJob ParseCutArguments(const ToolArgs& args) {
   CutJob job;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -58,11 +45,11 @@ CutJob ParseCutArguments(const ToolArgs& args) {
     if (i + 1 >= args.size()) throw ZoduError(arg + ": a value is needed");
     const std::string& value = args[++i];
     if (arg == "--scale")
-      job.Scale = NumberIn(arg, value, 1, 1000);
+      job.Scale = NumberOption(arg, value, 1, 1000);
     else if (arg == "--style")
-      job.Style = NumberIn(arg, value, 1, 6);
+      job.Style = NumberOption(arg, value, 1, 6);
     else if (arg == "--oddness")
-      job.Oddness = NumberIn(arg, value, 0, 10);
+      job.Oddness = NumberOption(arg, value, 0, 10);
     else if (arg == "--generator" && (value == "current" || value == "old"))
       job.OldGenerator = value == "old";
     else if (arg == "--generator")

@@ -9,6 +9,7 @@
 #include "game/jigsaw.h"
 #include "gfx/image_io.h"
 #include "host/headless_host.h"
+#include "tool/arguments.h"
 #include "tool/commands.h"
 #include "tool/json.h"
 #include "tool/music_file.h"
@@ -27,24 +28,6 @@ struct NewGameJob {
   std::string Png;
 };
 
-// A side of 1 .. 32767 pixels, the range of the board's 16-bit sizes; 0 for anything else.
-int Side(const std::string& text) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-    return 0;
-  const int value = std::stoi(text);
-  return value <= 32767 ? value : 0;
-}
-
-void ParseBoard(const std::string& value, NewGameJob& job) {
-  const size_t x = value.find('x');
-  if (x != std::string::npos) {
-    job.Width = Side(value.substr(0, x));
-    job.Height = Side(value.substr(x + 1));
-  }
-  if (x == std::string::npos || job.Width == 0 || job.Height == 0)
-    throw ZoduError("--board: expected WxH with sides from 1 to 32767, got \"" + value + "\"");
-}
-
 NewGameJob ParseNewGameArguments(const ToolArgs& args) {
   NewGameJob job;
   bool boardGiven = false;
@@ -58,7 +41,7 @@ NewGameJob ParseNewGameArguments(const ToolArgs& args) {
     if (i + 1 >= args.size()) throw ZoduError(arg + ": a value is needed");
     const std::string& value = args[++i];
     if (arg == "--board") {
-      ParseBoard(value, job);
+      BoardSizeOption(arg, value, job.Width, job.Height);
       boardGiven = true;
     } else if (arg == "--png") {
       job.Png = value;
@@ -120,12 +103,8 @@ int NewGameCommand(const ToolArgs& args) {
   host.Screen().SetSize(job.Width, job.Height);
   TJigsaw jigsaw(host, job.Gift);
   jigsaw.LoadZodu();
-  jigsaw.BuildPuzzle();
-  jigsaw.StartNewLayout();
-  jigsaw.SetState(gsPlaying);
-  // As the main window's start: the board built for its size, then painted.
-  jigsaw.ResizeBoard(job.Width, job.Height, true);
-  jigsaw.RepaintRect({0, 0, job.Width, job.Height});
+  // Always a new layout, whatever saved game lies beside the gift.
+  jigsaw.StartJigsaw(false);
 
   if (!job.Png.empty()) gfx::SavePng(host.Screen(), job.Png);
   std::fputs(NewGameJson(jigsaw).c_str(), stdout);

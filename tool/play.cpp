@@ -1,9 +1,13 @@
-// zodu-tool play GIFT --board WxH [--script FILE|-] [--out DIR]: a scripted
-// session of the real engine against the headless host. The gift is loaded,
-// cut and laid out as a new game on a board of that size; then every script
-// line is one event as the main window would deliver it. `state` lines print
-// the play state as one JSON line each, and a last one follows the script.
-// A line the script language does not know stops the run with its number.
+// zodu-tool play GIFT --board WxH [--resume] [--script FILE|-] [--out DIR]: a
+// scripted session of the real engine against the headless host. The gift is
+// loaded and started as the main window starts it (with --resume its saved
+// game is resumed when there is one; without, a new game is laid out) on a
+// board of that size; then every script line is one event as the main window
+// would deliver it. `state` lines print the play state as one JSON line each,
+// and a last one follows the script. A line the script language does not know
+// stops the run with its number.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +21,7 @@
 #include "game/jigsaw.h"
 #include "gfx/image_io.h"
 #include "host/headless_host.h"
+#include "tool/arguments.h"
 #include "tool/commands.h"
 #include "tool/json.h"
 #include "tool/music_file.h"
@@ -28,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* PlayUsage =
-    "usage: zodu-tool play GIFT --board WxH [--script FILE|-] [--out DIR]";
+    "usage: zodu-tool play GIFT --board WxH [--resume] [--script FILE|-] [--out DIR]";
 
 struct PlayJob {
   std::string Gift;
@@ -36,20 +41,9 @@ struct PlayJob {
   int Height = 0;
   std::string Script; // "" for none, "-" for standard input
   std::string Out;
+  bool Resume = false;
 };
 
-// A whole number of at most five digits, -1 for anything else.
-int Number(const std::string& text) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-    return -1;
-  return std::stoi(text);
-}
-
-// A side of 1 .. 32767 pixels, the range of the board's 16-bit sizes; 0 for anything else.
-int Side(const std::string& text) {
-  const int value = Number(text);
-  return value >= 1 && value <= 32767 ? value : 0;
-}
 
 PlayJob ParsePlayArguments(const ToolArgs& args) {
   PlayJob job;
@@ -60,16 +54,14 @@ PlayJob ParsePlayArguments(const ToolArgs& args) {
       job.Gift = arg;
       continue;
     }
+    if (arg == "--resume") {
+      job.Resume = true;
+      continue;
+    }
     if (i + 1 >= args.size()) throw ZoduError(arg + ": a value is needed");
     const std::string& value = args[++i];
     if (arg == "--board") {
-      const size_t x = value.find('x');
-      if (x != std::string::npos) {
-        job.Width = Side(value.substr(0, x));
-        job.Height = Side(value.substr(x + 1));
-      }
-      if (job.Width == 0 || job.Height == 0)
-        throw ZoduError("--board: expected WxH with sides from 1 to 32767, got \"" + value + "\"");
+      BoardSizeOption(arg, value, job.Width, job.Height);
     } else if (arg == "--script") {
       job.Script = value;
     } else if (arg == "--out") {
@@ -92,6 +84,13 @@ public:
     return Raw(key, std::to_string(value));
   }
   JsonLine& Field(const std::string& key, bool value) { return Raw(key, value ? "true" : "false"); }
+  // 17 significant digits read back exactly; what is not finite is null.
+  JsonLine& Field(const std::string& key, double value) {
+    if (!std::isfinite(value)) return Raw(key, "null");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return Raw(key, text);
+  }
   JsonLine& Field(const std::string& key, const std::string& value) {
     return Raw(key, JsonQuote(value));
   }
@@ -118,13 +117,11 @@ public:
     // The board is the paint box, sized before the game object reads it.
     SetBoardSize(job.Width, job.Height);
     FHost.RunCommand = [this](const std::string& item) { RunBoardCommand(FJigsaw, item); };
+    // The session's window is the active one: the play clock runs.
+    FHost.PlayWindowActive = true;
     FJigsaw.LoadZodu();
-    FJigsaw.BuildPuzzle();
-    FJigsaw.StartNewLayout();
-    FJigsaw.SetState(gsPlaying);
-    // As the main window's start: the board built for its size, then painted.
-    FJigsaw.ResizeBoard(job.Width, job.Height, true);
-    FJigsaw.RepaintRect({0, 0, job.Width, job.Height});
+    FJigsaw.StartJigsaw(job.Resume);
+    FollowBoardSize();
     Paint();
   }
 
@@ -145,11 +142,18 @@ public:
 
   std::string State() {
     JsonLine json;
+    const Controls& c = FHost.Ctl();
     json.Field("SolvedCount", JigInfo.SolvedCount)
         .Field("PieceCount", JigInfo.PieceCount)
         .Field("CheatCount", JigInfo.CheatCount)
+        .Field("AutoSolveUsed", JigInfo.AutoSolveUsed)
         .Field("Seconds", JigInfo.Seconds)
         .Field("Solved", JigInfo.Solved)
+        .Field("SolvedText", FJigsaw.GetSolvedText())
+        .Field("TimerText", c.Get("TimerStatus").Caption)
+        .Field("CounterText", c.Get("SolvedStatus").Caption)
+        .Field("BoardWidth", c.Get("PaintBox1").Width)
+        .Field("BoardHeight", c.Get("PaintBox1").Height)
         .Field("DragState", static_cast<int>(FJigsaw.DragState()))
         .Field("NextGroupId", JigInfo.NextGroupId)
         .Field("status", FHost.Ctl().Get("StatusLine").Caption);
@@ -161,6 +165,27 @@ public:
     FMessagesShown = FHost.Messages.size();
     json.Raw("sounds", JsonArray(sounds, [](int s) { return std::to_string(s); }));
     json.Raw("messages", JsonArray(messages, [](const std::string& m) { return JsonQuote(m); }));
+    const std::vector<std::string> forms(FHost.ModalForms.begin() + static_cast<long>(FFormsShown),
+                                         FHost.ModalForms.end());
+    FFormsShown = FHost.ModalForms.size();
+    json.Raw("forms", JsonArray(forms, [](const std::string& f) { return JsonQuote(f); }));
+    std::vector<const TBox*> trays;
+    for (int k = 0; k < FJigsaw.TrayCount(); ++k)
+      trays.push_back(&FJigsaw.Tray(k));
+    json.Raw("trays", JsonArray(trays, [](const TBox* t) {
+               return JsonLine()
+                   .Field("Number", t->FNumber)
+                   .Field("Left", t->FLeft)
+                   .Field("Top", t->FTop)
+                   .Field("Width", t->FWidth)
+                   .Field("Height", t->FHeight)
+                   .Field("Stamp", t->FStamp)
+                   .Field("Color", t->FColor)
+                   .Field("Open", t->FOpen)
+                   .Field("Description", t->FDescription)
+                   .Field("Pieces", t->PieceCount())
+                   .Text();
+             }));
     std::vector<const TFormPiece*> pieces;
     for (int k = 0; k < FJigsaw.PieceTotal(); ++k)
       pieces.push_back(&FJigsaw.Piece(k));
@@ -177,6 +202,8 @@ public:
                    .Field("Placed", p->Placed)
                    .Field("Surrounded", p->Surrounded)
                    .Field("Tray", p->Tray)
+                   .Field("RelX", p->RelX)
+                   .Field("RelY", p->RelY)
                    .Field("Hidden", p->Hidden)
                    .Text();
              }));
@@ -208,10 +235,9 @@ private:
   bool Point(const std::vector<std::string>& w, size_t at, gfx::Point& p) const {
     if (w.size() < at + 2) return false;
     auto coordinate = [](const std::string& text, int& value) {
-      const bool negative = text.starts_with("-");
-      const int n = Number(negative ? text.substr(1) : text);
-      value = negative ? -n : n;
-      return n >= 0;
+      const std::optional<int> n = WholeNumber(text, -99999, 99999);
+      value = n.value_or(0);
+      return n.has_value();
     };
     return coordinate(w[at], p.X) && coordinate(w[at + 1], p.Y);
   }
@@ -237,12 +263,13 @@ private:
         button = mbMiddle;
       else
         return false;
-      // A press while the other of the left and right buttons is down is
-      // not passed on; only the left button is held until its release.
-      const bool both = button == mbRight && FLeftHeld;
+      // Only the left button is held until its release; a right press is
+      // over at once.
+      const uint8_t held = static_cast<uint8_t>((FLeftHeld || button == mbLeft ? ssLeft : 0) |
+                                                (button == mbRight ? ssRight : 0));
       if (button == mbLeft) FLeftHeld = true;
       SetKeys(shift, ctrl);
-      if (!both) FJigsaw.MouseDown(button, p.X, p.Y, 0);
+      FJigsaw.BoardMouseDown(button, held, p.X, p.Y, 0);
       return true;
     }
     if (verb == "move") {
@@ -291,18 +318,29 @@ private:
       return true;
     }
     if (verb == "tick") {
-      const int n = w.size() == 1 ? 1 : (w.size() == 2 ? Number(w[1]) : -1);
-      // FIXME: each tick runs the play loop's TimerTick (the solved counter,
-      // the clock and the completion check) once the game object has it; the
-      // main window's timer has nothing else to run in play.
-      return n >= 0;
+      const std::optional<int> n = w.size() == 1 ? 1 : (w.size() == 2 ? WholeNumber(w[1], 0, 99999) : std::nullopt);
+      if (!n) return false;
+      for (int k = 0; k < *n; ++k) FJigsaw.TimerTick();
+      return true;
+    }
+    if (verb == "save") {
+      if (w.size() != 1) return false;
+      // As the close reports it: in a message box.
+      try {
+        FJigsaw.SaveGame();
+      } catch (const ZoduError& e) {
+        FHost.Message(MessageKind::Error, e.what(), MessageButtons::Ok);
+      }
+      return true;
     }
     if (verb == "resize") {
-      const int width = w.size() == 3 ? Side(w[1]) : 0, height = w.size() == 3 ? Side(w[2]) : 0;
-      if (width == 0 || height == 0) return false;
-      SetBoardSize(width, height);
-      FJigsaw.ResizeBoard(width, height, true);
-      FHost.Invalidate({0, 0, width, height});
+      if (w.size() != 3) return false;
+      const std::optional<int> width = WholeNumber(w[1], 1, MaxToolBoardSide);
+      const std::optional<int> height = WholeNumber(w[2], 1, MaxToolBoardSide);
+      if (!width || !height) return false;
+      SetBoardSize(*width, *height);
+      FJigsaw.ResizeBoard(*width, *height, true);
+      FHost.Invalidate({0, 0, *width, *height});
       return true;
     }
     if (verb == "state") {
@@ -337,7 +375,20 @@ private:
     const gfx::Rect area = FHost.InvalidRect;
     FHost.InvalidRect = {};
     if (area.IsEmpty()) return;
-    FJigsaw.PaintBoard(true, area, [this] { FJigsaw.Recut(JigInfo.Scale); });
+    FJigsaw.PaintBoardArea(area);
+  }
+
+  // A resumed game asks for its saved board size: the session's window takes
+  // it, as far as the screen the tool stands in for allows, and the board is
+  // built for the size it got, as the main window's resize does.
+  void FollowBoardSize() {
+    const ControlState& box = FHost.Ctl().Get("PaintBox1");
+    const int width = std::clamp(box.Width, 1, MaxToolBoardSide);
+    const int height = std::clamp(box.Height, 1, MaxToolBoardSide);
+    if (width == FHost.Screen().Width() && height == FHost.Screen().Height()) return;
+    SetBoardSize(width, height);
+    FJigsaw.ResizeBoard(width, height, true);
+    FHost.Invalidate({0, 0, width, height});
   }
 
   HeadlessHost FHost;
@@ -347,7 +398,7 @@ private:
   bool FLeftHeld = false;
   bool FShiftKey = false, FCtrlKey = false;
   uint8_t FLastShift = 0;
-  size_t FSoundsShown = 0, FMessagesShown = 0;
+  size_t FSoundsShown = 0, FMessagesShown = 0, FFormsShown = 0;
 };
 
 } // namespace

@@ -27,6 +27,7 @@ struct GiftSpec {
   int32_t Seed = 4242;
   int CutStyle = 1;
   int Oddness = 1;
+  std::string Picture = "coffee.jpg"; // in assets/
 };
 
 // The game object with the layers' protected state the tests look at.
@@ -71,7 +72,7 @@ protected:
 
   // A player stand-in, the sample picture (600 x 400) and the trailer.
   std::filesystem::path MakeGift(const GiftSpec& settings) {
-    std::ifstream jpegFile(std::filesystem::path(ZODU_SOURCE_DIR) / "assets" / "coffee.jpg",
+    std::ifstream jpegFile(std::filesystem::path(ZODU_SOURCE_DIR) / "assets" / settings.Picture,
                            std::ios::binary);
     const std::vector<uint8_t> jpeg{std::istreambuf_iterator<char>(jpegFile),
                                     std::istreambuf_iterator<char>()};
@@ -110,15 +111,10 @@ protected:
     return *Jigsaw;
   }
 
-  // The start of a jigsaw with no saved game: cut, new layout, play, board.
+  // The start of a jigsaw as the main window makes it, laying out a new game.
   TestJigsaw& StartNewGame(const GiftSpec& settings = {}) {
     TestJigsaw& j = Load(settings);
-    j.BuildPuzzle();
-    j.StartNewLayout();
-    j.SetState(gsPlaying);
-    const ControlState& box = Host.Ctl().Get("PaintBox1");
-    j.ResizeBoard(box.Width, box.Height, true);
-    j.RepaintRect({0, 0, box.Width, box.Height});
+    j.StartJigsaw(false);
     return j;
   }
 

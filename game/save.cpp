@@ -1,0 +1,240 @@
+// The start of a jigsaw and its saved game: the one start sequence every
+// shell runs, the atomic writer of the file beside the gift, and the resume
+// that checks a whole file against the puzzle just built before it applies
+// anything, so a damaged save gives a message and a new game, never half a board.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "game/jigsaw.h"
+#include "game/saved_game.h"
+#include "host/host.h"
+#include "util/error.h"
+#include "util/jiginfo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The largest file a saved game of 65535 pieces and trays can be.
+constexpr uint64_t MaxSavedGameSize = JigInfoSize + JigStateSize +
+                                      65535ull * (PieceRecordASize + PieceRecordBSize + PieceRecordCSize) +
+                                      65535ull * SavedTrayRecordSize + SavedOptionsSize;
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+// The whole file, or ZoduError with the reason. A FIFO or device in the
+// save's place is refused without blocking on it.
+std::vector<uint8_t> ReadSavedFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw ZoduError(SystemReason(errno));
+  struct stat info {};
+  std::vector<uint8_t> bytes;
+  try {
+    if (::fstat(fd, &info) != 0) throw ZoduError(SystemReason(errno));
+    if (!S_ISREG(info.st_mode)) throw ZoduError("it is not a regular file");
+    if (static_cast<uint64_t>(info.st_size) > MaxSavedGameSize) throw ZoduError("the file is too large");
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw ZoduError(SystemReason(errno));
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// Writes bytes to a new temporary file in the target's folder, flushes it to
+// the disk and renames it over target, so a crash at any moment leaves either
+// the old file or the new one, whole. On failure the temporary file goes and
+// target is untouched.
+void WriteFileAtomically(const fs::path& target, const std::vector<uint8_t>& bytes) {
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  auto failed = [&](int error) {
+    return ZoduError("Your game could not be saved in the folder \"" + folder.string() + "\": " +
+                     SystemReason(error));
+  };
+  std::string name = (folder / (target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) throw failed(errno);
+  int error = 0;
+  for (size_t done = 0; done < bytes.size() && error == 0;) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      error = errno;
+    else
+      done += static_cast<size_t>(n);
+  }
+  if (error == 0 && ::fchmod(fd, 0644) != 0) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(name.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(name.c_str());
+    throw failed(error);
+  }
+  // The rename itself reaches the disk with the folder's entry.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+} // namespace
+
+bool TJigsaw::StartJigsaw(bool mayResume) {
+  BuildPuzzle();
+  bool resumed = false;
+  if (mayResume) {
+    resumed = ResumeOrStart();
+  } else {
+    StartNewLayout();
+    SetState(gsPlaying);
+  }
+  // The board is built for the paint box as it is now (a resumed game may
+  // have asked for its saved size) and painted before anything else shows.
+  const ControlState& box = FHost.Ctl().Get("PaintBox1");
+  ResizeBoard(box.Width, box.Height, true);
+  RepaintRect({0, 0, box.Width, box.Height});
+  FHost.UpdateNow("PaintBox1");
+  return resumed;
+}
+
+void TJigsaw::PaintBoardArea(const gfx::Rect& area) {
+  PaintBoard(IsPlaying(), area, [this] { Recut(JigInfo.Scale); });
+}
+
+std::string TJigsaw::SavedGameName() const {
+  return fs::path(FZoduFileName).replace_extension(".sav").string();
+}
+
+void TJigsaw::SaveGame() {
+  JigState.BackColor = static_cast<int32_t>(FHost.Ctl().Get("MainForm").Color);
+  JigState.TrayCount = static_cast<uint16_t>(TrayCount());
+
+  TSavedGame game;
+  game.Info = JigInfo;
+  game.HasState = true;
+  game.State = JigState;
+  for (int k = 0; k < PieceTotal(); ++k) {
+    const TFormPiece& p = Piece(k);
+    TSavedPiece s;
+    s.HomeX = static_cast<int16_t>(p.HomeX);
+    s.HomeY = static_cast<int16_t>(p.HomeY);
+    s.Width = p.Width;
+    s.Height = p.Height;
+    s.ColorKey = static_cast<uint32_t>(p.ColorKey);
+    s.RelX = p.RelX;
+    s.RelY = p.RelY;
+    s.Group = p.Group;
+    s.RandomKey = p.RandomKey;
+    s.Rotation = p.Rotation;
+    s.Joined = p.Joined;
+    s.Surrounded = p.Surrounded;
+    s.Placed = p.Placed;
+    s.Tray = static_cast<uint16_t>(p.Tray);
+    game.Pieces.push_back(s);
+  }
+  game.TrayRecords = SaveTrays();
+  Config().SaveToFile(game.Options);
+  WriteFileAtomically(SavedGameName(), EncodeSavedGame(game));
+}
+
+bool TJigsaw::ResumeOrStart() {
+  const std::string name = SavedGameName();
+  std::error_code missing;
+  if (!fs::exists(fs::symlink_status(name, missing)) || missing) {
+    StartNewLayout();
+    SetState(gsPlaying);
+    return false;
+  }
+
+  const TJigInfo giftInfo = JigInfo;
+  const TJigState giftState = JigState;
+  auto startNewGame = [&](const std::string& reason) {
+    JigInfo = giftInfo;
+    JigState = giftState;
+    FHost.Message(MessageKind::Error,
+                  "The saved game " + fs::path(name).filename().string() +
+                      " could not be read and a new game was started: " + reason,
+                  MessageButtons::Ok);
+  };
+
+  TSavedGame game;
+  try {
+    game = ParseSavedGame(ReadSavedFile(name));
+    CheckSavedGameFits(game, {JigInfo.PieceCount, JigInfo.Columns, JigInfo.Rows, JigInfo.PictureWidth,
+                              JigInfo.PictureHeight});
+  } catch (const ZoduError& e) {
+    startNewGame(e.what());
+    StartNewLayout();
+    SetState(gsPlaying);
+    return false;
+  }
+
+  try {
+    ApplySavedGame(game);
+    SetState(gsPlaying);
+    ResumeCut();
+    SetState(gsPlaying);
+  } catch (const ZoduError& e) {
+    // The file was sound but its cut could not be made: the gift's own
+    // puzzle is built again from scratch.
+    startNewGame(e.what());
+    BuildPuzzle();
+    StartNewLayout();
+    SetState(gsPlaying);
+    return false;
+  }
+  return true;
+}
+
+void TJigsaw::ApplySavedGame(const TSavedGame& game) {
+  JigInfo = game.Info;
+  if (game.HasState)
+    JigState = game.State;
+  else
+    ResetJigState(static_cast<int32_t>(FHost.Ctl().Get("MainForm").Color));
+  for (int k = 0; k < PieceTotal(); ++k) {
+    const TSavedPiece& s = game.Pieces[static_cast<size_t>(k)];
+    TFormPiece& p = Piece(k);
+    p.HomeX = s.HomeX;
+    p.HomeY = s.HomeY;
+    p.Width = s.Width;
+    p.Height = s.Height;
+    p.ColorKey = static_cast<int32_t>(s.ColorKey);
+    p.RelX = s.RelX;
+    p.RelY = s.RelY;
+    p.Group = s.Group;
+    p.RandomKey = s.RandomKey;
+    p.Rotation = s.Rotation;
+    p.Joined = s.Joined;
+    p.Surrounded = s.Surrounded;
+    p.Placed = s.Placed;
+    p.Tray = s.Tray;
+    // The cut applies the turn again to an upright piece.
+    if (p.Rotation == 1 || p.Rotation == 3) std::swap(p.Width, p.Height);
+  }
+  LoadTrays(game.TrayRecords);
+  Config().LoadFromFile(game.Options);
+}
+
+void TJigsaw::DeleteSavedGame() {
+  // FIXME: a running auto-solve is stopped first, once auto-solve lands.
+  std::error_code ignored;
+  fs::remove(SavedGameName(), ignored);
+}

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The life of one jigsaw in the real window, as a user lives it: a four-piece
+# gift is started, arranged and one join made by dragging; closing with
+# "Save game..." ticked writes the saved game. The next start resumes it
+# behind "Resume game...", and the board shows exactly what zodu-tool play
+# --resume shows. A join more, then SIGTERM: the player ends on its own and
+# its save resumes with that join. The last start solves the puzzle by
+# dragging: the congratulations and then the whole picture appear.
+# Arguments: PLAYER TOOL SHOT_DIR (the zodu player and zodu-tool).
+player=$(realpath "$1")
+tool=$(realpath "$2")
+shots=$(realpath -m "$3")
+source "$(dirname "$0")/xvfb_session.sh"
+source_dir=$(realpath "$(dirname "$0")/../..")
+mkdir -p "$shots"
+
+gift="$WORK/four"
+"$tool" make --player "$player" --picture "$source_dir/assets/coffee.jpg" --back-color '$C08040' \
+  --pieces 4 -o "$gift" >/dev/null || fail "the gift was not made"
+save="$WORK/four.sav"
+
+start_xvfb
+cd "$WORK"
+
+# start_player: starts the gift and waits for its main window ($main, $pid).
+start_player() {
+  "$gift" >>"$WORK/player.log" 2>&1 &
+  pid=$!
+  PIDS+=($pid)
+  main=$(wait_main_window)
+  sleep 2 # the cut and the first paint, behind the welcome window
+}
+
+activate() { xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"; }
+
+# drag FROM_X FROM_Y TO_X TO_Y: a left drag on the board in steps, as a hand makes it.
+drag() {
+  xdotool mousemove --window "$main" "$1" $(($2 + top))
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$main" $(($1 + ($3 - $1) * step / 6)) $(($2 + top + ($4 - $2) * step / 6))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.5
+}
+
+# tool_state SCRIPT [--resume]: the last state line of zodu-tool play after SCRIPT.
+tool_state() {
+  printf '%b' "$1" | "$tool" play "$gift" --board "${board_w}x$board_h" ${2:-} --script - | tail -n 1
+}
+field() { # field STATE INDEX NAME: a number of piece INDEX
+  echo "$1" | grep -o "{\"Index\":$2,[^}]*}" | grep -o "\"$3\":-\?[0-9]*" | cut -d: -f2
+}
+home() { # home INDEX NAME: HomeX or HomeY of piece INDEX
+  awk -v k="$1" -v key="\"$2\":" '$1 == "\"Index\":" && $2 == k"," {found = 1}
+    found && $1 == key {sub(",", "", $2); print $2; exit}' "$WORK/cut/cut.json"
+}
+# join_move STATE K: the drag that puts piece K against piece 0, as "fx fy tx ty".
+join_move() {
+  local x y w h
+  x=$(field "$1" "$2" Left); y=$(field "$1" "$2" Top); w=$(field "$1" "$2" Width); h=$(field "$1" "$2" Height)
+  local fit_x=$(($(field "$1" 0 Left) + $(home "$2" HomeX) - $(home 0 HomeX) + 2))
+  local fit_y=$(($(field "$1" 0 Top) + $(home "$2" HomeY) - $(home 0 HomeY) + 1))
+  local fx=$((x + w / 2)) fy=$((y + h / 2))
+  echo "$fx $fy $((fx + fit_x - x)) $((fy + fit_y - y))"
+}
+board_shot() { # board_shot NAME: the board part of the main window
+  import -window "$main" "$shots/$1.png"
+  convert "$shots/$1.png" -crop "${board_w}x$board_h+0+$top" +repage "$WORK/$1_board.png"
+}
+same_board() { # same_board NAME TOOL_PNG WHAT
+  local differ
+  differ=$(compare -metric AE "$WORK/$1_board.png" "$2" "$shots/$1_diff.png" 2>&1) || true
+  [ "$differ" = "0" ] || fail "$3: the board differs from the tool's in $differ pixels (see $shots/$1_diff.png)"
+}
+"$tool" cut "$gift" --out "$WORK/cut" >/dev/null
+
+# 1. A new game: arranged in a grid, the board found by matching the tool's grid, one join.
+start_player
+xdotool key --clearmodifiers Return # Play
+sleep 1
+activate
+xdotool key --clearmodifiers alt+t
+sleep 0.5
+xdotool key --clearmodifiers g # Arrange in Grid
+sleep 1.5
+import -window "$main" "$shots/save_grid.png"
+read -r window_w window_h < <(identify -format '%w %h\n' "$shots/save_grid.png")
+top=""
+for y in $(seq 40 90); do
+  h=$((window_h - 28 - y))
+  printf 'cmd ArrangeInGrid\nscreenshot grid.png\n' |
+    "$tool" play "$gift" --board "${window_w}x$h" --script - --out "$WORK/try$y" >/dev/null
+  convert "$shots/save_grid.png" -crop "${window_w}x$h+0+$y" +repage "$WORK/board$y.png"
+  if [ "$(compare -metric AE "$WORK/board$y.png" "$WORK/try$y/grid.png" null: 2>&1)" = "0" ]; then
+    top=$y
+    break
+  fi
+done
+[ -n "$top" ] || fail "the arranged board matches no board of zodu-tool play"
+board_w=$window_w
+board_h=$((window_h - 28 - top))
+
+script='cmd ArrangeInGrid\n'
+read -r fx fy tx ty < <(join_move "$(tool_state "$script")" 1)
+drag "$fx" "$fy" "$tx" "$ty"
+script+="down left $fx $fy\nmove $tx $ty\nup $tx $ty\n"
+[[ "$(tool_state "$script")" == *'"SolvedCount":2,'* ]] || fail "the tool's drag of piece 1 joined nothing"
+sleep 2 # the clock runs
+activate
+xdotool key --clearmodifiers alt+f
+sleep 0.5
+xdotool key --clearmodifiers x # File > Exit
+sleep 1.5
+screenshot "$shots/save_farewell.png"
+xdotool key --clearmodifiers Escape # Close, with "Save game..." ticked
+wait_gone "$pid" 10 || fail "the player did not end after the farewell window"
+[ -f "$save" ] || fail "closing with Save game ticked wrote no saved game"
+info=$("$tool" info "$save") || fail "zodu-tool info cannot read the saved game"
+echo "$info" | tr -d ' \n' | grep -q '"SolvedCount":2,' || fail "the saved game does not hold the join"
+if ls "$WORK"/*.sav.* >/dev/null 2>&1; then fail "a temporary file of the save was left behind"; fi
+
+# 2. The next start resumes behind "Resume game...": the board is the tool's resumed board.
+start_player
+screenshot "$shots/save_resume_offer.png"
+xdotool key --clearmodifiers Return # Play
+sleep 1.5
+board_shot save_resumed
+printf 'screenshot resumed.png\n' |
+  "$tool" play "$gift" --board "${board_w}x$board_h" --resume --script - --out "$WORK/expected" >/dev/null
+same_board save_resumed "$WORK/expected/resumed.png" "the resumed game"
+
+# A join more, then SIGTERM: the player ends by itself, no window, the save holds the join.
+resumed=$(tool_state '' --resume)
+read -r fx fy tx ty < <(join_move "$resumed" 2)
+drag "$fx" "$fy" "$tx" "$ty"
+script2="down left $fx $fy\nmove $tx $ty\nup $tx $ty\n"
+[[ "$(tool_state "$script2" --resume)" == *'"SolvedCount":3,'* ]] || fail "the tool's drag of piece 2 joined nothing"
+kill -TERM "$pid"
+wait_gone "$pid" 10 || fail "the player did not end on SIGTERM"
+"$tool" info "$save" | tr -d ' \n' | grep -q '"SolvedCount":3,' || fail "SIGTERM did not save the game"
+if ls "$WORK"/jig*.mid >/dev/null 2>&1; then fail "the music file was left behind at SIGTERM"; fi
+
+# 3. The last join by dragging: the congratulations, then the whole picture.
+start_player
+xdotool key --clearmodifiers Return
+sleep 1.5
+read -r fx fy tx ty < <(join_move "$(tool_state '' --resume)" 3)
+drag "$fx" "$fy" "$tx" "$ty"
+congrats=$(wait_window "You solved it!" 5) || fail "no congratulations after the last join"
+sleep 0.5
+screenshot "$shots/save_congrats.png"
+xdotool key --clearmodifiers Return # OK
+sleep 1.5
+screenshot "$shots/save_zoom.png"
+# The zoom window covers the screen: the screen's middle shows the picture, not the board colour.
+zoom_pixel=$(convert "$shots/save_zoom.png" -format '%[pixel:p{512,384}]' info:)
+[ "$zoom_pixel" != "srgb(64,128,192)" ] || fail "no zoom picture after the congratulations"
+xdotool click 1
+sleep 1
+board_shot save_solved
+activate
+xdotool key --clearmodifiers alt+f
+sleep 0.5
+xdotool key --clearmodifiers x
+sleep 1.5
+xdotool key --clearmodifiers Escape
+wait_gone "$pid" 10 || fail "the player did not end after the farewell window"
+"$tool" info "$save" | tr -d ' \n' | grep -q '"Solved":true' || fail "the solved game was not saved as solved"
+echo "ok: saved, resumed, kept on SIGTERM, solved with congratulations (board ${board_w}x$board_h at y $top)"

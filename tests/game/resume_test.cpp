@@ -1,0 +1,303 @@
+// The saved game through the game object: save, resume as the next start
+// does, save again; trays restored with their pieces; damaged saves giving
+// their message and a new game; a save killed half-way.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "generate_fixture.h"
+#include "game/saved_game.h"
+#include "util/error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What a resume must give back: every piece's place, group, turn and tray,
+// the trays, the records and the options.
+struct GameRecord {
+  TJigInfo Info;
+  TJigState State;
+  std::vector<std::vector<int64_t>> Pieces;
+  std::vector<std::vector<int64_t>> Trays;
+  std::vector<bool> Options;
+  int BoardWidth = 0, BoardHeight = 0;
+
+  static GameRecord Of(TJigsaw& j, const Controls& c) {
+    GameRecord r{JigInfo, JigState, {}, {}, {}, c.Get("PaintBox1").Width, c.Get("PaintBox1").Height};
+    for (int k = 0; k < j.PieceTotal(); ++k) {
+      const TFormPiece& p = j.Piece(k);
+      r.Pieces.push_back({p.Tray, p.Left, p.Top, p.Width, p.Height, p.Group, p.Rotation, p.Joined,
+                          p.Placed, p.Surrounded, p.RandomKey, p.ColorKey});
+    }
+    for (int k = 0; k < j.TrayCount(); ++k) {
+      const TBox& t = j.Tray(k);
+      r.Trays.push_back({t.FNumber, t.FLeft, t.FTop, t.FWidth, t.FHeight, t.FStamp, t.FColor, t.FOpen,
+                         t.PieceCount()});
+    }
+    for (const char* item : {"Shadows", "Rotation", "AllowCheating", "Sound", "Music"})
+      r.Options.push_back(c.Checked(item));
+    return r;
+  }
+  // Part by part, so that a failure names what differs.
+  void ExpectEqual(const GameRecord& expected) const {
+    EXPECT_EQ(Pieces, expected.Pieces);
+    EXPECT_EQ(Trays, expected.Trays);
+    EXPECT_EQ(EncodeJigInfo(Info), EncodeJigInfo(expected.Info));
+    EXPECT_EQ(EncodeJigState(State), EncodeJigState(expected.State));
+    EXPECT_EQ(Options, expected.Options);
+    EXPECT_EQ(BoardWidth, expected.BoardWidth);
+    EXPECT_EQ(BoardHeight, expected.BoardHeight);
+  }
+};
+
+class ResumeTest : public GameTest {
+protected:
+  fs::path SaveFile() const { return Dir / "gift.sav"; }
+
+  // The next start of the player: a new game object on the same gift,
+  // program-wide records as a new process has them, resumed if it can be.
+  bool StartAgain(const GiftSpec& settings = {}) {
+    Jigsaw.reset();
+    ResetJigRecords();
+    ResetRandom();
+    Jigsaw = std::make_unique<TestJigsaw>(Host, (Dir / "gift.exe").string());
+    MakeGift(settings);
+    Jigsaw->LoadZodu();
+    Host.Messages.clear();
+    return Jigsaw->StartJigsaw(true);
+  }
+
+  // A game with groups, turns, time and cheats on it.
+  TestJigsaw& PlayedGame() {
+    TestJigsaw& j = StartNewGame({.Pieces = 20, .Rotation = true});
+    gfx::Rect area;
+    // Scattered at random turns: piece 1 is turned like piece 0 before they join.
+    j.RotateGroup(j.Piece(1), (4 + j.Piece(0).Rotation - j.Piece(1).Rotation) % 4, false);
+    j.JoinPieces(j.Piece(0), j.Piece(1), area);
+    j.RotateGroup(j.Piece(0), 2, false); // the group turns as a whole
+    j.UpdateRelativePositions(j.Board());
+    JigInfo.Seconds = 77;
+    JigInfo.CheatCount = 3;
+    Host.Ctl().SetChecked("Shadows", false);
+    j.SetShadows(false);
+    EXPECT_EQ(j.Piece(1).Rotation, j.Piece(0).Rotation);
+    int turned = 0;
+    for (int k = 0; k < j.PieceTotal(); ++k) turned += j.Piece(k).Rotation != 0;
+    EXPECT_GE(turned, 3);
+    return j;
+  }
+
+  // Three trays holding pieces 2 to 5, as a saved game brings them.
+  void AddTrays(TestJigsaw& j) {
+    std::vector<uint8_t> records(3 * SavedTrayRecordSize, 0);
+    const int numbers[] = {5, 7, 9};
+    for (int k = 0; k < 3; ++k) {
+      std::span<uint8_t> r(records.data() + k * SavedTrayRecordSize, SavedTrayRecordSize);
+      record::PutU16(r, 0, static_cast<uint16_t>(numbers[k]));
+      record::PutI16(r, 2, static_cast<int16_t>(40 + 60 * k));
+      record::PutI16(r, 4, static_cast<int16_t>(30 + 20 * k));
+      record::PutU16(r, 6, 220);
+      record::PutU16(r, 8, 170);
+      record::PutI32(r, 10, 10 + k);
+      record::PutU32(r, 14, 0x00C080FF);
+      record::PutBool(r, 18, k != 1);
+      record::PutShortString(r, 19, 128, "tray " + std::to_string(numbers[k]));
+    }
+    j.Piece(2).Tray = j.Piece(3).Tray = 5;
+    j.Piece(4).Tray = 7;
+    j.Piece(5).Tray = 9;
+      j.LoadTrays(records);
+    JigState.TrayStackCounter = 12;
+    // As a drop leaves them: inside their trays, their relative places stored.
+    for (int k = 1; k < j.TrayCount(); ++k) {
+      j.FitPiecesInTray(j.Tray(k));
+      j.UpdateRelativePositions(j.Tray(k));
+    }
+  }
+};
+
+TEST_F(ResumeTest, ASavedGameResumesWholeAndSavesTheSameBytes) {
+  TestJigsaw& j = PlayedGame();
+  j.SaveGame();
+  const GameRecord before = GameRecord::Of(j, Host.Ctl());
+  const std::vector<uint8_t> first = ReadBytes(SaveFile());
+  EXPECT_EQ(first.size(), 4510u + 36u * JigInfo.PieceCount);
+
+  Host.Ctl().SetChecked("Shadows", true); // the save's options win over the menus
+  ASSERT_TRUE(StartAgain({.Pieces = 20, .Rotation = true}));
+  EXPECT_TRUE(Host.Messages.empty()) << Host.Messages.front();
+  GameRecord::Of(*Jigsaw, Host.Ctl()).ExpectEqual(before);
+  EXPECT_EQ(JigInfo.Seconds, 77);
+  EXPECT_EQ(JigInfo.CheatCount, 3);
+  EXPECT_FALSE(Jigsaw->Config().ShowShadows);
+
+  Jigsaw->SaveGame();
+  EXPECT_EQ(ReadBytes(SaveFile()), first);
+}
+
+TEST_F(ResumeTest, TraysComeBackWithTheirPieces) {
+  TestJigsaw& j = StartNewGame({.Pieces = 20});
+  AddTrays(j);
+  ASSERT_EQ(j.TrayCount(), 4);
+  j.SaveGame();
+  const GameRecord before = GameRecord::Of(j, Host.Ctl());
+  EXPECT_EQ(ReadBytes(SaveFile()).size(), 4510u + 36u * JigInfo.PieceCount + 3u * 148u);
+
+  ASSERT_TRUE(StartAgain({.Pieces = 20}));
+  GameRecord::Of(*Jigsaw, Host.Ctl()).ExpectEqual(before);
+  EXPECT_EQ(Jigsaw->TrayByNumber(5).PieceCount(), 2);
+  EXPECT_EQ(Jigsaw->TrayByNumber(7).Pieces().front(), &Jigsaw->Piece(4));
+  EXPECT_EQ(Jigsaw->Board().PieceCount(), JigInfo.PieceCount - 4);
+  EXPECT_EQ(JigState.TrayStackCounter, 12);
+}
+
+TEST_F(ResumeTest, WithoutASaveOrWhenNotAskedANewGameIsLaidOut) {
+  StartNewGame();
+  EXPECT_FALSE(StartAgain());
+  EXPECT_TRUE(Host.Messages.empty());
+  Jigsaw->SaveGame();
+  // A start that does not resume lays out anew and leaves the save alone.
+  const std::vector<uint8_t> saved = ReadBytes(SaveFile());
+  Load();
+  EXPECT_FALSE(Jigsaw->StartJigsaw(false));
+  EXPECT_EQ(ReadBytes(SaveFile()), saved);
+  Jigsaw->DeleteSavedGame();
+  EXPECT_FALSE(fs::exists(SaveFile()));
+}
+
+TEST_F(ResumeTest, AnUnusableSaveGivesItsMessageAndANewGameAndStaysUntouched) {
+  // Offsets inside the file of a 12-piece game.
+  constexpr size_t PieceA = 4457 + 27, PieceB = PieceA + 12 * 12;
+  struct Case {
+    const char* Name;
+    std::function<void(std::vector<uint8_t>&)> Damage;
+    const char* Reason; // a part of the reason the message gives
+  } cases[] = {
+      {"truncated", [](auto& b) { b.resize(b.size() - 30); }, "short"},
+      {"empty", [](auto& b) { b.clear(); }, "short"},
+      {"rotation above 3", [](auto& b) { b[PieceB + 18] = 4; }, "rotation"},
+      {"group below 0", [](auto& b) { record::PutI32(b, PieceB + 12, -1); }, "group"},
+      {"oddness 300", [](auto& b) { record::PutU16(b, 4286, 300); }, "oddness"},
+      {"style 7", [](auto& b) { record::PutI32(b, 4264, 7); }, "style"},
+      {"scale 9", [](auto& b) { record::PutI16(b, 4453, 9); }, "scale"},
+      {"another picture", [](auto& b) { record::PutU16(b, 4296, 601); }, "picture"},
+  };
+  StartNewGame();
+  Jigsaw->SaveGame();
+  const std::vector<uint8_t> good = ReadBytes(SaveFile());
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bad = good;
+    c.Damage(bad);
+    WriteBytes(SaveFile(), bad);
+    EXPECT_FALSE(StartAgain()) << c.Name;
+    ASSERT_EQ(Host.Messages.size(), 1u) << c.Name;
+    const std::string prefix = "The saved game gift.sav could not be read and a new game was started: ";
+    EXPECT_EQ(Host.Messages[0].substr(0, prefix.size()), prefix) << c.Name;
+    EXPECT_NE(Host.Messages[0].find(c.Reason, prefix.size()), std::string::npos)
+        << c.Name << ": " << Host.Messages[0];
+    EXPECT_EQ(ReadBytes(SaveFile()), bad) << c.Name;
+    // A new game: the gift's description, every piece loose on the board.
+    EXPECT_TRUE(Jigsaw->IsPlaying()) << c.Name;
+    EXPECT_EQ(JigInfo.Seconds, 0) << c.Name;
+    EXPECT_EQ(JigInfo.Oddness, 1) << c.Name;
+    EXPECT_EQ(JigInfo.PieceCount, Jigsaw->PieceTotal()) << c.Name;
+    EXPECT_EQ(Jigsaw->TrayCount(), 1) << c.Name;
+    for (int k = 0; k < Jigsaw->PieceTotal(); ++k)
+      EXPECT_EQ(Jigsaw->Piece(k).Group, k) << c.Name;
+  }
+}
+
+TEST_F(ResumeTest, ASaveOfAnotherPuzzleIsNotApplied) {
+  StartNewGame({.Pieces = 12});
+  Jigsaw->SaveGame();
+  const uint16_t saved = JigInfo.PieceCount;
+  EXPECT_FALSE(StartAgain({.Pieces = 40}));
+  ASSERT_EQ(Host.Messages.size(), 1u);
+  EXPECT_NE(Host.Messages[0].find(std::to_string(saved)), std::string::npos) << Host.Messages[0];
+  EXPECT_NE(JigInfo.PieceCount, saved);
+  EXPECT_EQ(Jigsaw->PieceTotal(), JigInfo.PieceCount);
+}
+
+TEST_F(ResumeTest, AFifoInTheSavesPlaceIsRefusedWithoutWaiting) {
+  StartNewGame();
+  ASSERT_EQ(::mkfifo(SaveFile().c_str(), 0600), 0);
+  EXPECT_FALSE(StartAgain());
+  ASSERT_EQ(Host.Messages.size(), 1u);
+  EXPECT_NE(Host.Messages[0].find("not a regular file"), std::string::npos) << Host.Messages[0];
+}
+
+TEST_F(ResumeTest, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
+  StartNewGame();
+  auto expectRefused = [&](const char* what) {
+    try {
+      Jigsaw->SaveGame();
+      ADD_FAILURE() << what << ": the save succeeded";
+    } catch (const ZoduError& e) {
+      const std::string text = e.what();
+      EXPECT_NE(text.find("Your game could not be saved"), std::string::npos) << what << ": " << text;
+      EXPECT_NE(text.find(Dir.string()), std::string::npos) << what << ": " << text;
+    }
+    for (const auto& entry : fs::directory_iterator(Dir))
+      EXPECT_EQ(entry.path().string().find(".sav."), std::string::npos) << what << ": " << entry.path();
+  };
+  // A folder in the save's place cannot be replaced by a file.
+  fs::create_directories(SaveFile() / "kept");
+  expectRefused("a folder in the save's place");
+  EXPECT_TRUE(fs::exists(SaveFile() / "kept"));
+  fs::remove_all(SaveFile());
+
+  // A folder the user may not write into keeps the older save (root writes anyway).
+  Jigsaw->SaveGame();
+  const std::vector<uint8_t> older = ReadBytes(SaveFile());
+  JigInfo.Seconds = 500;
+  ::chmod(Dir.c_str(), 0500);
+  if (::access(Dir.c_str(), W_OK) != 0) {
+    expectRefused("a read-only folder");
+    EXPECT_EQ(ReadBytes(SaveFile()), older);
+  }
+  ::chmod(Dir.c_str(), 0700);
+}
+
+TEST_F(ResumeTest, AKilledSaveLeavesAWholeFile) {
+  TestJigsaw& j = StartNewGame({.Pieces = 5000, .Picture = "seeding.jpg"});
+  ASSERT_GE(JigInfo.PieceCount, 4900);
+  j.SaveGame();
+  const uint64_t whole = 4510u + 36u * JigInfo.PieceCount;
+  const TPuzzleFacts facts{JigInfo.PieceCount, JigInfo.Columns, JigInfo.Rows, JigInfo.PictureWidth,
+                           JigInfo.PictureHeight};
+  for (int round = 0; round < 12; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Saves again and again with a changing time, until killed.
+      for (int k = 0;; ++k) {
+        JigInfo.Seconds = k;
+        j.SaveGame();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 + 7 * round));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::vector<uint8_t> bytes = ReadBytes(SaveFile());
+    ASSERT_EQ(bytes.size(), whole) << "round " << round;
+    const TSavedGame game = ParseSavedGame(bytes);
+    EXPECT_NO_THROW(CheckSavedGameFits(game, facts)) << "round " << round;
+  }
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+// The numbers the subcommands take on their command lines and in scripts:
+// whole decimal numbers in a range, and board sizes "WxH". One parser for
+// all of them, so every subcommand refuses the same texts the same way.
+#pragma once
+#include <optional>
+#include <string>
+
+// The largest board the tool stands in for: a screen of 8192 x 8192 pixels.
+inline constexpr int MaxToolBoardSide = 8192;
+
+// Decimal digits with an optional leading minus sign, within low .. high;
+// nothing for any other text.
+std::optional<int> WholeNumber(const std::string& text, int low, int high);
+// The same, for an option's value: ZoduError naming the option and the range.
+int NumberOption(const std::string& option, const std::string& text, int low, int high);
+// "WxH" with sides 1 .. MaxToolBoardSide: ZoduError naming the option otherwise.
+void BoardSizeOption(const std::string& option, const std::string& value, int& width, int& height);
