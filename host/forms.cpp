@@ -1,5 +1,7 @@
 #include "host/forms.h"
 
+#include <tuple>
+
 #include "util/colors.h"
 #include "util/maker.h"
 
@@ -202,24 +204,59 @@ void DefinePictureFormControls(Controls& controls) {
 }
 
 void DefineResultDialogControls(Controls& controls) {
+  const std::string c = "CongratsDlg.";
   ControlState congrats = Placed(0, 0, 371, 266);
   congrats.Caption = "You solved it!";
-  controls.Define("CongratsDlg.CongratsDlg", congrats);
-  controls.Define("CongratsDlg.JigStatus", Placed(140, 108, 209, 97));
+  congrats.Font = {"MS Sans Serif", -13, 0, 0, clWindowText};
+  controls.Define(c + "CongratsDlg", congrats);
+  controls.Define(c + "Panel1", Placed(10, 10, 351, 201));
+  controls.Define(c + "ProgramIcon", Placed(14, 14, 120, 134));
+  // A white copy under the blue title, one pixel up and left, for a raised look.
+  ControlState shadow = Placed(138, 48, 212, 35);
+  shadow.Caption = "Congratulations!";
+  shadow.Font = {"Times New Roman", -30, 0, fsBold, clWhite};
+  controls.Define(c + "ProductName", shadow);
+  ControlState title = Placed(139, 49, 212, 35);
+  title.Caption = "Congratulations!";
+  title.Font = {"Times New Roman", -30, 0, fsBold, clBlue};
+  controls.Define(c + "Label1", title);
+  controls.Define(c + "JigStatus", Placed(140, 108, 209, 97));
+  ControlState ok = Placed(139, 223, 96, 33);
+  ok.Caption = "OK";
+  controls.Define(c + "OKButton", ok);
 
   const std::string a = "AboutJigDlg.";
   ControlState about = Placed(0, 0, 390, 442);
   about.Caption = "About this jigsaw";
   about.Font = {"MS Sans Serif", -14, 0, fsBold, clWindowText};
   controls.Define(a + "AboutJigDlg", about);
+  ControlState information = Placed(11, 10, 368, 200);
+  information.Caption = "Information";
+  controls.Define(a + "GroupBox1", information);
+  // The rows' names; the values beside them are measured to their texts.
+  for (auto [name, caption, top] :
+       {std::tuple{"Label4", "Title:", 24}, std::tuple{"Label5", "Creator:", 56},
+        std::tuple{"Label6", "Info:", 88}, std::tuple{"Label1", "Status:", 144}}) {
+    ControlState row = Placed(16, top, 0, 0);
+    row.Caption = caption;
+    controls.Define(a + name, row);
+  }
   controls.Define(a + "TitleName", Placed(80, 25, 0, 0));
   controls.Define(a + "CreatorName", Placed(80, 57, 0, 0));
   controls.Define(a + "PuzzleStats", Placed(80, 88, 0, 0));
   controls.Define(a + "CreationStats", Placed(80, 112, 0, 0));
   controls.Define(a + "JigStatus", Placed(80, 144, 281, 49));
+  ControlState description = Placed(11, 226, 368, 161);
+  description.Caption = "Description";
+  controls.Define(a + "GroupBox2", description);
+  // The memo fills the description box.
   ControlState memo;
+  memo.Color = clWindow;
   memo.Font = {"MS Sans Serif", -13, 0, fsBold, clNavy};
   controls.Define(a + "Memo1", memo);
+  ControlState okBtn = Placed(147, 400, 95, 33);
+  okBtn.Caption = "OK";
+  controls.Define(a + "OKBtn", okBtn);
 }
 
 void DefineOrderFormControls(Controls& controls) { controls.Define("OrderDlg.Distrib", ControlState{}); }

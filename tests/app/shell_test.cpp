@@ -2,6 +2,10 @@
 // commands flip it, hints reach the status line, and the welcome and farewell
 // windows show the gift's texts.
 #include <QAction>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
@@ -12,12 +16,21 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <map>
 #include <memory>
 
+#include "app/aboutjig.h"
+#include "app/congrats.h"
 #include "app/form_colors.h"
 #include "app/main_form.h"
+#include "app/overlay.h"
+#include "app/qt_host.h"
 #include "app/splash.h"
+#include "app/zoom.h"
+#include "game/jigsaw.h"
+#include "host/forms.h"
 
 namespace {
 
@@ -34,6 +47,84 @@ void CloseNextDialog(int done) {
       if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(done);
   });
 }
+
+} // namespace
+
+// The picture windows and the result dialogs.
+namespace {
+
+// The sample jigsaw (a 600 x 400 picture) being played behind a bare Qt host.
+struct PlayedSample {
+  QtHost Host;
+  std::unique_ptr<TJigsaw> Jigsaw;
+  PlayedSample() {
+    DefineAllControls(Host.Ctl());
+    Jigsaw = std::make_unique<TJigsaw>(Host, ZODU_SAMPLE);
+    Jigsaw->LoadZodu();
+    Jigsaw->StartJigsaw(false);
+  }
+  ~PlayedSample() {
+    Jigsaw.reset();
+    std::error_code ignored;
+    if (!Host.MusicFile.empty()) std::filesystem::remove(Host.MusicFile, ignored);
+  }
+};
+
+// Runs act on the modal window of type T once it is open; one still open
+// after three seconds is closed, so that a window that does not close fails
+// the test instead of hanging it.
+template <class T> struct WhileModal {
+  explicit WhileModal(std::function<void(T*)> act) {
+    QTimer::singleShot(50, &FGuard, [this, act] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<T*>(w); form && form->isVisible()) {
+          Form = form;
+          act(form);
+          return;
+        }
+    });
+    QTimer::singleShot(3000, &FGuard, [this] {
+      if (Form && Form->isVisible()) {
+        StillOpen = true;
+        Form->done(QDialog::Rejected);
+      }
+    });
+  }
+  QPointer<T> Form;
+  bool StillOpen = false;
+
+private:
+  QObject FGuard;
+};
+
+// The widget's pixels as the game object's bitmaps hold them (0x00RRGGBB).
+gfx::Bitmap Grabbed(QWidget* widget) {
+  QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  gfx::Bitmap bitmap(image.width(), image.height());
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      bitmap.SetPixel(x, y, image.pixel(x, y) & 0xFFFFFFu);
+  return bitmap;
+}
+
+QLabel* LabelText(QWidget* form, const QString& start) {
+  for (QLabel* label : form->findChildren<QLabel*>())
+    if (label->text().startsWith(start)) return label;
+  return nullptr;
+}
+
+// The application's palette for the life of a test.
+struct Scheme {
+  explicit Scheme(const std::function<void(QPalette&)>& change) : FSaved(QApplication::palette()) {
+    QPalette p = FSaved;
+    change(p);
+    QApplication::setPalette(p);
+  }
+  ~Scheme() { QApplication::setPalette(FSaved); }
+
+private:
+  QPalette FSaved;
+};
 
 } // namespace
 
@@ -137,6 +228,202 @@ private slots:
                      "below and download the free demo to see what else the latest version can "
                      "do!  Or order the full-version now!"));
     std::filesystem::remove(damaged);
+  }
+
+  // ==== The picture windows and the result dialogs ====
+  void PictureWindowSnapsToThePicturesShape() {
+    PlayedSample sample;
+    Controls& c = sample.Host.Ctl();
+    TOverlayForm overlay(sample.Host, nullptr, [&] { return sample.Jigsaw.get(); });
+    c.SetVisible("OverlayForm", true);
+    QVERIFY(overlay.isVisible());
+    // The new layout gave the window the picture's shape at its width.
+    QCOMPARE(overlay.size(), QSize(160, 106));
+
+    const struct {
+      QSize Dragged, Snapped;
+    } drags[] = {
+        {{600, 120}, {180, 120}}, // very wide: the dragged height
+        {{700, 101}, {151, 101}}, // very wide, the width rounded down
+        {{100, 400}, {100, 66}},  // very tall: the dragged width
+        {{90, 60}, {90, 60}},     // the picture's shape already
+    };
+    for (const auto& drag : drags) {
+      overlay.resize(drag.Dragged);
+      QTRY_COMPARE(overlay.size(), drag.Snapped);
+      QCOMPARE(QSize(c.Get("OverlayForm").Width, c.Get("OverlayForm").Height), drag.Snapped);
+    }
+
+    // The whole client area is the picture, exactly as the game object draws it.
+    gfx::Bitmap expected(overlay.width(), overlay.height());
+    sample.Jigsaw->DrawPicture(expected);
+    QVERIFY(Grabbed(&overlay) == expected);
+  }
+
+  void PictureWindowBeforeAJigsawOnlyKeepsItsSize() {
+    QtHost host;
+    DefineAllControls(host.Ctl());
+    TOverlayForm overlay(host, nullptr, [] { return static_cast<TJigsaw*>(nullptr); });
+    host.Ctl().SetVisible("OverlayForm", true);
+    overlay.resize(600, 120);
+    QTRY_COMPARE(overlay.size(), QSize(600, 120));
+    QCOMPARE(host.Ctl().Get("OverlayForm").Width, 600);
+    QCOMPARE(host.Ctl().Get("OverlayForm").Height, 120);
+    // Nothing to paint: the window's own colour, not stale pixels.
+    QImage shown = overlay.grab().toImage();
+    QCOMPARE(shown.pixelColor(300, 60), overlay.palette().color(QPalette::Window));
+  }
+
+  void PictureWindowClosesToHiddenAndComesBackAsItWas() {
+    QtHost host;
+    DefineAllControls(host.Ctl());
+    TOverlayForm overlay(host, nullptr, [] { return static_cast<TJigsaw*>(nullptr); });
+    int closed = 0;
+    overlay.OnClosed = [&] { ++closed; };
+    host.Ctl().SetVisible("OverlayForm", true);
+    QCOMPARE(overlay.frameGeometry().topLeft(), QPoint(16, 200));
+    QCOMPARE(overlay.size(), QSize(160, 95));
+    QCOMPARE(overlay.windowTitle(), QString("Picture"));
+    overlay.move(300, 50);
+    overlay.resize(210, 130);
+    QTRY_COMPARE(overlay.size(), QSize(210, 130));
+    const QRect last = overlay.geometry();
+
+    QVERIFY(overlay.close());
+    QCOMPARE(closed, 1);
+    QVERIFY(!overlay.isVisible());
+    QVERIFY(!host.Ctl().Get("OverlayForm").Visible);
+    host.Ctl().SetVisible("OverlayForm", true);
+    QVERIFY(overlay.isVisible());
+    QCOMPARE(overlay.geometry(), last);
+    QCOMPARE(closed, 1);
+  }
+
+  void ZoomWindowCoversTheScreenUntilAKeyOrClick() {
+    PlayedSample sample;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct {
+      const char* Name;
+      std::function<void(QWidget*)> Send;
+    } closers[] = {
+        {"Shift alone", [](QWidget* w) { QTest::keyPress(w, Qt::Key_Shift); }},
+        {"Ctrl alone", [](QWidget* w) { QTest::keyPress(w, Qt::Key_Control); }},
+        {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        {"a letter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Z); }},
+        {"a left click",
+         [](QWidget* w) {
+           QTest::mouseClick(w, Qt::LeftButton, {}, {5, 5});
+         }},
+        {"a right click in the middle",
+         [](QWidget* w) { QTest::mouseClick(w, Qt::RightButton, {}, w->rect().center()); }},
+    };
+    for (const auto& closer : closers) {
+      QRect covered;
+      bool sameAsDrawn = false;
+      WhileModal<TZoomForm> zoom([&](TZoomForm* form) {
+        covered = form->geometry();
+        gfx::Bitmap expected(form->width(), form->height());
+        sample.Jigsaw->DrawZoomPicture(expected);
+        sameAsDrawn = Grabbed(form) == expected;
+        closer.Send(form);
+      });
+      QCOMPARE(ShowZoomForm(nullptr, *sample.Jigsaw), Answer::Ok);
+      QVERIFY2(!zoom.StillOpen, closer.Name);
+      QVERIFY2(zoom.Form.isNull(), closer.Name); // freed once closed
+      QCOMPARE(covered, screen);
+      QVERIFY(sameAsDrawn);
+    }
+  }
+
+  void CongratulationsShowTheResultText() {
+    Scheme scheme([](QPalette& p) { p.setColor(QPalette::WindowText, QColor(0, 96, 0)); });
+    QtHost host;
+    DefineAllControls(host.Ctl());
+    const QString result = "You solved all 99 pieces in 61 minutes and 5 seconds, with 3 cheats";
+    host.Ctl().SetCaption("CongratsDlg.JigStatus", result.toStdString());
+    QString title, shown;
+    QRect place;
+    QColor colour;
+    QSize client;
+    WhileModal<TCongratsDlg> congrats([&](TCongratsDlg* form) {
+      title = form->windowTitle();
+      client = form->size();
+      if (QLabel* status = LabelText(form, "You solved")) {
+        shown = status->text();
+        place = status->geometry();
+        colour = status->palette().color(QPalette::WindowText);
+      }
+      QTest::mouseClick(form->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QCOMPARE(ShowCongratsDlg(host, nullptr), Answer::Ok);
+    QVERIFY(!congrats.StillOpen);
+    QVERIFY(congrats.Form.isNull());
+    QCOMPARE(title, QString("You solved it!"));
+    QCOMPARE(client, QSize(371, 266));
+    QCOMPARE(shown, result);
+    QCOMPARE(place, QRect(140, 108, 209, 97));
+    QCOMPARE(colour, QColor(0, 96, 0)); // laid out in black: the scheme's text colour
+  }
+
+  void AboutThisJigsawShowsTheJigsawsTexts() {
+    Scheme scheme([](QPalette& p) { p.setColor(QPalette::WindowText, QColor(0, 96, 0)); });
+    PlayedSample sample;
+    TAboutJigDlg about(sample.Host, nullptr, [&] { return sample.Jigsaw.get(); });
+    std::map<QString, QString> shown;
+    std::map<QString, QColor> colours;
+    QString memo;
+    auto read = [&](TAboutJigDlg* form) {
+      for (const char* start : {"Title:", "A Cup of Coffee", "Pemberloft Games", "You have solved"})
+        if (QLabel* label = LabelText(form, start)) {
+          shown[start] = label->text();
+          colours[start] = label->palette().color(QPalette::WindowText);
+        }
+      memo = form->findChild<QTextEdit*>()->toPlainText();
+      form->accept();
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+      shown.clear();
+      // Each opening fills the window anew.
+      sample.Host.Ctl().SetCaption("AboutJigDlg.TitleName", "stale");
+      WhileModal<TAboutJigDlg> open(read);
+      about.exec();
+      QVERIFY(!open.StillOpen);
+      QCOMPARE(shown["Title:"], QString("Title:"));
+      QCOMPARE(shown["A Cup of Coffee"], QString("A Cup of Coffee"));
+      QCOMPARE(shown["Pemberloft Games"], QString("Pemberloft Games"));
+      QVERIFY(shown["You have solved"].startsWith(
+          QString("You have solved 0 out of %1 pieces").arg(sample.Jigsaw->PieceTotal())));
+      QVERIFY(memo.startsWith("A Cup of Coffee\n\nA red espresso cup"));
+      // Laid out in black, filled after the scheme's colours were given: still the scheme's.
+      for (const auto& [start, colour] : colours) QCOMPARE(colour, QColor(0, 96, 0));
+      QCOMPARE(colours.size(), size_t(4));
+    }
+  }
+
+  void AboutThisJigsawMemoTakesTheSchemesTextOnAColouredWindow() {
+    const struct {
+      QColor Window, Text, Memo;
+    } schemes[] = {
+        {Qt::white, QColor(0, 96, 0), QColor(0, 0, 128)},                   // navy as laid out
+        {QColor(40, 40, 40), QColor(230, 230, 200), QColor(230, 230, 200)}, // dark scheme
+        {QColor(255, 255, 254), QColor(0, 96, 0), QColor(0, 96, 0)},        // nearly white
+    };
+    for (const auto& s : schemes) {
+      Scheme scheme([&](QPalette& p) {
+        p.setColor(QPalette::Base, s.Window);
+        p.setColor(QPalette::Text, s.Text);
+      });
+      QtHost host;
+      DefineAllControls(host.Ctl());
+      TAboutJigDlg about(host, nullptr, [] { return static_cast<TJigsaw*>(nullptr); });
+      QColor memo;
+      WhileModal<TAboutJigDlg> open([&](TAboutJigDlg* form) {
+        memo = form->findChild<QTextEdit*>()->palette().color(QPalette::Text);
+        form->accept();
+      });
+      about.exec();
+      QCOMPARE(memo, s.Memo);
+    }
   }
 };
 
