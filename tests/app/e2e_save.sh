@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The life of one jigsaw in the real window, as a user lives it: a four-piece
-# gift is started, arranged and one join made by dragging; closing with
+# The life of one jigsaw in the real window, as a user lives it: a gift of a
+# few small pieces is started, arranged and one join made by dragging; closing with
 # "Save game..." ticked writes the saved game. The next start resumes it
 # behind "Resume game...", and the board shows exactly what zodu-tool play
 # --resume shows. A join more, then SIGTERM: the player ends on its own and
@@ -14,10 +14,12 @@ source "$(dirname "$0")/xvfb_session.sh"
 source_dir=$(realpath "$(dirname "$0")/../..")
 mkdir -p "$shots"
 
-gift="$WORK/four"
-"$tool" make --player "$player" --picture "$source_dir/assets/coffee.jpg" --back-color '$C08040' \
-  --pieces 4 -o "$gift" >/dev/null || fail "the gift was not made"
-save="$WORK/four.sav"
+# A small picture, so that its eight pieces lie apart on the arranged board.
+convert "$source_dir/assets/coffee.jpg" -resize 240x160 "$WORK/small.jpg"
+gift="$WORK/small"
+"$tool" make --player "$player" --picture "$WORK/small.jpg" --back-color '$C08040' \
+  --pieces 9 -o "$gift" >/dev/null || fail "the gift was not made"
+save="$WORK/small.sav"
 
 start_xvfb
 cd "$WORK"
@@ -51,21 +53,20 @@ drag() {
 tool_state() {
   printf '%b' "$1" | "$tool" play "$gift" --board "${board_w}x$board_h" ${2:-} --script - | tail -n 1
 }
-field() { # field STATE INDEX NAME: a number of piece INDEX
-  echo "$1" | grep -o "{\"Index\":$2,[^}]*}" | grep -o "\"$3\":-\?[0-9]*" | cut -d: -f2
-}
-home() { # home INDEX NAME: HomeX or HomeY of piece INDEX
-  awk -v k="$1" -v key="\"$2\":" '$1 == "\"Index\":" && $2 == k"," {found = 1}
-    found && $1 == key {sub(",", "", $2); print $2; exit}' "$WORK/cut/cut.json"
-}
-# join_move STATE K: the drag that puts piece K against piece 0, as "fx fy tx ty".
-join_move() {
-  local x y w h
-  x=$(field "$1" "$2" Left); y=$(field "$1" "$2" Top); w=$(field "$1" "$2" Width); h=$(field "$1" "$2" Height)
-  local fit_x=$(($(field "$1" 0 Left) + $(home "$2" HomeX) - $(home 0 HomeX) + 2))
-  local fit_y=$(($(field "$1" 0 Top) + $(home "$2" HomeY) - $(home 0 HomeY) + 1))
-  local fx=$((x + w / 2)) fy=$((y + h / 2))
-  echo "$fx $fy $((fx + fit_x - x)) $((fy + fit_y - y))"
+solved_count() { echo "$1" | grep -o '"SolvedCount":[0-9]*' | cut -d: -f2; }
+# next_join STATE: the drag that joins the next loose piece to piece 0's group.
+next_join() { echo "$1" | python3 "$source_dir/tests/app/next_join.py" "$WORK/cut/cut.json"; }
+# join_by_hand SCRIPT [--resume]: makes the next join in the window and prints
+# the script with that drag added; fails when the tool's same drag joins nothing.
+join_by_hand() {
+  local before after fx fy tx ty
+  before=$(tool_state "$1" ${2:-})
+  read -r fx fy tx ty < <(next_join "$before") || fail "no piece left to join"
+  drag "$fx" "$fy" "$tx" "$ty"
+  local script="$1down left $fx $fy\nmove $tx $ty\nup $tx $ty\n"
+  after=$(tool_state "$script" ${2:-})
+  [ "$(solved_count "$after")" -gt "$(solved_count "$before")" ] || fail "the drag from ($fx, $fy) joined nothing"
+  echo "$script"
 }
 board_shot() { # board_shot NAME: the board part of the main window
   import -window "$main" "$shots/$1.png"
@@ -104,11 +105,8 @@ done
 board_w=$window_w
 board_h=$((window_h - 28 - top))
 
-script='cmd ArrangeInGrid\n'
-read -r fx fy tx ty < <(join_move "$(tool_state "$script")" 1)
-drag "$fx" "$fy" "$tx" "$ty"
-script+="down left $fx $fy\nmove $tx $ty\nup $tx $ty\n"
-[[ "$(tool_state "$script")" == *'"SolvedCount":2,'* ]] || fail "the tool's drag of piece 1 joined nothing"
+script=$(join_by_hand 'cmd ArrangeInGrid\n')
+joined=$(solved_count "$(tool_state "$script")")
 sleep 2 # the clock runs
 activate
 xdotool key --clearmodifiers alt+f
@@ -120,7 +118,7 @@ xdotool key --clearmodifiers Escape # Close, with "Save game..." ticked
 wait_gone "$pid" 10 || fail "the player did not end after the farewell window"
 [ -f "$save" ] || fail "closing with Save game ticked wrote no saved game"
 info=$("$tool" info "$save") || fail "zodu-tool info cannot read the saved game"
-echo "$info" | tr -d ' \n' | grep -q '"SolvedCount":2,' || fail "the saved game does not hold the join"
+echo "$info" | tr -d ' \n' | grep -q "\"SolvedCount\":$joined," || fail "the saved game does not hold the join"
 if ls "$WORK"/*.sav.* >/dev/null 2>&1; then fail "a temporary file of the save was left behind"; fi
 
 # 2. The next start resumes behind "Resume game...": the board is the tool's resumed board.
@@ -134,22 +132,22 @@ printf 'screenshot resumed.png\n' |
 same_board save_resumed "$WORK/expected/resumed.png" "the resumed game"
 
 # A join more, then SIGTERM: the player ends by itself, no window, the save holds the join.
-resumed=$(tool_state '' --resume)
-read -r fx fy tx ty < <(join_move "$resumed" 2)
-drag "$fx" "$fy" "$tx" "$ty"
-script2="down left $fx $fy\nmove $tx $ty\nup $tx $ty\n"
-[[ "$(tool_state "$script2" --resume)" == *'"SolvedCount":3,'* ]] || fail "the tool's drag of piece 2 joined nothing"
+script=$(join_by_hand '' --resume)
+joined=$(solved_count "$(tool_state "$script" --resume)")
 kill -TERM "$pid"
 wait_gone "$pid" 10 || fail "the player did not end on SIGTERM"
-"$tool" info "$save" | tr -d ' \n' | grep -q '"SolvedCount":3,' || fail "SIGTERM did not save the game"
+"$tool" info "$save" | tr -d ' \n' | grep -q "\"SolvedCount\":$joined," || fail "SIGTERM did not save the game"
 if ls "$WORK"/jig*.mid >/dev/null 2>&1; then fail "the music file was left behind at SIGTERM"; fi
 
 # 3. The last join by dragging: the congratulations, then the whole picture.
 start_player
 xdotool key --clearmodifiers Return
 sleep 1.5
-read -r fx fy tx ty < <(join_move "$(tool_state '' --resume)" 3)
-drag "$fx" "$fy" "$tx" "$ty"
+script=''
+pieces=$(tool_state '' --resume | grep -o '"PieceCount":[0-9]*' | cut -d: -f2)
+while [ "$(solved_count "$(tool_state "$script" --resume)")" -lt "$pieces" ]; do
+  script=$(join_by_hand "$script" --resume)
+done
 congrats=$(wait_window "You solved it!" 5) || fail "no congratulations after the last join"
 sleep 0.5
 screenshot "$shots/save_congrats.png"
