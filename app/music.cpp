@@ -338,7 +338,13 @@ void PlayMusic(Host& host, TMusicPlayer& player) {
   std::error_code ec;
   if (!host.MusicFile.empty() && std::filesystem::is_regular_file(host.MusicFile, ec)) {
     if (!player.Open(host.MusicFile) || !player.Play()) {
-      host.Message(MessageKind::Error, player.LastError(), MessageButtons::Ok);
+      // The audio system's text is the reason, not the message: it speaks of
+      // its own calls ("Couldn't read first 12 bytes of audio data").
+      const std::string& reason = player.LastError();
+      host.Message(MessageKind::Error,
+                   "The music in this gift could not be played" +
+                       (reason.empty() ? "" : " (" + reason + ")"),
+                   MessageButtons::Ok);
     }
     return;
   }

@@ -12,3 +12,6 @@ inline constexpr int MinRequestedPieces = 1, MaxRequestedPieces = 32767;
 inline constexpr int MinScale = 10, MaxScale = 300;
 // The board's sides are 16-bit sizes.
 inline constexpr int MinBoardSide = 1, MaxBoardSide = 32767;
+// The welcome and farewell texts' font heights in pixels, of either sign (the
+// sign tells character from cell height); 0 is the default height.
+inline constexpr int MinFontHeight = 6, MaxFontHeight = 72;

@@ -22,6 +22,7 @@
 namespace {
 
 const std::string Splash = "SplashForm.";
+const std::string UnreadablePicture = "The picture in this gift could not be read";
 const char* const OutlineItems[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard",
                                     "OutlinesWood"};
 
@@ -138,7 +139,18 @@ void TJigsaw::LoadPicture(gfx::Bitmap& bitmap) {
       throw ZoduError(DamagedGiftMessage);
     jpeg = gift.Read(FTrailer.PictureOffset, FTrailer.PictureLength);
   }
-  bitmap = gfx::DecodeJpeg(jpeg);
+  // What the decoder finds wrong is the reason behind the player's own words;
+  // a size beyond the limits is the player's refusal and says so itself.
+  auto readable = [](auto&& decode) {
+    try {
+      return decode();
+    } catch (const ZoduError& e) {
+      throw ZoduError(UnreadablePicture + " (" + e.what() + ")");
+    }
+  };
+  const gfx::JpegSize size = readable([&] { return gfx::ReadJpegSize(jpeg); });
+  gfx::CheckPictureSize(size.Width, size.Height);
+  bitmap = readable([&] { return gfx::DecodeJpeg(jpeg); });
 }
 
 std::string TJigsaw::ExtractMusic() {
@@ -192,7 +204,8 @@ void TJigsaw::FillSplashTexts(const std::string& text, const std::string& colorN
       memo.Color = clWhite;
     }
     memo.Font.Color = font.Color;
-    memo.Font.Height = font.Height;
+    // Thousands of pixels high (or one) would show nothing the user can read.
+    memo.Font.Height = ReadableFontHeight(font.Height);
     memo.Font.Pitch = font.Pitch;
     memo.Font.Style = font.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut);
     memo.Font.Name = AnsiToUtf8(font.Name);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "game/limits.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
 
@@ -208,13 +209,45 @@ void CheckZoduTrailer(const TZoduTrailer& t, uint64_t fileSize) {
   if (!sound) throw ZoduError(DamagedGiftMessage);
 }
 
+std::string DamagedGiftText(const std::string& reason) {
+  return std::string(DamagedGiftMessage) + " (" + reason + ")";
+}
+
+void CheckZoduSettings(const TZoduTrailer& t) {
+  // Each of these sizes or shapes the cut: out of range, it overflows the edge
+  // generator, never ends or asks for the memory of a hundred cuts.
+  auto check = [](const char* field, int64_t value, int low, int high) {
+    if (value < low || value > high)
+      throw ZoduError(DamagedGiftText(std::string(field) + " " + std::to_string(value) +
+                                      " is outside " + std::to_string(low) + " to " +
+                                      std::to_string(high)));
+  };
+  check("oddness", t.Oddness, MinOddness, MaxOddness);
+  check("cut style", t.CutStyle, MinCutStyle, MaxCutStyle);
+  check("piece count", t.PieceCount, MinRequestedPieces, MaxRequestedPieces);
+}
+
+int ReadableFontHeight(int height) {
+  if (height == 0) return 0;
+  const int size = std::clamp(height < 0 ? -height : height, MinFontHeight, MaxFontHeight);
+  return height < 0 ? -size : size;
+}
+
 GiftFile::GiftFile(const std::string& path) : FPath(path) {
-  FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a named pipe would otherwise block the open until
+  // some writer came, and a gift is only ever a regular file.
+  FHandle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (FHandle < 0) throw ZoduError("Cannot open file \"" + path + "\". " + SystemErrorText(errno));
   struct stat info {};
   if (::fstat(FHandle, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(FHandle);
     throw ZoduError("Cannot open file \"" + path + "\". It is not a regular file");
+  }
+  const int flags = ::fcntl(FHandle, F_GETFL);
+  if (flags < 0 || ::fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(FHandle);
+    throw ZoduError("Cannot open file \"" + path + "\". " + SystemErrorText(error));
   }
   FSize = static_cast<uint64_t>(info.st_size);
 }
@@ -244,6 +277,7 @@ TZoduTrailer GiftFile::ReadTrailer() const {
   std::vector<uint8_t> bytes = Read(FSize - ZoduTrailerSize, ZoduTrailerSize);
   TZoduTrailer trailer = DecodeZoduTrailer(bytes);
   CheckZoduTrailer(trailer, FSize);
+  CheckZoduSettings(trailer);
   return trailer;
 }
 

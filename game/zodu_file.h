@@ -1,8 +1,9 @@
 // The gift file: the player program, the JPEG picture, the optional MIDI tune
 // and, as its last 3421 bytes, the trailer TZoduTrailer that locates both and
 // carries the jigsaw's texts and settings. This module owns the trailer's byte
-// codec, its checks against the file, read-only access to a gift's bytes and
-// the conversion of its Windows ANSI texts. It never writes to a gift.
+// codec, its checks against the file and of the settings the cut takes,
+// read-only access to a gift's bytes and the conversion of its Windows ANSI
+// texts. It never writes to a gift, and never blocks on a file that is not one.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -75,10 +76,21 @@ std::vector<uint8_t> EncodeZoduTrailer(const TZoduTrailer& trailer);
 // and the music when there is any, lie inside a file of fileSize bytes.
 void CheckZoduTrailer(const TZoduTrailer& trailer, uint64_t fileSize);
 
+// The damaged-gift message with its reason in brackets.
+std::string DamagedGiftText(const std::string& reason);
+// Throws ZoduError(DamagedGiftText) naming the first setting outside the range
+// the cut takes (game/limits.h), with its value: oddness, cut style, piece
+// count. The outline style is not checked: an unknown one falls back to Card.
+void CheckZoduSettings(const TZoduTrailer& trailer);
+// The height a splash text is shown with: 0 (the default height) stays, any
+// other keeps its sign and is brought within MinFontHeight..MaxFontHeight pixels.
+int ReadableFontHeight(int height);
+
 // A gift opened for reading; closed when the object goes.
 class GiftFile {
 public:
-  // Throws ZoduError when the file cannot be opened or is not a regular file.
+  // Throws ZoduError when the file cannot be opened or is not a regular file;
+  // a named pipe or a device is refused without waiting for a writer.
   explicit GiftFile(const std::string& path);
   ~GiftFile();
   GiftFile(const GiftFile&) = delete;
@@ -87,7 +99,8 @@ public:
   uint64_t Size() const { return FSize; }
   // Exactly length bytes from offset; the range must lie inside the file.
   std::vector<uint8_t> Read(uint64_t offset, size_t length) const;
-  // The last ZoduTrailerSize bytes, decoded and checked (CheckZoduTrailer).
+  // The last ZoduTrailerSize bytes, decoded and checked (CheckZoduTrailer,
+  // CheckZoduSettings).
   TZoduTrailer ReadTrailer() const;
   // Copies length bytes from offset to the open descriptor fd.
   void CopyTo(int fd, uint64_t offset, uint64_t length) const;

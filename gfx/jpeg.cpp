@@ -24,14 +24,14 @@ static_assert(std::endian::native == std::endian::little,
 constexpr int MaxScans = 500;
 
 // The decoder's error manager: errors jump back to the call that started the
-// step, with the decoder's own message; warnings are recorded, never printed.
+// step, with the decoder's own message; so do the warnings that mean picture
+// data is missing or wrong, which the decoder would otherwise paint grey.
+// Other warnings are counted, never printed.
 struct ErrorManager {
   jpeg_error_mgr Base; // first, so the decoder's pointer is also ours
   jpeg_progress_mgr Progress;
   std::jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX];
-  bool Truncated;
-  char TruncatedMessage[JMSG_LENGTH_MAX];
 };
 
 ErrorManager& ManagerOf(j_common_ptr info) {
@@ -44,14 +44,27 @@ ErrorManager& ManagerOf(j_common_ptr info) {
   std::longjmp(manager.Jump, 1);
 }
 
+// Extraneous bytes before a marker, an unknown JFIF revision or Adobe
+// transform, odd scan parameters of a sequential stream and a bad colour
+// profile leave every pixel decoded; these do not.
+bool LosesPictureData(int code) {
+  switch (code) {
+  case JWRN_JPEG_EOF:
+  case JWRN_HIT_MARKER:
+  case JWRN_HUFF_BAD_CODE:
+  case JWRN_ARITH_BAD_CODE:
+  case JWRN_MUST_RESYNC:
+  case JWRN_BOGUS_PROGRESSION:
+    return true;
+  default:
+    return false;
+  }
+}
+
 void OnMessage(j_common_ptr info, int level) {
   if (level >= 0) return; // trace messages
-  ErrorManager& manager = ManagerOf(info);
   ++info->err->num_warnings;
-  if (info->err->msg_code == JWRN_JPEG_EOF && !manager.Truncated) {
-    manager.Truncated = true;
-    (*info->err->format_message)(info, manager.TruncatedMessage);
-  }
+  if (LosesPictureData(info->err->msg_code)) OnError(info);
 }
 
 void OnProgress(j_common_ptr info) {
@@ -100,21 +113,40 @@ void ReadHeader(Decoder& d, std::span<const uint8_t> data) {
   if (!ReadHeaderStep(d, data)) d.Fail();
 }
 
-void CheckSize(const Decoder& d) {
+// Both limits before any pixel memory: the player's own, then what the
+// stream's bytes could hold.
+void CheckSize(const Decoder& d, size_t streamBytes) {
   CheckPictureSize(d.Info.image_width, d.Info.image_height);
+  CheckStreamHoldsPicture(d.Info.image_width, d.Info.image_height, streamBytes);
 }
 
-void CheckComplete(const Decoder& d) {
-  if (d.Error.Truncated) throw ZoduError(d.Error.TruncatedMessage);
+bool IsInkStream(const Decoder& d) {
+  return d.Info.jpeg_color_space == JCS_CMYK || d.Info.jpeg_color_space == JCS_YCCK;
+}
+
+// One row of C, M, Y, K bytes to 0x00RRGGBB pixels in place. Streams with an
+// Adobe marker store every ink inverted (255 = no ink), as its writers do.
+void InksToPixels(uint32_t* row, int width, bool inverted) {
+  const uint8_t* inks = reinterpret_cast<const uint8_t*>(row);
+  for (int x = 0; x < width; ++x) {
+    uint32_t c = inks[4 * x], m = inks[4 * x + 1], y = inks[4 * x + 2], k = inks[4 * x + 3];
+    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    row[x] = RGBPixel((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
+  }
 }
 
 bool DecodeColourStep(Decoder& d, Bitmap& out) {
   if (setjmp(d.Error.Jump)) return false;
-  d.Info.out_color_space = JCS_EXT_BGRX;
+  // The decoder turns neither CMYK nor YCCK into RGB; it gives the inks,
+  // four bytes a pixel like the pixels themselves, converted row by row.
+  const bool inks = IsInkStream(d);
+  d.Info.out_color_space = inks ? JCS_CMYK : JCS_EXT_BGRX;
   jpeg_start_decompress(&d.Info);
   while (d.Info.output_scanline < d.Info.output_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(out.Row(static_cast<int>(d.Info.output_scanline)));
+    uint32_t* pixels = out.Row(static_cast<int>(d.Info.output_scanline));
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels);
     jpeg_read_scanlines(&d.Info, &row, 1);
+    if (inks) InksToPixels(pixels, out.Width(), d.Info.saw_Adobe_marker);
   }
   jpeg_finish_decompress(&d.Info);
   return true;
@@ -187,6 +219,17 @@ void CheckPictureSize(int64_t width, int64_t height) {
                     std::to_string(height) + " pixels)");
 }
 
+void CheckStreamHoldsPicture(int64_t width, int64_t height, uint64_t streamBytes) {
+  const int64_t pixels = width * height;
+  if (pixels <= PixelsTakenAtAnyLength) return;
+  const uint64_t bytesNeeded =
+      (static_cast<uint64_t>(pixels) + MaxPixelsPerStreamByte - 1) / MaxPixelsPerStreamByte;
+  if (bytesNeeded <= streamBytes) return;
+  throw ZoduError("the header claims " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels, more than " + std::to_string(streamBytes) +
+                  " bytes of picture can hold");
+}
+
 JpegSize ReadJpegSize(std::span<const uint8_t> data) {
   Decoder d;
   ReadHeader(d, data);
@@ -196,10 +239,9 @@ JpegSize ReadJpegSize(std::span<const uint8_t> data) {
 Bitmap DecodeJpeg(std::span<const uint8_t> data) {
   Decoder d;
   ReadHeader(d, data);
-  CheckSize(d);
+  CheckSize(d, data.size());
   Bitmap out(static_cast<int>(d.Info.image_width), static_cast<int>(d.Info.image_height));
   if (!DecodeColourStep(d, out)) d.Fail();
-  CheckComplete(d);
   // The decoder fills the fourth byte of every pixel; pixels keep it zero.
   uint32_t* pixels = out.Bits();
   const size_t count = static_cast<size_t>(out.Width()) * out.Height();
@@ -212,13 +254,12 @@ PaletteImage DecodeJpegPalette(std::span<const uint8_t> data, int colors) {
   ZODU_ASSERT(colors >= 8 && colors <= 256);
   Decoder d;
   ReadHeader(d, data);
-  CheckSize(d);
+  CheckSize(d, data.size());
   PaletteImage out;
   out.Width = static_cast<int>(d.Info.image_width);
   out.Height = static_cast<int>(d.Info.image_height);
   out.Indexes.assign(static_cast<size_t>(out.Width) * out.Height, 0);
   if (!DecodePaletteStep(d, colors, out)) d.Fail();
-  CheckComplete(d);
   return out;
 }
 

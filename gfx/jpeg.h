@@ -1,8 +1,9 @@
-// JPEG through libjpeg-turbo's own API: decoding to 24-bit colour or to an 8-bit
-// palette image with the decoder's quantiser, and encoding for tests and tools.
-// The declared size is checked before pixel memory is allocated; decoder errors,
-// and streams that end before the picture does, become ZoduError with the
-// decoder's message. Nothing is ever printed, and nothing exits.
+// JPEG through libjpeg-turbo's own API: decoding to 24-bit colour (CMYK and
+// YCCK streams converted) or to an 8-bit palette image with the decoder's
+// quantiser, and encoding for tests and tools. The declared size is checked
+// against the limits and the stream's length before pixel memory is allocated;
+// decoder errors, and warnings of missing or corrupt picture data, become
+// ZoduError with the decoder's message. Nothing is ever printed, nothing exits.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -18,6 +19,19 @@ inline constexpr int64_t MaxPicturePixels = 100'000'000;
 
 // Throws "The picture is too large to play (W x H pixels)" beyond either limit.
 void CheckPictureSize(int64_t width, int64_t height);
+
+// A Huffman-coded stream spends at least one bit on every 8 x 8 block of
+// pixels (the shortest code, for a block that repeats the last), so no real
+// picture has more than 512 pixels for each byte of its stream; the best
+// encoders reach half that on a flat colour. Pictures up to 2048 x 2048 are
+// taken at any length: arithmetic coding has no such floor, and so small a
+// picture costs little to cut.
+inline constexpr int64_t MaxPixelsPerStreamByte = 512;
+inline constexpr int64_t PixelsTakenAtAnyLength = 2048 * 2048;
+
+// Throws when a header's size is more than a stream of streamBytes could
+// hold; the message is the reason alone ("the header claims W x H pixels, ...").
+void CheckStreamHoldsPicture(int64_t width, int64_t height, uint64_t streamBytes);
 
 struct JpegSize {
   int Width = 0;

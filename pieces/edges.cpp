@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "pieces/byte_scan.h"
+#include "util/error.h"
 #include "util/random.h"
 
 namespace {
@@ -333,6 +334,9 @@ void FillPinholes(uint8_t* map, int width, int height) {
 
 void BuildPieceMap(uint8_t* map, const TGridSize& grid, int style, int oddness, bool oldGenerator,
                    TSeeds& seeds, const TProgressFn& progress) {
+  // Readers refuse any other oddness: beyond it the shoulders outgrow their
+  // cells and the points their integers.
+  ZODU_ASSERT(oddness >= 0 && oddness <= 10);
   TBezier curves;
   curves.SetupCurves(map, grid.Width, nullptr, grid.Columns, grid.Height);
   TEdgeGenerator generator(curves, style, oddness * 10);

@@ -110,6 +110,6 @@ private:
 void FillPinholes(uint8_t* map, int width, int height);
 
 // The whole piece map: zero-filled map, curves set up, the generator chosen,
-// pinholes closed. map holds width x height bytes.
+// pinholes closed. map holds width x height bytes; oddness lies in 0 .. 10.
 void BuildPieceMap(uint8_t* map, const TGridSize& grid, int style, int oddness, bool oldGenerator,
                    TSeeds& seeds, const TProgressFn& progress);

@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 
+#include "game/limits.h"
 #include "game/zodu_file.h"
 #include "gfx/jpeg.h"
 #include "tool/commands.h"
@@ -110,6 +111,19 @@ int Choice(const std::string& option, const std::string& text,
     ++index;
   }
   Refuse(option, "\"" + text + "\" is not one of " + all);
+}
+
+// A height the player shows as given: 0 (the default) or MinFontHeight to
+// MaxFontHeight pixels of either sign.
+int FontHeight(const std::string& option, const std::string& text) {
+  const int64_t height = Integer(option, text, std::numeric_limits<int64_t>::min(),
+                                 std::numeric_limits<int64_t>::max());
+  if (height < -MaxFontHeight || height > MaxFontHeight ||
+      ReadableFontHeight(static_cast<int>(height)) != height)
+    Refuse(option, text + " is outside " + std::to_string(-MaxFontHeight) + ".." +
+                       std::to_string(-MinFontHeight) + ", 0 and " + std::to_string(MinFontHeight) +
+                       ".." + std::to_string(MaxFontHeight));
+  return static_cast<int>(height);
 }
 
 uint32_t Color(const std::string& option, const std::string& text) {
@@ -213,7 +227,7 @@ void AddFontOptions(std::map<std::string, OptionHandler>& options, const std::st
   };
   options["--" + prefix + "-font-height"] = [font](MakeJob& j, const std::string& o,
                                                    const std::string& v) {
-    (j.Trailer.*font).Height = static_cast<int16_t>(Integer(o, v, -32768, 32767));
+    (j.Trailer.*font).Height = static_cast<int16_t>(FontHeight(o, v));
   };
   options["--" + prefix + "-font-style"] = [font](MakeJob& j, const std::string& o,
                                                   const std::string& v) {
@@ -251,14 +265,15 @@ std::map<std::string, OptionHandler> MakeOptions() {
     j.Trailer.CloseText = TextFile(n, v);
   };
   o["--pieces"] = [](MakeJob& j, const std::string& n, const std::string& v) {
-    j.Trailer.PieceCount = static_cast<int16_t>(Integer(n, v, 1, 32767));
+    j.Trailer.PieceCount =
+        static_cast<int16_t>(Integer(n, v, MinRequestedPieces, MaxRequestedPieces));
   };
   o["--style"] = [](MakeJob& j, const std::string& n, const std::string& v) {
     j.Trailer.CutStyle =
         Choice(n, v, {"classic", "blip", "squares", "stars", "bubbles", "mixture"}, 1);
   };
   o["--oddness"] = [](MakeJob& j, const std::string& n, const std::string& v) {
-    j.Trailer.Oddness = static_cast<uint16_t>(Integer(n, v, 0, 10));
+    j.Trailer.Oddness = static_cast<uint16_t>(Integer(n, v, MinOddness, MaxOddness));
   };
   o["--seed"] = [](MakeJob& j, const std::string& n, const std::string& v) {
     j.Trailer.Seed = static_cast<int32_t>(
@@ -423,6 +438,7 @@ const char* const MakeUsage = R"(usage: zodu-tool make --picture JPG [options] -
   --start-align left|right|center, --close-align left|right|center
   --start-font-name NAME, --start-font-height N, --start-font-style bold,italic,underline,strikeout,
   --start-font-color COLOR, --start-font-pitch default|variable|fixed (and the same with --close-)
+                           heights: 0 (default), 6..72 (cell) or -72..-6 (character) pixels
   --version TEXT           the authoring version shown in the welcome window (default v4.04)
   --created YYYY-MM-DD[THH:MM:SS]
   -o OUT                   the gift to write (made executable)
@@ -457,6 +473,8 @@ int MakeCommand(const ToolArgs& args) {
   // Without music the offset points where the music would begin: at the trailer.
   trailer.MusicOffset = static_cast<uint32_t>(musicAt);
   trailer.MusicLength = static_cast<int32_t>(midi.size());
+  // The options' ranges are the reader's; its own check proves the gift opens.
+  CheckZoduSettings(trailer);
   WriteGift(job, player, jpeg, midi, trailer);
   return 0;
 }

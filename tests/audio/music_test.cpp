@@ -181,8 +181,9 @@ TEST(MusicPlayer, FailuresShowTheAudioSystemsTextAndKeepTheCheck) {
 
     MusicClick(rig.Host, *rig.Player);
     ASSERT_EQ(rig.Host.Messages.size(), 1u);
-    EXPECT_EQ(rig.Host.Messages[0], rig.Player->LastError());
-    EXPECT_NE(rig.Host.Messages[0], "");
+    // The player's own words, with the audio system's text as the reason.
+    EXPECT_NE(rig.Player->LastError(), "");
+    EXPECT_EQ(rig.Host.Messages[0], "The music in this gift could not be played (" + rig.Player->LastError() + ")");
     EXPECT_EQ(rig.Host.MessageKinds, std::vector<MessageKind>{MessageKind::Error});
     EXPECT_TRUE(rig.Host.Ctl().Checked("Music"));
     EXPECT_TRUE(rig.Host.Ctl().Get("SpeedMusic").Down);

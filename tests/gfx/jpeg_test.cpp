@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/image_io.h"
+#include "tests/gfx/jpeg_fixtures.h"
 #include "util/error.h"
 #include "util/resources.h"
 
@@ -57,6 +58,21 @@ void ExpectClose(const Mean& a, const Mean& b, double tolerance) {
   EXPECT_NEAR(a.Red, b.Red, tolerance);
   EXPECT_NEAR(a.Green, b.Green, tolerance);
   EXPECT_NEAR(a.Blue, b.Blue, tolerance);
+}
+
+void ExpectNear(uint32_t pixel, uint32_t expected, int tolerance, const char* what) {
+  for (int shift : {16, 8, 0}) {
+    const int got = static_cast<int>((pixel >> shift) & 0xFF);
+    const int want = static_cast<int>((expected >> shift) & 0xFF);
+    EXPECT_NEAR(got, want, tolerance)
+        << what << std::hex << " got " << pixel << " want " << expected;
+  }
+}
+
+std::vector<uint8_t> Spliced(const std::vector<uint8_t>& head, const std::vector<uint8_t>& tail) {
+  std::vector<uint8_t> out = head;
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
 }
 
 // A stream whose frame header declares another size (the sample's data stays).
@@ -177,4 +193,113 @@ TEST(Jpeg, RefusesPicturesBeyondTheLimitsBeforeDecoding) {
   // At the side limit the size passes; the sample's data then runs out instead.
   const std::string atLimit = ErrorOf([&] { DecodeJpeg(WithDeclaredSize(data, 16384, 8)); });
   EXPECT_EQ(atLimit.find("too large"), std::string::npos) << atLimit;
+}
+
+TEST(Jpeg, WarningsOfMissingOrCorruptDataAreDamageNotGreyPixels) {
+  const std::vector<uint8_t> data = SamplePicture();
+  const std::vector<uint8_t> end = {0xFF, 0xD9};
+  const std::vector<uint8_t> half(data.begin(), data.begin() + data.size() / 2);
+  // Restart markers the sample does not have, in the middle of its data.
+  std::vector<uint8_t> resync = data;
+  resync[data.size() / 2] = 0xFF;
+  resync[data.size() / 2 + 1] = 0xD3;
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> Stream;
+    std::string Message;
+  } cases[] = {
+      {"data ends at an end marker", Spliced(half, end),
+       "Corrupt JPEG data: premature end of data segment"},
+      {"data runs out", half, "Premature end of JPEG file"},
+      {"a header larger than the data", WithDeclaredSize(data, 1200, 800),
+       "Corrupt JPEG data: premature end of data segment"},
+      {"a restart marker out of place", resync, "Corrupt JPEG data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string colour = ErrorOf([&] { DecodeJpeg(c.Stream); });
+    EXPECT_EQ(colour.rfind(c.Message, 0), 0u) << colour;
+    EXPECT_EQ(ErrorOf([&] { DecodeJpegPalette(c.Stream, 64); }), colour);
+  }
+
+  // Bytes between the last scan and the end marker are reported by the
+  // decoder as corrupt, but every pixel is there: the picture stands.
+  std::vector<uint8_t> padded(data.begin(), data.end() - 2);
+  padded.insert(padded.end(), {0x00, 0x11, 0x22, 0xFF, 0xD9});
+  EXPECT_EQ(DecodeJpeg(padded), DecodeJpeg(data));
+}
+
+TEST(Jpeg, RefusesAHeaderLargerThanItsStreamCouldHold) {
+  const std::vector<uint8_t> data = SamplePicture();
+  // 10000 x 10000 pixels declared over the data of a 600 x 400 picture.
+  const std::vector<uint8_t> stream = WithDeclaredSize(data, 10000, 10000);
+  const std::string expected = "the header claims 10000 x 10000 pixels, more than " +
+                               std::to_string(stream.size()) + " bytes of picture can hold";
+  EXPECT_EQ(ErrorOf([&] { DecodeJpeg(stream); }), expected);
+  EXPECT_EQ(ErrorOf([&] { DecodeJpegPalette(stream, 256); }), expected);
+
+  // At the bound exactly a header passes, one byte short or one row more it
+  // is refused; small pictures pass at any length.
+  constexpr int64_t atBound = 4096 * 4096 / MaxPixelsPerStreamByte;
+  EXPECT_NO_THROW(CheckStreamHoldsPicture(4096, 4096, atBound));
+  EXPECT_THROW(CheckStreamHoldsPicture(4096, 4096, atBound - 1), ZoduError);
+  EXPECT_THROW(CheckStreamHoldsPicture(4096, 4097, atBound), ZoduError);
+  EXPECT_NO_THROW(CheckStreamHoldsPicture(2048, 2048, 10));
+  EXPECT_THROW(CheckStreamHoldsPicture(2048, 2049, 10), ZoduError);
+}
+
+TEST(Jpeg, FlatPicturesCodedAsTightlyAsTheCompressorCanStillDecode) {
+  // A flat colour is the most a real stream packs into a byte; pictures
+  // beyond the size taken at any length show the bound leaves them room.
+  const struct {
+    const char* Name;
+    bool Colour;
+    fixtures::JpegOptions Options;
+  } cases[] = {
+      {"grey, fitted tables", false, {.Optimize = true}},
+      {"grey, progressive", false, {.Optimize = true, .Progressive = true}},
+      {"colour, fitted tables", true, {.Optimize = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<uint8_t> flat = fixtures::FlatJpeg(3000, 2000, c.Colour, c.Options);
+    // Over 100 pixels a byte: a fifth of the bound or more.
+    EXPECT_GT(3000 * 2000 / static_cast<int64_t>(flat.size()), 100);
+    const Bitmap picture = DecodeJpeg(flat);
+    ASSERT_EQ(picture.Width(), 3000);
+    ExpectNear(picture.Pixel(1500, 1000), RGBPixel(128, 128, 128), 2, c.Name);
+  }
+}
+
+TEST(Jpeg, DecodesPrintersInksToColour) {
+  // White paper, each process ink, a mix and black: what the inks print.
+  const std::vector<fixtures::Inks> tiles = {{0, 0, 0, 0},     {255, 0, 0, 0}, {0, 255, 0, 0},
+                                             {0, 0, 255, 0},   {0, 0, 0, 255}, {0, 128, 255, 0},
+                                             {64, 64, 64, 128}};
+  const uint32_t expected[] = {
+      RGBPixel(255, 255, 255), RGBPixel(0, 255, 255), RGBPixel(255, 0, 255), RGBPixel(255, 255, 0),
+      RGBPixel(0, 0, 0),       RGBPixel(255, 127, 0), RGBPixel(96, 96, 96)};
+  const struct {
+    const char* Name;
+    J_COLOR_SPACE Stored;
+    bool Adobe;
+  } cases[] = {
+      {"CMYK with the Adobe marker (inverted)", JCS_CMYK, true},
+      {"CMYK without a marker", JCS_CMYK, false},
+      {"YCCK", JCS_YCCK, true},
+  };
+  constexpr int Side = 16;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<uint8_t> stream = fixtures::InkJpeg(
+        tiles, Side, {.Stored = c.Stored, .AdobeMarker = c.Adobe, .Quality = 100});
+    const Bitmap picture = DecodeJpeg(stream);
+    ASSERT_EQ(picture.Width(), Side * static_cast<int>(tiles.size()));
+    ASSERT_EQ(picture.Height(), Side);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      const uint32_t centre = picture.Pixel(static_cast<int>(i) * Side + Side / 2, Side / 2);
+      EXPECT_EQ(centre >> 24, 0u);
+      ExpectNear(centre, expected[i], 4, c.Name);
+    }
+  }
 }

@@ -67,8 +67,11 @@ protected:
   }
 
   // Runs zodu-tool in the work directory; stdout and stderr land beside it.
-  ToolRun Tool(const std::vector<std::string>& args) {
-    std::string command = "cd " + Quote(Work.string()) + " && " + Quote(ZODU_TOOL_PATH);
+  // With a time bound, a run still going then is stopped (exit 124).
+  ToolRun Tool(const std::vector<std::string>& args, int seconds = 0) {
+    std::string command = "cd " + Quote(Work.string()) + " && " +
+                          (seconds > 0 ? "timeout " + std::to_string(seconds) + " " : "") +
+                          Quote(ZODU_TOOL_PATH);
     for (const std::string& arg : args)
       command += " " + Quote(arg);
     command += " >" + Quote((Dir / "out").string()) + " 2>" + Quote((Dir / "err").string());
@@ -331,8 +334,14 @@ TEST_F(ToolTest, MakeRefusesBadInputAndLeavesNoFile) {
       {{"--pieces", "32768"}, "--pieces: 32768 is outside 1..32767"},
       {{"--pieces", "ten"}, "not a whole number"},
       {{"--oddness", "11"}, "--oddness: 11 is outside 0..10"},
+      {{"--oddness", "-1"}, "--oddness: -1 is outside 0..10"},
       {{"--seed", "2147483648"}, "--seed: 2147483648 is outside"},
-      {{"--start-font-height", "40000"}, "outside -32768..32767"},
+      {{"--start-font-height", "40000"},
+       "--start-font-height: 40000 is outside -72..-6, 0 and 6..72"},
+      {{"--start-font-height", "73"}, "--start-font-height: 73 is outside -72..-6, 0 and 6..72"},
+      {{"--close-font-height", "-73"}, "--close-font-height: -73 is outside -72..-6, 0 and 6..72"},
+      {{"--close-font-height", "5"}, "--close-font-height: 5 is outside -72..-6, 0 and 6..72"},
+      {{"--start-font-height", "-1"}, "--start-font-height: -1 is outside -72..-6, 0 and 6..72"},
       {{"--style", "wavy"},
        "--style: \"wavy\" is not one of classic|blip|squares|stars|bubbles|mixture"},
       {{"--outline", "glass"}, "is not one of none|paper|card|wood"},
@@ -362,14 +371,24 @@ TEST_F(ToolTest, MakeRefusesBadInputAndLeavesNoFile) {
     EXPECT_EQ(FilesIn(Work), std::vector<std::string>{}) << c.Message;
   }
 
-  // The edges of the ranges are taken.
+  // The edges of the ranges are taken, and info (the player's reader) opens them.
   std::vector<std::string> edges = MakeArgs(out);
-  std::vector<std::string> edgeArgs = {"--info-file", (Dir / "fits.txt").string(),
-                                       "--pieces",    "32767",
-                                       "--oddness",   "0",
-                                       "--seed",      "-2147483648",
-                                       "--title",     std::string(64, 't'),
-                                       "--created",   "2000-02-29"};
+  std::vector<std::string> edgeArgs = {"--info-file",
+                                       (Dir / "fits.txt").string(),
+                                       "--pieces",
+                                       "32767",
+                                       "--oddness",
+                                       "0",
+                                       "--seed",
+                                       "-2147483648",
+                                       "--title",
+                                       std::string(64, 't'),
+                                       "--created",
+                                       "2000-02-29",
+                                       "--start-font-height",
+                                       "-72",
+                                       "--close-font-height",
+                                       "6"};
   edges.insert(edges.end(), edgeArgs.begin(), edgeArgs.end());
   ToolRun run = Tool(edges);
   EXPECT_EQ(run.Exit, 0) << run.Err;
@@ -377,6 +396,20 @@ TEST_F(ToolTest, MakeRefusesBadInputAndLeavesNoFile) {
   EXPECT_EQ(t["InfoText"].Text.size(), 1024u);
   EXPECT_EQ(t["Seed"].Int(), -2147483648LL);
   EXPECT_EQ(t["Created"].Value, 36585.0);
+  EXPECT_EQ(t["StartFont"]["Height"].Int(), -72);
+  EXPECT_EQ(t["CloseFont"]["Height"].Int(), 6);
+
+  const std::vector<std::string> otherEdges[] = {
+      {"--pieces", "1", "--oddness", "10", "--style", "mixture", "--start-font-height", "72",
+       "--close-font-height", "-6"},
+      {"--style", "classic", "--start-font-height", "0"}};
+  for (const auto& extra : otherEdges) {
+    std::vector<std::string> args = MakeArgs(out);
+    args.insert(args.end(), extra.begin(), extra.end());
+    ToolRun made = Tool(args);
+    EXPECT_EQ(made.Exit, 0) << made.Err;
+    EXPECT_EQ(Tool({"info", out.string()}).Exit, 0) << extra[1];
+  }
 }
 
 TEST_F(ToolTest, MakeReplacesAnOldGiftOnlyOnSuccess) {
@@ -389,6 +422,51 @@ TEST_F(ToolTest, MakeReplacesAnOldGiftOnlyOnSuccess) {
   EXPECT_EQ(Tool(MakeArgs(out)).Exit, 0);
   EXPECT_EQ(Info(out)["trailer"]["Size"].Int(), 3421);
   EXPECT_EQ(FilesIn(Work), std::vector<std::string>{"gift"});
+}
+
+TEST_F(ToolTest, InfoRefusesSettingsTheCutCannotTakeAndFilesThatAreNoGift) {
+  fs::path gift = Dir / "gift";
+  ASSERT_EQ(Tool(MakeArgs(gift)).Exit, 0);
+  const std::vector<uint8_t> bytes = ReadFile(gift);
+  const size_t trailerAt = bytes.size() - 3421;
+  auto patched = [&](size_t at, std::initializer_list<uint8_t> values) {
+    std::string b(bytes.begin(), bytes.end());
+    size_t i = trailerAt + at;
+    for (uint8_t v : values)
+      b[i++] = static_cast<char>(v);
+    return b;
+  };
+  const struct {
+    std::string Bytes;
+    std::string Reason;
+  } cases[] = {
+      {patched(1203, {0x2C, 0x01}), "oddness 300 is outside 0 to 10"},
+      {patched(1201, {0xFF, 0xFF}), "piece count -1 is outside 1 to 32767"},
+      {patched(3409, {0x07, 0, 0, 0}), "cut style 7 is outside 1 to 6"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(Dir / "hostile", c.Bytes);
+    ToolRun run = Tool({"info", (Dir / "hostile").string()});
+    EXPECT_EQ(run.Exit, 1) << c.Reason;
+    EXPECT_EQ(run.Err, "zodu-tool info: This jigsaw gift file is damaged and cannot be opened (" +
+                           c.Reason + ")\n");
+  }
+
+  // A named pipe with no writer: refused at once, where opening it would wait.
+  const fs::path pipe = Dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"info", pipe.string()},
+        {"cut", pipe.string(), "--out", (Dir / "cut").string()},
+        {"new-game", pipe.string(), "--board", "640x480"},
+        {"play", pipe.string(), "--board", "640x480"}}) {
+    const std::string& command = args[0];
+    ToolRun run = Tool(args, 20);
+    EXPECT_EQ(run.Exit, 1) << command;
+    EXPECT_NE(run.Err.find("\"" + pipe.string() + "\". It is not a regular file"),
+              std::string::npos)
+        << run.Err;
+  }
 }
 
 TEST_F(ToolTest, InfoOnADamagedGiftExitsWithTheMessage) {
