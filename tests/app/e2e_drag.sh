@@ -23,14 +23,17 @@ cd "$WORK"
 "$gift" >"$WORK/player.log" 2>&1 &
 PIDS+=($!)
 main=$(wait_main_window)
-sleep 3
+wait_modal "$main" >/dev/null || fail "no welcome window after the cut"
 xdotool key --clearmodifiers Return # the welcome window's Play
-sleep 2
+wait_no_modal "$main" || fail "the welcome window stayed after Play"
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+wait_still "$main"
+before=$(picture_of "$main")
 xdotool key --clearmodifiers alt+t
-sleep 0.5
+wait_menu "$main" >/dev/null || fail "Tools did not open"
 xdotool key --clearmodifiers g # Arrange in Grid
-sleep 2
+wait_changed "$main" "$before" || fail "Arrange in Grid changed nothing"
+wait_still "$main"
 import -window "$main" "$shots/drag_grid.png"
 
 # The board spans the window's width between the menu and toolbar above and
@@ -75,19 +78,17 @@ expected=$(printf 'cmd ArrangeInGrid\ndown left %d %d\nmove %d %d\nup %d %d\nscr
 [[ "$expected" == *'"SolvedCount":2,'* ]] || fail "the tool's drag from ($from_x, $from_y) joined nothing"
 
 # The drag in the window, in steps as a hand makes it.
-xdotool mousemove --window "$main" "$from_x" $((from_y + top))
-sleep 0.3
+xdotool mousemove --sync --window "$main" "$from_x" $((from_y + top))
 xdotool mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove --window "$main" $((from_x + (to_x - from_x) * step / 8)) $((from_y + top + (to_y - from_y) * step / 8))
-  sleep 0.05
+  xdotool mousemove --sync --window "$main" $((from_x + (to_x - from_x) * step / 8)) $((from_y + top + (to_y - from_y) * step / 8))
 done
-sleep 0.2
 xdotool mouseup 1
-sleep 2
-import -window "$main" "$shots/drag_joined.png"
-convert "$shots/drag_joined.png" -crop "${board_w}x$board_h+0+$top" +repage "$WORK/joined_board.png"
 cp "$WORK/expected/joined.png" "$shots/drag_expected.png"
-differ=$(compare -metric AE "$WORK/joined_board.png" "$WORK/expected/joined.png" "$shots/drag_diff.png" 2>&1)
-[ "$differ" = "0" ] || fail "the board after the drag differs from the tool's in $differ pixels (see $shots/drag_diff.png)"
+if ! differ=$(wait_match "$main" "${board_w}x$board_h+0+$top" "$WORK/expected/joined.png" "$WORK/joined_board.png" 10); then
+  import -window "$main" "$shots/drag_joined.png"
+  compare "$WORK/joined_board.png" "$WORK/expected/joined.png" "$shots/drag_diff.png" 2>/dev/null || true
+  fail "the board after the drag differs from the tool's in $differ pixels (see $shots/drag_diff.png)"
+fi
+import -window "$main" "$shots/drag_joined.png"
 echo "ok: drag and join in the window (board ${board_w}x$board_h at y $top)"

@@ -21,24 +21,28 @@ geometry=$(xdotool getwindowgeometry "$main" | grep Geometry | awk '{print $2}')
 [ "$geometry" = "603x501" ] || fail "main window is $geometry, not 603x501"
 ls "$WORK"/jig*.mid >/dev/null 2>&1 || fail "the tune was not extracted into the current folder"
 
-sleep 3 # the cut and the first paint
+# The welcome window waits for its answer once the cut is done.
+wait_modal "$main" >/dev/null || fail "no welcome window after the cut"
+wait_still root
 screenshot "$shots/start.png"
 
 # Play: the welcome window is the default-button dialog in front.
 xdotool key --clearmodifiers Return
-sleep 3
-screenshot "$shots/playing.png"
+wait_no_modal "$main" || fail "the welcome window stayed after Play"
 # The tune plays once the jigsaw is on the board: the disk driver's file holds
 # many different sample values, where silence has one.
-values=$(od -An -v -tu1 -w1 "$SDL_DISKAUDIOFILE" | sort -u | wc -l)
-[ "$values" -gt 32 ] || fail "no music was heard ($values distinct sample values)"
+music_heard() { [ "$(od -An -v -tu1 -w1 "$SDL_DISKAUDIOFILE" 2>/dev/null | sort -u | wc -l)" -gt 32 ]; }
+wait_until 10 music_heard || fail "no music was heard"
+wait_still root
+screenshot "$shots/playing.png"
 
 # File > Exit through the keyboard, then the farewell window's Close.
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+f
-sleep 0.5
+wait_menu "$main" >/dev/null || fail "File did not open"
 xdotool key --clearmodifiers x
-sleep 1.5
+wait_modal "$main" >/dev/null || fail "no farewell window after File > Exit"
+wait_still root
 screenshot "$shots/farewell.png"
 kill -0 "$player" 2>/dev/null || fail "the player ended before the farewell window"
 xdotool key --clearmodifiers Escape

@@ -1,5 +1,8 @@
-# Sourced by the end-to-end tests: a private Xvfb display, helpers to wait for
-# windows and to take screenshots, and clean-up of everything started.
+# Sourced by the end-to-end tests: a private Xvfb display, helpers that wait
+# for what a step needs (a window, a modal box, a menu, a file, a picture that
+# changes, settles or matches) instead of sleeping, screenshots, and clean-up
+# of everything started. Every wait_* helper fails with a message on stderr
+# when its time (in whole seconds) runs out.
 set -euo pipefail
 export QT_QPA_PLATFORM=xcb
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -23,6 +26,17 @@ start_xvfb() {
   export DISPLAY=":$(cat "$WORK/display")"
 }
 
+# wait_until SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds;
+# fails when SECONDS have passed without.
+wait_until() {
+  local deadline=$(($(date +%s%N) + $1 * 1000000000))
+  shift
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
 # wait_window NAME [SECONDS]: prints the id of the first visible window of that name.
 wait_window() {
   local name=$1 seconds=${2:-20} id
@@ -33,6 +47,113 @@ wait_window() {
   done
   echo "no window named '$name' within ${seconds}s" >&2
   return 1
+}
+
+# transient_of MAIN WHAT: prints the first visible window that belongs to the
+# window MAIN and is WHAT: "modal" (a dialog waiting for its answer, as
+# exec() shows it) or "menu" (an open drop-down menu).
+transient_of() {
+  local main id props
+  main=$(printf '0x%x' "$1")
+  for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null || true); do
+    props=$(xprop -id "$id" WM_TRANSIENT_FOR _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>/dev/null) || continue
+    grep -q "window id # $main\$" <<<"$props" || continue
+    case $2 in
+    modal) grep -q "_NET_WM_STATE_MODAL" <<<"$props" || continue ;;
+    menu) grep -q "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU" <<<"$props" || continue ;;
+    esac
+    echo "$id"
+    return 0
+  done
+  return 1
+}
+
+# wait_modal MAIN [SECONDS]: prints the id of the modal dialog of window MAIN
+# (the welcome and farewell windows, message boxes) once it waits for input.
+wait_modal() {
+  local id
+  for _ in $(seq $((${2:-20} * 10))); do
+    if id=$(transient_of "$1" modal); then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  echo "no modal dialog of window $1 within ${2:-20}s" >&2
+  return 1
+}
+
+# wait_no_modal MAIN [SECONDS]: waits until window MAIN has no modal dialog.
+wait_no_modal() {
+  wait_until "${2:-20}" no_modal "$1" ||
+    { echo "window $1 still has a modal dialog after ${2:-20}s" >&2; return 1; }
+}
+no_modal() { ! transient_of "$1" modal >/dev/null; }
+
+# wait_menu MAIN [SECONDS]: prints the id of the open drop-down menu of window MAIN.
+wait_menu() {
+  local id
+  for _ in $(seq $((${2:-20} * 10))); do
+    if id=$(transient_of "$1" menu); then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  echo "no open menu of window $1 within ${2:-20}s" >&2
+  return 1
+}
+
+# wait_file PATH [SECONDS]: waits until PATH exists.
+wait_file() {
+  wait_until "${2:-20}" test -e "$1" || { echo "no file $1 within ${2:-20}s" >&2; return 1; }
+}
+
+# picture_of WINDOW [GEOMETRY]: prints a digest of what WINDOW ("root" for the
+# whole screen) shows, or of its part GEOMETRY (WxH+X+Y).
+picture_of() {
+  if [ -n "${2:-}" ]; then
+    import -window "$1" ppm:- | convert ppm:- -crop "$2" +repage ppm:- | md5sum
+  else
+    import -window "$1" ppm:- | md5sum
+  fi
+}
+
+# wait_changed WINDOW DIGEST [SECONDS] [GEOMETRY]: waits until picture_of
+# WINDOW [GEOMETRY] is no longer DIGEST.
+wait_changed() {
+  wait_until "${3:-20}" picture_differs "$1" "$2" "${4:-}" ||
+    { echo "window $1 did not change within ${3:-20}s" >&2; return 1; }
+}
+picture_differs() { [ "$(picture_of "$1" "$3")" != "$2" ]; }
+
+# wait_still WINDOW [SECONDS] [GEOMETRY]: waits until what WINDOW [GEOMETRY]
+# shows has stayed the same for half a second (its painting is done).
+wait_still() {
+  local window=$1 seconds=${2:-20} geometry=${3:-}
+  local deadline=$(($(date +%s%N) + seconds * 1000000000)) last="" since=0 now digest
+  while :; do
+    digest=$(picture_of "$window" "$geometry")
+    now=$(date +%s%N)
+    if [ "$digest" != "$last" ]; then
+      last=$digest
+      since=$now
+    elif [ $((now - since)) -ge 500000000 ]; then
+      return 0
+    fi
+    [ "$now" -lt "$deadline" ] || { echo "window $window still changing after ${seconds}s" >&2; return 1; }
+    sleep 0.1
+  done
+}
+
+# wait_match WINDOW GEOMETRY EXPECTED OUT [SECONDS]: waits until the part
+# GEOMETRY (WxH+X+Y) of WINDOW equals the picture EXPECTED pixel for pixel. The
+# last part taken is left in OUT; on failure, the number of differing pixels
+# is printed.
+wait_match() {
+  local window=$1 geometry=$2 expected=$3 out=$4 seconds=${5:-20} differ
+  local deadline=$(($(date +%s%N) + seconds * 1000000000))
+  while :; do
+    import -window "$window" ppm:- | convert ppm:- -crop "$geometry" +repage "$out"
+    differ=$(compare -metric AE "$out" "$expected" null: 2>&1 || true)
+    [ "$differ" = "0" ] && return 0
+    [ "$(date +%s%N)" -lt "$deadline" ] || { echo "$differ"; return 1; }
+    sleep 0.1
+  done
 }
 
 # wait_main_window [SECONDS]: prints the id of the player's main window. The
