@@ -246,7 +246,8 @@ void TMainForm::BuildStatusLine() {
     panel->setFont(font);
     row->addWidget(panel);
     FHost.Bind(panel, name, [panel](const ControlState& s) {
-      panel->setFixedWidth(s.Width);
+      // The width is the text's; the lowered bevel and a little air come on top.
+      panel->setFixedWidth(s.Width + 2 * panel->frameWidth() + 6);
       panel->setText(QString::fromStdString(s.Caption));
       panel->setAlignment(s.Alignment == taRightJustify ? Qt::AlignRight | Qt::AlignVCenter
                                                         : Qt::AlignCenter);

@@ -4,8 +4,10 @@
 # "Save game..." ticked writes the saved game. The next start resumes it
 # behind "Resume game...", and the board shows exactly what zodu-tool play
 # --resume shows. A join more, then SIGTERM: the player ends on its own and
-# its save resumes with that join. The last start solves the puzzle by
-# dragging: the congratulations and then the whole picture appear.
+# its save resumes with that join. The third start solves the puzzle by
+# dragging: the congratulations and then the whole picture appear. Then a
+# close with "Save game..." unticked keeps the older save, unticking "Resume
+# game..." deletes it for a new game, and Restart starts over.
 # Arguments: PLAYER TOOL SHOT_DIR (the zodu player and zodu-tool).
 player=$(realpath "$1")
 tool=$(realpath "$2")
@@ -31,6 +33,39 @@ start_player() {
   PIDS+=($pid)
   main=$(wait_main_window)
   sleep 2 # the cut and the first paint, behind the welcome window
+}
+
+# splash_window: the welcome or farewell window, the main window's transient of the same title.
+splash_window() {
+  local id
+  for _ in $(seq 50); do
+    for id in $(xdotool search --onlyvisible --name "^Pemberloft Zodu\$" 2>/dev/null || true); do
+      if xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id"; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+# untick_box: clicks the splash window's check box ("Resume game..." or "Save game...").
+untick_box() {
+  local splash
+  splash=$(splash_window) || fail "no welcome or farewell window"
+  xdotool mousemove --window "$splash" 299 189 click 1
+  sleep 0.3
+}
+# close_player SAVE: File > Exit, then Close with "Save game..." ticked (yes) or unticked (no).
+close_player() {
+  activate
+  xdotool key --clearmodifiers alt+f
+  sleep 0.5
+  xdotool key --clearmodifiers x
+  sleep 1.5
+  [ "$1" = yes ] || untick_box
+  xdotool key --clearmodifiers Escape
+  wait_gone "$pid" 10 || fail "the player did not end after the farewell window"
 }
 
 activate() { xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"; }
@@ -160,12 +195,43 @@ zoom_pixel=$(convert "$shots/save_zoom.png" -format '%[pixel:p{512,384}]' info:)
 xdotool click 1
 sleep 1
 board_shot save_solved
-activate
-xdotool key --clearmodifiers alt+f
-sleep 0.5
-xdotool key --clearmodifiers x
-sleep 1.5
-xdotool key --clearmodifiers Escape
-wait_gone "$pid" 10 || fail "the player did not end after the farewell window"
+close_player yes
 "$tool" info "$save" | tr -d ' \n' | grep -q '"Solved":true' || fail "the solved game was not saved as solved"
-echo "ok: saved, resumed, kept on SIGTERM, solved with congratulations (board ${board_w}x$board_h at y $top)"
+
+# 4. Closing with "Save game..." unticked leaves the older save as it was.
+cp "$save" "$WORK/older.sav"
+start_player
+xdotool key --clearmodifiers Return
+sleep 1
+close_player no
+cmp -s "$save" "$WORK/older.sav" || fail "closing with Save game unticked changed the saved game"
+
+# 5. Unticking "Resume game..." deletes the save and starts the gift anew, as
+#    the tool lays out a new game; Restart does the same after its question.
+start_player
+untick_box
+screenshot "$shots/save_declined.png"
+xdotool key --clearmodifiers Return # Play
+sleep 2
+[ ! -e "$save" ] || fail "declining to resume left the saved game"
+printf 'screenshot new.png\n' | "$tool" play "$gift" --board "${board_w}x$board_h" --script - --out "$WORK/new" >/dev/null
+board_shot save_new_game
+same_board save_new_game "$WORK/new/new.png" "the game after declining to resume"
+close_player yes
+[ -f "$save" ] || fail "the new game was not saved"
+start_player
+xdotool key --clearmodifiers Return
+sleep 1
+activate
+xdotool key --clearmodifiers alt+t
+sleep 0.5
+xdotool key --clearmodifiers r # Restart
+sleep 1
+screenshot "$shots/save_restart_question.png"
+xdotool key --clearmodifiers Return # Yes
+sleep 2
+[ ! -e "$save" ] || fail "Restart left the saved game"
+board_shot save_restarted
+same_board save_restarted "$WORK/new/new.png" "the restarted game"
+close_player no
+echo "ok: saved, resumed, kept on SIGTERM, solved with congratulations, unticked close, declined resume, restart (board ${board_w}x$board_h at y $top)"
