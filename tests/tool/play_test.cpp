@@ -227,9 +227,58 @@ TEST_F(Play, TheScriptMayComeFromStandardInputAndWithoutOneOnlyTheStateIsPrinted
   EXPECT_EQ(States().size(), 1u);
 }
 
+TEST_F(Play, TicksRunTheClockAndASaveResumesAsTheCloseLeftIt) {
+  const fs::path save = Work / "coffee.sav";
+  fs::remove_all(save);
+  ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"},
+                "cmd ArrangeInGrid\ndown left 180 100\nmove 92 38\nup 92 38\ntick 3\nsave\nstate\n"),
+            0)
+      << ReadAll(Work / "stderr.txt");
+  std::vector<Json> s = States();
+  ASSERT_EQ(s.size(), 2u);
+  const Json& saved = s[0];
+  EXPECT_EQ(saved["Seconds"].AsInt(), 3);
+  EXPECT_EQ(saved["SolvedCount"].AsInt(), 2) << "the drag of drag_join.txt";
+  // The panels show what the last tick found: the time before it counted.
+  EXPECT_EQ(saved["TimerText"].Text, "00:00:02");
+  EXPECT_EQ(saved["CounterText"].Text,
+            "Solved " + std::to_string(saved["SolvedCount"].AsInt()) + " of " +
+                std::to_string(saved["PieceCount"].AsInt()));
+  EXPECT_EQ(saved["SolvedText"].Text, "You solved all " + std::to_string(saved["PieceCount"].AsInt()) +
+                                          " pieces in 0 minutes and 3 seconds without cheating!");
+  EXPECT_EQ(saved["trays"].Items.size(), 1u);
+  EXPECT_EQ(saved["trays"][0]["Pieces"].AsInt(), saved["PieceCount"].AsInt());
+  ASSERT_TRUE(fs::exists(save));
+  const std::string bytes = ReadAll(save);
+
+  // Without --resume a new game is laid out, and the save stays as it was.
+  ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600"}), 0);
+  EXPECT_EQ(States()[0]["Seconds"].AsInt(), 0);
+  ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--resume", "--script", "-"}, "save\n"), 0)
+      << ReadAll(Work / "stderr.txt");
+  const Json resumed = States()[0];
+  for (const char* field : {"Seconds", "SolvedCount", "CheatCount", "NextGroupId"})
+    EXPECT_EQ(resumed[field].AsInt(), saved[field].AsInt()) << field;
+  for (size_t k = 0; k < saved["pieces"].Items.size(); ++k) {
+    EXPECT_EQ(At(resumed, k), At(saved, k)) << "piece " << k;
+    EXPECT_EQ(resumed["pieces"][k]["Group"].AsInt(), saved["pieces"][k]["Group"].AsInt()) << k;
+  }
+  EXPECT_EQ(ReadAll(save), bytes) << "saved again unchanged, byte for byte";
+
+  // A save that cannot be written is reported as the close reports it.
+  fs::remove(save);
+  fs::create_directories(save / "in-the-way");
+  ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"}, "save\n"), 0);
+  const Json failed = States()[0];
+  ASSERT_EQ(failed["messages"].Items.size(), 1u);
+  EXPECT_EQ(failed["messages"][0].Text.rfind("Your game could not be saved", 0), 0u) << failed["messages"][0].Text;
+  fs::remove_all(save);
+}
+
 TEST_F(Play, BadArgumentsAreRefused) {
   EXPECT_EQ(Run({"play", Gift.string()}), 1);
   EXPECT_EQ(Run({"play", Gift.string(), "--board", "0x600"}), 1);
+  EXPECT_EQ(Run({"play", Gift.string(), "--board", "8193x600"}), 1);
   EXPECT_NE(ReadAll(Work / "stderr.txt").find("--board"), std::string::npos);
   EXPECT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script",
                  (Work / "missing.txt").string()}),
