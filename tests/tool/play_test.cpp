@@ -231,7 +231,7 @@ TEST_F(Play, TicksRunTheClockAndASaveResumesAsTheCloseLeftIt) {
   const fs::path save = Work / "coffee.sav";
   fs::remove_all(save);
   ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"},
-                "cmd ArrangeInGrid\ndown left 180 100\nmove 92 38\nup 92 38\ntick 3\nsave\nstate\n"),
+                "cmd ArrangeInGrid\ndown left 170 98\nmove 79 32\nup 79 32\ntick 3\nsave\nstate\n"),
             0)
       << ReadAll(Work / "stderr.txt");
   std::vector<Json> s = States();
