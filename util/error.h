@@ -1,5 +1,8 @@
-// The one exception type of the project. It carries the message text that the
-// shell shows in its default error box; nothing in the engine calls exit().
+// The project's two kinds of error. ZoduError is the user-facing kind: an
+// unreadable file, a refused setting; it carries the message the user is
+// shown, and whoever catches it has handled the case. InternalError is a
+// broken contract, a bug: code that catches ZoduError never swallows it, and
+// only the shells' last-resort handlers report it. Nothing calls exit().
 #pragma once
 #include <stdexcept>
 #include <string>
@@ -9,8 +12,13 @@ public:
   explicit ZoduError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Internal contracts: checked in every build of the tests, cheap enough to keep on.
+class InternalError : public std::logic_error {
+public:
+  explicit InternalError(const std::string& message) : std::logic_error(message) {}
+};
+
+// Internal contracts: checked in every build, cheap enough to keep on.
 #define ZODU_ASSERT(condition)                                                                     \
   do {                                                                                             \
-    if (!(condition)) throw ZoduError(std::string("Internal check failed: ") + #condition);        \
+    if (!(condition)) throw InternalError(std::string("Internal check failed: ") + #condition);    \
   } while (0)

@@ -126,9 +126,9 @@ TEST(JigInfoTest, RoundTripsIncludingTheReservedBlocks) {
 
 TEST(JigInfoTest, DecodingNeedsTheWholeBlock) {
   std::vector<uint8_t> shortBlock(JigInfoSize - 1);
-  EXPECT_THROW(DecodeJigInfo(shortBlock), ZoduError);
+  EXPECT_THROW(DecodeJigInfo(shortBlock), InternalError);
   std::vector<uint8_t> shortState(JigStateSize - 1);
-  EXPECT_THROW(DecodeJigState(shortState), ZoduError);
+  EXPECT_THROW(DecodeJigState(shortState), InternalError);
 }
 
 TEST(JigStateTest, EncodesEveryFieldAtItsOffset) {
@@ -239,9 +239,9 @@ TEST(Real48Test, ReadsWhatItWritesAndIgnoresTheRestOfAZeroExponent) {
   for (double v : {0.5, -0.75, 640.0, 1234.5625, -0.0009765625, 1.0 + 0x1p-39})
     EXPECT_EQ(record::GetReal48(Real48Bytes(v), 0), v) << v;
   EXPECT_EQ(record::GetReal48(Bytes({0, 1, 2, 3, 4, 0x85}), 0), 0.0);
-  EXPECT_THROW(record::GetReal48(Bytes({0x81, 0, 0, 0, 0}), 0), ZoduError);
+  EXPECT_THROW(record::GetReal48(Bytes({0x81, 0, 0, 0, 0}), 0), InternalError);
   std::vector<uint8_t> five(5);
-  EXPECT_THROW(record::PutReal48(five, 0, 1.0), ZoduError);
+  EXPECT_THROW(record::PutReal48(five, 0, 1.0), InternalError);
 }
 
 } // namespace

@@ -191,10 +191,10 @@ TEST(ZoduTrailerTest, TextBuffersEndAtTheFirstNul) {
 TEST(ZoduTrailerTest, EncodingTextsTooLongForTheirFieldsIsRefused) {
   TZoduTrailer t;
   t.Title = std::string(65, 'a');
-  EXPECT_THROW(EncodeZoduTrailer(t), ZoduError);
+  EXPECT_THROW(EncodeZoduTrailer(t), InternalError);
   t = TZoduTrailer{};
   t.StartFont.Name = std::string(32, 'a');
-  EXPECT_THROW(EncodeZoduTrailer(t), ZoduError);
+  EXPECT_THROW(EncodeZoduTrailer(t), InternalError);
 }
 
 TEST(ZoduTrailerTest, ChecksSizeAndRegionsAgainstTheFile) {

@@ -249,8 +249,8 @@ TEST(Canvas, DrawsOnlyInsideTheClipAndTheBitmap) {
 TEST(Canvas, RefusesUnresolvedSystemColoursAndWideSolidRectangles) {
   Bitmap bitmap(4, 4);
   Canvas canvas(bitmap);
-  EXPECT_THROW(canvas.SetPenColor(0x8000000F), ZoduError);
-  EXPECT_THROW(canvas.SetBrushColor(0x80000005), ZoduError);
+  EXPECT_THROW(canvas.SetPenColor(0x8000000F), InternalError);
+  EXPECT_THROW(canvas.SetBrushColor(0x80000005), InternalError);
   canvas.SetPenWidth(2);
-  EXPECT_THROW(canvas.Rectangle(0, 0, 4, 4), ZoduError);
+  EXPECT_THROW(canvas.Rectangle(0, 0, 4, 4), InternalError);
 }

@@ -64,8 +64,8 @@ TEST(MonoBitmap, WrapsTwoHalvesOfOneBufferWithoutCopying) {
 
 TEST(MonoBitmap, RefusesABufferTooSmallForItsSize) {
   std::vector<uint8_t> buffer(11);
-  EXPECT_THROW(MonoBitmap::Wrap(buffer.data(), buffer.size(), 32, 3), ZoduError);
-  EXPECT_THROW(MonoBitmap::Wrap(nullptr, 0, 8, 1), ZoduError);
+  EXPECT_THROW(MonoBitmap::Wrap(buffer.data(), buffer.size(), 32, 3), InternalError);
+  EXPECT_THROW(MonoBitmap::Wrap(nullptr, 0, 8, 1), InternalError);
   EXPECT_TRUE(MonoBitmap::Wrap(nullptr, 0, 0, 5).IsEmpty());
 }
 

@@ -101,5 +101,5 @@ TEST(Stretch, ClippingWritesOnlyTheClipAndTheSamePixelsThere) {
   StretchCopy(untouched, {0, 0, 4, 4}, picture, {0, 0, 0, 5});
   StretchCopy(untouched, {5, 5, 9, 9}, picture, picture.Bounds());
   EXPECT_EQ(untouched, Bitmap(4, 4));
-  EXPECT_THROW(StretchCopy(untouched, {0, 0, 4, 4}, picture, {0, 0, 12, 9}), ZoduError);
+  EXPECT_THROW(StretchCopy(untouched, {0, 0, 4, 4}, picture, {0, 0, 12, 9}), InternalError);
 }

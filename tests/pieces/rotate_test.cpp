@@ -118,7 +118,7 @@ TEST(TurnRows, RefusesAPieceThatCannotFitTheBlockTurned) {
   Block source(8, 4, 32, 0), target(8, 4, 32, 0);
   EXPECT_THROW(RotatorFor(6, 2, 4).TurnRows(1, 32, source.RowBytes(), source.Bytes.data(),
                                             target.Bytes.data()),
-               ZoduError);
+               InternalError);
 }
 
 // A cut piece layer with what the rotation tests compare.

@@ -128,7 +128,7 @@ TEST(SortRecordsTest, InconsistentComparisonRaisesInsteadOfOverrunning) {
   std::vector<int> values = {3, 1, 2, 5, 4};
   EXPECT_THROW(SortRecords(values.data(), values.size(), sizeof(int),
                            [](const void*, const void*) { return -1; }),
-               ZoduError);
+               InternalError);
   std::vector<int> restored = values;
   std::sort(restored.begin(), restored.end());
   EXPECT_EQ(restored, (std::vector<int>{1, 2, 3, 4, 5})); // still a permutation
