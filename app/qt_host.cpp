@@ -75,6 +75,9 @@ Answer QtHost::Message(MessageKind kind, const std::string& text, MessageButtons
   case MessageButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
   }
   QMessageBox box(icon, title, QString::fromStdString(text), set, FParent);
+  // The welcome window stays on top while the jigsaw is cut; a box raised
+  // then (a saved game that cannot be read) must not open behind it.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
   switch (box.exec()) {
   case QMessageBox::Yes: return Answer::Yes;
   case QMessageBox::No: return Answer::No;
