@@ -14,7 +14,13 @@ TBoardWidget::TBoardWidget(QtHost& host, QWidget* parent) : QWidget(parent), FHo
 
 void TBoardWidget::paintEvent(QPaintEvent* event) {
   QRect r = event->rect();
-  if (OnPaint) OnPaint(gfx::RectOfSize(r.x(), r.y(), r.width(), r.height()));
+  // A presented part already holds what the engine drew there (the band's
+  // inverted outline among it): the paint hook fills only the rest, as it
+  // would copy the board buffer over the band.
+  const QRegion fill = event->region() - FHost.TakePresented();
+  if (OnPaint)
+    for (const QRect& part : fill)
+      OnPaint(gfx::RectOfSize(part.x(), part.y(), part.width(), part.height()));
   gfx::Bitmap& screen = FHost.Screen();
   QPainter painter(this);
   if (screen.IsEmpty()) return;

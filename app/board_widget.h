@@ -15,7 +15,8 @@ public:
   TBoardWidget(QtHost& host, QWidget* parent);
 
   std::function<void(QMouseEvent*)> OnMouseDown, OnMouseMove, OnMouseUp;
-  // Fills the area of the screen surface before it is shown.
+  // Fills an area of the screen surface before it is shown; the parts the
+  // engine presented since the last paint are shown as they are.
   std::function<void(const gfx::Rect& area)> OnPaint;
   std::function<void()> OnResize;
 

@@ -100,7 +100,9 @@ Answer QtHost::ShowModal(const std::string& form) {
 }
 
 void QtHost::Present(const gfx::Rect& rect) {
-  if (FBoard && !rect.IsEmpty()) FBoard->repaint(rect.Left, rect.Top, rect.Width(), rect.Height());
+  if (!FBoard || rect.IsEmpty()) return;
+  FPresented += QRect(rect.Left, rect.Top, rect.Width(), rect.Height());
+  FBoard->repaint(rect.Left, rect.Top, rect.Width(), rect.Height());
 }
 
 void QtHost::Invalidate(const gfx::Rect& rect) {

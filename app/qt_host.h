@@ -5,10 +5,12 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -42,6 +44,9 @@ public:
 
   gfx::Bitmap& Screen() override { return FScreen; }
   void Present(const gfx::Rect& rect) override;
+  // The parts of the screen surface presented since the board's last paint:
+  // they are shown as the engine left them, not filled by the paint hook.
+  QRegion TakePresented() { return std::exchange(FPresented, QRegion()); }
   void Invalidate(const gfx::Rect& rect) override;
   void UpdateNow(const std::string& control) override;
   gfx::Point BoardToScreen(gfx::Point board) override;
@@ -76,6 +81,7 @@ private:
   std::function<void(int)> FPlaySound;
   std::vector<QPointer<QWidget>> FPlayWindows;
   gfx::Bitmap FScreen;
+  QRegion FPresented;
   QPointer<QWidget> FBoard;
   QPointer<QWidget> FStatus;
   QPointer<QWidget> FParent;

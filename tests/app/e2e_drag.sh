@@ -36,24 +36,8 @@ wait_changed "$main" "$before" || fail "Arrange in Grid changed nothing"
 wait_still "$main"
 import -window "$main" "$shots/drag_grid.png"
 
-# The board spans the window's width between the menu and toolbar above and
-# the 28 pixels of the status line below; its top is where the arranged grid
-# matches the tool's.
-read -r window_w window_h < <(identify -format '%w %h\n' "$shots/drag_grid.png")
-top=""
-for y in $(seq 40 90); do
-  h=$((window_h - 28 - y))
-  printf 'cmd ArrangeInGrid\nscreenshot grid.png\n' |
-    "$tool" play "$gift" --board "${window_w}x$h" --script - --out "$WORK/try$y" >/dev/null
-  convert "$shots/drag_grid.png" -crop "${window_w}x$h+0+$y" +repage "$WORK/board$y.png"
-  if [ "$(compare -metric AE "$WORK/board$y.png" "$WORK/try$y/grid.png" null: 2>&1)" = "0" ]; then
-    top=$y
-    break
-  fi
-done
-[ -n "$top" ] || fail "the arranged board matches no board of zodu-tool play"
-board_w=$window_w
-board_h=$((window_h - 28 - top))
+read -r board_w board_h top < <(find_board "$shots/drag_grid.png" "$tool" "$gift" ArrangeInGrid) ||
+  fail "the arranged board matches no board of zodu-tool play"
 
 # Where piece 1 lies after arranging, and where it fits against piece 0.
 state=$(printf 'cmd ArrangeInGrid\nstate\n' | "$tool" play "$gift" --board "${board_w}x$board_h" --script - | sed -n 1p)

@@ -185,6 +185,29 @@ wait_gone() {
   return 1
 }
 
+# find_board SHOT TOOL GIFT COMMAND: prints "WIDTH HEIGHT TOP", the board's
+# size and its top in the main window's screenshot SHOT, taken after the menu
+# command COMMAND (for example ArrangeInGrid). The board spans the window's
+# width between the menu and toolbar above and the 28 pixels of the status
+# line below; its top is where the window shows what zodu-tool play shows
+# after the same command on a board of that size.
+find_board() {
+  local shot=$1 tool=$2 gift=$3 command=$4 window_w window_h y h
+  read -r window_w window_h < <(identify -format '%w %h\n' "$shot")
+  for y in $(seq 40 90); do
+    h=$((window_h - 28 - y))
+    printf 'cmd %s\nscreenshot board.png\n' "$command" |
+      "$tool" play "$gift" --board "${window_w}x$h" --script - --out "$WORK/board$y" >/dev/null
+    convert "$shot" -crop "${window_w}x$h+0+$y" +repage "$WORK/board$y/window.png"
+    if [ "$(compare -metric AE "$WORK/board$y/window.png" "$WORK/board$y/board.png" null: 2>&1)" = "0" ]; then
+      echo "$window_w $h $y"
+      return 0
+    fi
+  done
+  echo "the window after $command matches no board of zodu-tool play" >&2
+  return 1
+}
+
 screenshot() { import -window root "$1"; }
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
