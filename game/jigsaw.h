@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/move.h"
+#include "game/board_mouse.h"
 #include "game/zodu_file.h"
 
 struct TSavedGame;
@@ -146,7 +147,7 @@ private:
   std::string FGiftFile;
   std::string FZoduFileName;
 
-  // ==== Board mouse, piece popup and arranging (game/mouse.cpp, game/commands.cpp) ====
+  // ==== Board mouse, piece popup, arranging (game/mouse.cpp, board_mouse.cpp, commands.cpp) ====
 public:
   // The board's mouse events as the main window forwards them while a
   // jigsaw is started: every press except one made while both the left and
@@ -163,7 +164,7 @@ public:
   void EndSelection();
   // The status line's help for the set of keys and buttons held (TShiftBits).
   void ShowModifierHint(uint8_t shift, int rightMouseAction);
-  TDragState DragState() const { return FDragState; }
+  TDragState DragState() const { return FMouse.State(); }
   TFormPiece* ClickedPiece() const { return FClickedPiece; }
 
   // The piece popup's commands, on the piece of the last press.
@@ -177,16 +178,13 @@ public:
   void DisarrangePieces(const std::string& sender, bool withRotation);
 
 private:
-  // A selection ends; the press point and the tray under it are noted.
-  void LocateClick(int x, int y);
-  // PopupPlay over the board, PopupTray over another tray.
-  void ShowBoardPopup(int x, int y);
+  // The machine sets the press fields below and the current tray.
+  friend class TBoardMouse;
   // The tray an arranging command works on, which becomes the current tray.
   TBox& ArrangedTray(const std::string& sender);
 
-  TDragState FDragState = dsIdle;
   gfx::Point FClickPos;
   TFormPiece* FClickedPiece = nullptr;
-  TBand FBand;
+  TBoardMouse FMouse{*this};
   // ==== end of the board mouse block ====
 };
