@@ -2,8 +2,9 @@
 # The sample gift as a user meets it: the main window and the welcome window
 # come up, the jigsaw starts, File > Exit shows the farewell window, closing
 # it ends the program and the extracted tune is gone. The tune is heard.
+# A copy of the sample is played, so its saved game stays in the test's folder.
 # Arguments: SAMPLE_GIFT SHOT_DIR
-sample=$(realpath "$1")
+built_sample=$(realpath "$1")
 shots=$(realpath -m "$2")
 export SDL_AUDIODRIVER=disk
 source "$(dirname "$0")/xvfb_session.sh"
@@ -12,6 +13,8 @@ mkdir -p "$shots"
 start_xvfb
 
 cd "$WORK"
+sample="$WORK/zodu-sample"
+cp "$built_sample" "$sample"
 "$sample" >"$WORK/player.log" 2>&1 &
 player=$!
 PIDS+=($player)
@@ -48,4 +51,5 @@ kill -0 "$player" 2>/dev/null || fail "the player ended before the farewell wind
 xdotool key --clearmodifiers Escape
 wait_gone "$player" 10 || fail "the player did not end after the farewell window"
 if ls "$WORK"/jig*.mid >/dev/null 2>&1; then fail "the extracted tune was left behind"; fi
+[ -f "$WORK/zodu-sample.sav" ] || fail "the farewell's Close with Save game ticked saved nothing"
 echo "ok: start, play, farewell, exit"
