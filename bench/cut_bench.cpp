@@ -19,9 +19,9 @@
 #include "gfx/stretch.h"
 #include "host/headless_host.h"
 #include "pieces/grid.h"
-#include "pieces/parallel.h"
 #include "pieces/piece.h"
 #include "util/jiginfo.h"
+#include "util/parallel.h"
 #include "util/random.h"
 
 // Heap accounting for the peak: every allocation of the program passes here.

@@ -7,8 +7,8 @@
 #include "host/host.h"
 #include "pieces/color_sort.h"
 #include "pieces/config.h"
-#include "pieces/parallel.h"
 #include "util/jiginfo.h"
+#include "util/parallel.h"
 
 TMove::TMove(Host& host) : TBoxes(host), FMural(host) {
   const ControlState& box = host.Ctl().Get("PaintBox1");

@@ -4,10 +4,10 @@
 #include "host/host.h"
 #include "pieces/extract.h"
 #include "pieces/mask.h"
-#include "pieces/parallel.h"
 #include "pieces/piece.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
+#include "util/parallel.h"
 #include "util/sizes.h"
 
 namespace {

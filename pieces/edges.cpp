@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "pieces/byte_scan.h"
+#include "util/byte_scan.h"
 #include "util/error.h"
 #include "util/random.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pieces/byte_scan.h"
+#include "util/byte_scan.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gfx/mono_bitmap.h"
-#include "pieces/byte_scan.h"
+#include "util/byte_scan.h"
 
 // Bit 7 - b set exactly where bytes[b] == code, b = 0 .. 7: the leftmost map
 // pixel lands in the most significant bit, as in the masks.

@@ -4,10 +4,10 @@
 
 #include "gfx/raster.h"
 #include "pieces/mask.h"
-#include "pieces/parallel.h"
 #include "pieces/piece.h"
 #include "util/jiginfo.h"
 #include "util/error.h"
+#include "util/parallel.h"
 #include "util/resources.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "pieces/parallel.h"
+#include "util/parallel.h"
 
 #include <algorithm>
 #include <atomic>

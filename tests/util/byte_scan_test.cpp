@@ -1,4 +1,4 @@
-#include "pieces/byte_scan.h"
+#include "util/byte_scan.h"
 
 #include <gtest/gtest.h>
 
