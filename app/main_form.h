@@ -13,7 +13,7 @@
 
 #include "app/qt_host.h"
 #include "app/qt_text.h"
-#include "app/music.h"
+#include "audio/music.h"
 
 class TAboutJigDlg;
 class TJigsaw;

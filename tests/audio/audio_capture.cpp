@@ -10,7 +10,7 @@
 #include <iterator>
 #include <tuple>
 
-#include "app/sounds.h"
+#include "audio/sounds.h"
 
 namespace fs = std::filesystem;
 

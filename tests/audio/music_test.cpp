@@ -1,11 +1,11 @@
-#include "app/music.h"
+#include "audio/music.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 
-#include "app/sounds.h"
+#include "audio/sounds.h"
 #include "audio_capture.h"
 
 namespace fs = std::filesystem;

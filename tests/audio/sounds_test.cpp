@@ -1,4 +1,4 @@
-#include "app/sounds.h"
+#include "audio/sounds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/music.h"
+#include "audio/music.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/sounds.h"
+#include "audio/sounds.h"
 #include "host/host.h"
 #include "util/error.h"
 

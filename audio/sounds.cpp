@@ -1,4 +1,4 @@
-#include "app/sounds.h"
+#include "audio/sounds.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
