@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include "game/jigsaw.h"
 #include "game/saved_game.h"
@@ -94,6 +95,26 @@ void WriteFileAtomically(const fs::path& target, const std::vector<uint8_t>& byt
   }
 }
 
+// The fields a saved game keeps of a piece, copied either way between a
+// piece and its saved record, which name them alike.
+template <class To, class From> void CopyKeptFields(To& to, const From& from) {
+  auto copy = [](auto& field, auto value) { field = static_cast<std::remove_reference_t<decltype(field)>>(value); };
+  copy(to.HomeX, from.HomeX);
+  copy(to.HomeY, from.HomeY);
+  copy(to.Width, from.Width);
+  copy(to.Height, from.Height);
+  copy(to.ColorKey, from.ColorKey);
+  copy(to.RelX, from.RelX);
+  copy(to.RelY, from.RelY);
+  copy(to.Group, from.Group);
+  copy(to.RandomKey, from.RandomKey);
+  copy(to.Rotation, from.Rotation);
+  copy(to.Joined, from.Joined);
+  copy(to.Surrounded, from.Surrounded);
+  copy(to.Placed, from.Placed);
+  copy(to.Tray, from.Tray);
+}
+
 } // namespace
 
 bool TJigsaw::StartJigsaw(bool mayResume) {
@@ -131,23 +152,9 @@ void TJigsaw::SaveGame() {
   game.HasState = true;
   game.State = JigState;
   for (int k = 0; k < PieceTotal(); ++k) {
-    const TFormPiece& p = Piece(k);
-    TSavedPiece s;
-    s.HomeX = static_cast<int16_t>(p.HomeX);
-    s.HomeY = static_cast<int16_t>(p.HomeY);
-    s.Width = p.Width;
-    s.Height = p.Height;
-    s.ColorKey = static_cast<uint32_t>(p.ColorKey);
-    s.RelX = p.RelX;
-    s.RelY = p.RelY;
-    s.Group = p.Group;
-    s.RandomKey = p.RandomKey;
-    s.Rotation = p.Rotation;
-    s.Joined = p.Joined;
-    s.Surrounded = p.Surrounded;
-    s.Placed = p.Placed;
-    s.Tray = static_cast<uint16_t>(p.Tray);
-    game.Pieces.push_back(s);
+    TSavedPiece saved;
+    CopyKeptFields(saved, Piece(k));
+    game.Pieces.push_back(saved);
   }
   game.TrayRecords = SaveTrays();
   Config().SaveToFile(game.Options);
@@ -210,22 +217,8 @@ void TJigsaw::ApplySavedGame(const TSavedGame& game) {
   else
     ResetJigState(static_cast<int32_t>(FHost.Ctl().Get("MainForm").Color));
   for (int k = 0; k < PieceTotal(); ++k) {
-    const TSavedPiece& s = game.Pieces[static_cast<size_t>(k)];
     TFormPiece& p = Piece(k);
-    p.HomeX = s.HomeX;
-    p.HomeY = s.HomeY;
-    p.Width = s.Width;
-    p.Height = s.Height;
-    p.ColorKey = static_cast<int32_t>(s.ColorKey);
-    p.RelX = s.RelX;
-    p.RelY = s.RelY;
-    p.Group = s.Group;
-    p.RandomKey = s.RandomKey;
-    p.Rotation = s.Rotation;
-    p.Joined = s.Joined;
-    p.Surrounded = s.Surrounded;
-    p.Placed = s.Placed;
-    p.Tray = s.Tray;
+    CopyKeptFields(p, game.Pieces[static_cast<size_t>(k)]);
     // The cut applies the turn again to an upright piece.
     if (p.Rotation == 1 || p.Rotation == 3) std::swap(p.Width, p.Height);
   }
@@ -234,7 +227,7 @@ void TJigsaw::ApplySavedGame(const TSavedGame& game) {
 }
 
 void TJigsaw::DeleteSavedGame() {
-  // FIXME: a running auto-solve is stopped first, once auto-solve lands.
+  StopSolving();
   std::error_code ignored;
   fs::remove(SavedGameName(), ignored);
 }
