@@ -590,9 +590,10 @@ void TMainForm::FormClose() {
     auto* farewell = new TSplashForm(FHost, this);
     FSplash = farewell;
     farewell->MakeCloseButton();
-    FHost.Ctl().Change("SplashForm.SaveResumeBox", [](ControlState& s) {
+    // Without a started jigsaw there is no game to save, so no box offers it.
+    FHost.Ctl().Change("SplashForm.SaveResumeBox", [this](ControlState& s) {
       s.Caption = "Save game...";
-      s.Visible = true;
+      s.Visible = Playing;
     });
     Jigsaw->SetClosingTexts();
     if (!Playing)
