@@ -158,12 +158,14 @@ wait_match() {
 
 # wait_main_window [SECONDS]: prints the id of the player's main window. The
 # splash windows carry the same title but are dialogs of the main window
-# (transient for it), and their native windows come and go.
+# (transient for it), and their native windows come and go: a window that is
+# gone before its properties are read is none.
 wait_main_window() {
-  local seconds=${1:-20} id
+  local seconds=${1:-20} id props
   for _ in $(seq $((seconds * 10))); do
     for id in $(xdotool search --onlyvisible --name "^Pemberloft Zodu\$" 2>/dev/null || true); do
-      if ! xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id"; then
+      props=$(xprop -id "$id" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE 2>/dev/null) || continue
+      if ! grep -q "window id" <<<"$props" && grep -q "= _NET_WM_WINDOW_TYPE_NORMAL\$" <<<"$props"; then
         echo "$id"
         return 0
       fi
