@@ -28,7 +28,7 @@ void TJigsaw::DrawPieceImages() {
 
 void TJigsaw::BuildPuzzle() {
   LoadPicture(FPicture);
-  FFullPicture = FPicture;
+  FFullPicture = gfx::Bitmap();
   if (FPicture.Width() > 0xFFFF || FPicture.Height() > 0xFFFF)
     throw ZoduError("The picture is too large to be cut.");
   JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(FPicture.Width());
@@ -97,7 +97,12 @@ void TJigsaw::RecutPieces(int scalePercent) {
   RandomState = static_cast<uint32_t>(JigInfo.Seed);
   BuildPieceMap(FForcedOldGenerator.value_or(IsPlaying() && OlderFormat()));
   BuildMaskBuffer();
-  FPicture = gfx::Stretched(FFullPicture, JigInfo.ScaledWidth, JigInfo.ScaledHeight);
+  // At 100 % the stretch is an exact copy, so the decoded picture itself
+  // serves and the second copy goes.
+  if (JigInfo.ScaledWidth == FFullPicture.Width() && JigInfo.ScaledHeight == FFullPicture.Height())
+    FPicture = std::move(FFullPicture);
+  else
+    FPicture = gfx::Stretched(FFullPicture, JigInfo.ScaledWidth, JigInfo.ScaledHeight);
   DrawPieceImages();
 }
 
@@ -106,11 +111,16 @@ void TJigsaw::Recut(int scalePercent) {
   // The new cut is built while the previous one waits aside, so a failure at
   // any step (a scale whose bitmaps cannot be made) gives it back untouched.
   TCutProducts previous = SetCutAside();
+  // At 100 % the picture set aside is the decoded one: it is the source.
+  if (FFullPicture.IsEmpty()) FFullPicture = std::move(previous.Picture);
   try {
     RecutPieces(scalePercent);
     SetupRotations(AllPieces(), false);
   } catch (...) {
+    // A failed cut at 100 % may hold the decoded picture as its own.
+    if (FFullPicture.IsEmpty()) FFullPicture = std::move(FPicture);
     RestoreCut(std::move(previous));
+    if (FPicture.IsEmpty()) FPicture = std::move(FFullPicture);
     throw;
   }
   previous = TCutProducts();

@@ -123,7 +123,10 @@ public:
 
   const TZoduTrailer& Trailer() const { return FTrailer; }
   const std::string& ZoduFileName() const { return FZoduFileName; }
-  const gfx::Bitmap& FullPicture() const { return FFullPicture; }
+  // The picture as decoded, at 100 % whatever the scale.
+  const gfx::Bitmap& FullPicture() const {
+    return FFullPicture.IsEmpty() ? FPicture : FFullPicture;
+  }
 
 private:
   // A checked saved game into the records, the pieces, the trays and the options.
@@ -138,6 +141,8 @@ private:
   // The images with their sprites drawn from the masks, with the hourglass.
   void DrawPieceImages();
 
+  // Empty while the scale is 100: FPicture is then the decoded picture, and a
+  // second copy is made only for a cut at another scale.
   gfx::Bitmap FFullPicture;
   GameState FGameState = gsNotStarted;
   // The tray that commands apply to when none is named; always a tray of the

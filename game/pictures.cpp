@@ -33,8 +33,9 @@ void TJigsaw::FitPictureWindowHeight() {
 
 void TJigsaw::DrawZoomPicture(gfx::Bitmap& target) const {
   std::fill(target.Bits(), target.Bits() + int64_t{target.Width()} * target.Height(), 0x000000u);
-  const int w = FFullPicture.Width(), h = FFullPicture.Height();
+  const gfx::Bitmap& full = FullPicture();
+  const int w = full.Width(), h = full.Height();
   if (w == 0 || h == 0) return;
   const Bounds b = CenterRect(w, h, target.Width(), target.Height(), 10);
-  gfx::StretchCopy(target, {b.Left, b.Top, b.Right, b.Bottom}, FFullPicture, {0, 0, w, h});
+  gfx::StretchCopy(target, {b.Left, b.Top, b.Right, b.Bottom}, full, {0, 0, w, h});
 }

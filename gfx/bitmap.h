@@ -22,6 +22,20 @@ class Bitmap {
 public:
   Bitmap() = default;
   Bitmap(int width, int height) { SetSize(width, height); }
+  Bitmap(const Bitmap&) = default;
+  Bitmap& operator=(const Bitmap&) = default;
+  // A bitmap moved from is empty (0 x 0), never a size without its pixels.
+  Bitmap(Bitmap&& other) noexcept
+      : FWidth(std::exchange(other.FWidth, 0)), FHeight(std::exchange(other.FHeight, 0)),
+        FPixels(std::exchange(other.FPixels, PixelVector())) {}
+  Bitmap& operator=(Bitmap&& other) noexcept {
+    if (this != &other) {
+      FWidth = std::exchange(other.FWidth, 0);
+      FHeight = std::exchange(other.FHeight, 0);
+      FPixels = std::exchange(other.FPixels, PixelVector());
+    }
+    return *this;
+  }
 
   // Resizes to width x height; the contents are all black afterwards.
   void SetSize(int width, int height) {

@@ -7,6 +7,7 @@
 #include "generate_fixture.h"
 #include "pieces/color_sort.h"
 #include "pieces/grid.h"
+#include "util/error.h"
 
 namespace {
 
@@ -236,6 +237,29 @@ TEST_F(RecutTest, ThreeHundredPercentCutsTheLargePicture) {
     ASSERT_LE(p->HomeX + p->Width, 1800);
     ASSERT_LE(p->HomeY + p->Height, 1200);
   }
+}
+
+TEST_F(RecutTest, HoldsTheDecodedPictureOnceAtFullScale) {
+  TestJigsaw& j = StartNewGame({12, 3, true});
+  const gfx::Bitmap decoded = j.FullPicture();
+  ASSERT_EQ(decoded.Width(), 600);
+  EXPECT_EQ(j.FullPicture().Bits(), j.Picture().Bits()) << "one bitmap serves both at 100 %";
+
+  j.Recut(50);
+  EXPECT_TRUE(j.FullPicture() == decoded) << "the decoded picture kept for the zoom and re-cuts";
+  EXPECT_EQ(j.Picture().Width(), 300);
+  j.Recut(100);
+  EXPECT_TRUE(j.Picture() == decoded);
+  EXPECT_EQ(j.FullPicture().Bits(), j.Picture().Bits()) << "the copy goes again at 100 %";
+
+  // A scale the sheets cannot hold is refused; the one picture stays shared.
+  EXPECT_THROW(j.Recut(20000), ZoduError);
+  EXPECT_TRUE(j.Picture() == decoded);
+  EXPECT_EQ(j.FullPicture().Bits(), j.Picture().Bits());
+  j.Recut(50);
+  EXPECT_THROW(j.Recut(20000), ZoduError);
+  EXPECT_EQ(j.Picture().Width(), 300) << "the failed cut gives the scaled picture back";
+  EXPECT_TRUE(j.FullPicture() == decoded);
 }
 
 TEST_F(RecutTest, ResumeCutRestoresScaleColourAndAsksAboutTurnedPieces) {
