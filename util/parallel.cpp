@@ -1,5 +1,7 @@
 #include "util/parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -9,8 +11,14 @@
 #include <vector>
 
 int WorkerCount() {
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return std::clamp(static_cast<int>(hardware), 1, MaxWorkers);
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  int cpus = 0;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    cpus = CPU_COUNT(&allowed);
+  else // a machine with more CPUs than the set holds: it has enough
+    cpus = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cpus, 1, MaxWorkers);
 }
 
 namespace {

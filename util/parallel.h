@@ -1,4 +1,4 @@
-// The cut's per-piece steps spread over a few threads. ParallelForEach owns its
+// Per-item steps (the cut's pieces, the redraw's bands) spread over a few threads. ParallelForEach owns its
 // threads for one call; it hands every item to exactly one worker and reports
 // items on the calling thread in index order, so products and progress are
 // those of a plain loop whatever the number of threads. A worker's exception
@@ -6,8 +6,10 @@
 #pragma once
 #include <functional>
 
-// Threads a step may use, counting the calling thread: the machine's hardware
-// threads, at most MaxWorkers, at least 1.
+// Threads a step may use, counting the calling thread: the CPUs the calling
+// thread may run on (its affinity mask, which taskset and a container's CPU set
+// narrow), at most MaxWorkers, at least 1. More threads than CPUs would only
+// take turns on them.
 int WorkerCount();
 inline constexpr int MaxWorkers = 8;
 

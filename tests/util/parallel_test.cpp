@@ -1,7 +1,9 @@
 #include "util/parallel.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -83,6 +85,27 @@ TEST(ParallelForEach, RethrowsAFailureOnTheCallerAndStartsNoFurtherItem) {
     EXPECT_LT(started.load(), 10 + 2 * workers) << workers << " workers";
     for (int k : reported)
       EXPECT_LT(k, 10) << "nothing at or after the failed item is reported";
+  }
+}
+
+// The thread's affinity narrowed as taskset does: the workers follow the CPUs
+// allowed, not the machine's count, up to the cap.
+TEST(WorkerCount, FollowsTheCpusTheThreadMayRunOn) {
+  cpu_set_t original;
+  ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &original)) cpus.push_back(cpu);
+  EXPECT_EQ(WorkerCount(), std::min<int>(static_cast<int>(cpus.size()), MaxWorkers));
+  for (const size_t allowed : {size_t{1}, size_t{2}}) {
+    if (cpus.size() < allowed) GTEST_SKIP() << "only " << cpus.size() << " CPU";
+    cpu_set_t narrow;
+    CPU_ZERO(&narrow);
+    for (size_t i = 0; i < allowed; ++i) CPU_SET(cpus[i], &narrow);
+    ASSERT_EQ(sched_setaffinity(0, sizeof narrow, &narrow), 0);
+    const int workers = WorkerCount();
+    ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
+    EXPECT_EQ(workers, static_cast<int>(allowed));
   }
 }
 
