@@ -18,7 +18,11 @@ namespace {
 // The player whose tune SDL's single music stream carries; read by the hook.
 std::atomic<TMusicPlayer*> ActivePlayer{nullptr};
 
+// The synthesiser loads a whole soundfont into memory for every tune: the
+// small General MIDI set (6 MB) comes first, the full one (148 MB, some 140 MB
+// more resident while a tune plays) only where the small one is missing.
 const char* const SoundFontPlaces[] = {
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
     "/usr/share/soundfonts/default.sf2",

@@ -76,7 +76,8 @@ private:
 // tempo changes; none when the file is not one or is damaged.
 std::optional<double> MidiSeconds(std::span<const uint8_t> file);
 
-// The first installed General MIDI soundfont of the usual Debian places, or "".
+// The first installed General MIDI soundfont of the usual Debian places, the
+// small one before the full one, or "".
 std::string FindSoundFont();
 // Points the MIDI synthesiser at FindSoundFont() unless SDL_SOUNDFONTS is set.
 void UseInstalledSoundFont();
