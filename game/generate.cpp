@@ -9,6 +9,7 @@
 #include "util/error.h"
 #include "util/jiginfo.h"
 #include "util/random.h"
+#include "util/timing.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ void TJigsaw::DrawPieceImages() {
 }
 
 void TJigsaw::BuildPuzzle() {
+  MarkPhase("until the cut");
   LoadPicture(FPicture);
+  MarkPhase("decode");
   FFullPicture = gfx::Bitmap();
   if (FPicture.Width() > 0xFFFF || FPicture.Height() > 0xFFFF)
     throw ZoduError("The picture is too large to be cut.");
@@ -47,6 +50,7 @@ void TJigsaw::BuildPuzzle() {
   BuildMaskBuffer();
   DrawPieceImages();
   RankColors();
+  MarkPhase("cut");
 }
 
 void TJigsaw::StartNewLayout() {

@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
+#include "util/timing.h"
 
 namespace {
 
@@ -130,8 +131,10 @@ bool TJigsaw::StartJigsaw(bool mayResume) {
   // have asked for its saved size) and painted before anything else shows.
   const ControlState& box = FHost.Ctl().Get("PaintBox1");
   ResizeBoard(box.Width, box.Height, true);
+  MarkPhase("layout and mural");
   RepaintRect({0, 0, box.Width, box.Height});
   FHost.UpdateNow("PaintBox1");
+  MarkPhase("first paint");
   return resumed;
 }
 

@@ -18,6 +18,7 @@
 #include "util/error.h"
 #include "util/jiginfo.h"
 #include "util/strings.h"
+#include "util/timing.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ void FillJigInfoFromTrailer(const TZoduTrailer& t) {
 } // namespace
 
 void TJigsaw::LoadZodu() {
+  MarkPhase("until the gift");
   FZoduFileName = std::filesystem::absolute(FGiftFile).lexically_normal().string();
   TZoduTrailer trailer = GiftFile(FZoduFileName).ReadTrailer();
   FTrailer = trailer;
@@ -127,6 +129,7 @@ void TJigsaw::LoadZodu() {
   c.SetChecked("Rotation", FTrailer.RotationOn != 0);
 
   FConfig->ReadFromMenus();
+  MarkPhase("gift read");
 }
 
 void TJigsaw::LoadPicture(gfx::Bitmap& bitmap) {

@@ -1,4 +1,6 @@
 // The cut of the piece layer: piece map, extraction, masks and piece images.
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "host/host.h"
@@ -140,6 +142,11 @@ void TPieces::BuildMaskBuffer() {
   FPieceMap.clear();
   FPieceMap.shrink_to_fit();
   FSeeds.Clear();
+  workMap = std::vector<uint8_t>();
+  // The maps (a byte a pixel, twice) may have come from the allocator's heap
+  // rather than their own mappings, and a freed heap block stays resident: it
+  // goes back to the system here, before the image sheet is made.
+  malloc_trim(0);
 }
 
 void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {

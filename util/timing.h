@@ -1,0 +1,9 @@
+// Start-up phase marks for measuring the player's launch. With ZODU_TIMING=1 in
+// the environment every mark writes one line to stderr: the phase that ended,
+// its length since the previous mark, the time since the program was loaded,
+// the steady clock (CLOCK_MONOTONIC, for a script that timed the launch) and
+// the peak resident memory so far. Without the variable a mark does nothing.
+#pragma once
+
+// Ends the phase named: "gift read", "decode", "cut" and so on.
+void MarkPhase(const char* phase);
