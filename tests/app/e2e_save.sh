@@ -32,37 +32,36 @@ start_player() {
   pid=$!
   PIDS+=($pid)
   main=$(wait_main_window)
-  sleep 2 # the cut and the first paint, behind the welcome window
+  # The welcome window turns modal once the jigsaw is cut and painted.
+  wait_modal "$main" >/dev/null || fail "no welcome window after the cut"
+}
+# play: the welcome window's Play, then the board as it settles.
+play() {
+  xdotool key --clearmodifiers Return
+  wait_no_modal "$main" || fail "the welcome window stayed"
+  wait_still "$main" || fail "the board did not settle"
+}
+# menu KEY ITEM: the menu of the Alt+KEY accelerator, then its item ITEM.
+menu() {
+  activate
+  xdotool key --clearmodifiers "alt+$1"
+  wait_menu "$main" >/dev/null || fail "the menu alt+$1 did not open"
+  xdotool key --clearmodifiers "$2"
 }
 
-# splash_window: the welcome or farewell window, the main window's transient of the same title.
-splash_window() {
-  local id
-  for _ in $(seq 50); do
-    for id in $(xdotool search --onlyvisible --name "^Pemberloft Zodu\$" 2>/dev/null || true); do
-      if xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id"; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  return 1
-}
-# untick_box: clicks the splash window's check box ("Resume game..." or "Save game...").
+# untick_box: clicks the welcome or farewell window's check box ("Resume
+# game..." or "Save game...").
 untick_box() {
-  local splash
-  splash=$(splash_window) || fail "no welcome or farewell window"
+  local splash digest
+  splash=$(wait_modal "$main") || fail "no welcome or farewell window"
+  digest=$(picture_of "$splash")
   xdotool mousemove --window "$splash" 299 189 click 1
-  sleep 0.3
+  wait_changed "$splash" "$digest" 5 || fail "the check box did not change"
 }
 # close_player SAVE: File > Exit, then Close with "Save game..." ticked (yes) or unticked (no).
 close_player() {
-  activate
-  xdotool key --clearmodifiers alt+f
-  sleep 0.5
-  xdotool key --clearmodifiers x
-  sleep 1.5
+  menu f x # File > Exit
+  wait_modal "$main" >/dev/null || fail "no farewell window after File > Exit"
   [ "$1" = yes ] || untick_box
   xdotool key --clearmodifiers Escape
   wait_gone "$pid" 10 || fail "the player did not end after the farewell window"
@@ -81,7 +80,7 @@ drag() {
   done
   sleep 0.2
   xdotool mouseup 1
-  sleep 0.5
+  wait_still "$main" 5 || fail "the board did not settle after the drop"
 }
 
 # tool_state SCRIPT [--resume]: the last state line of zodu-tool play after SCRIPT.
@@ -116,38 +115,19 @@ same_board() { # same_board NAME TOOL_PNG WHAT
 
 # 1. A new game: arranged in a grid, the board found by matching the tool's grid, one join.
 start_player
-xdotool key --clearmodifiers Return # Play
-sleep 1
-activate
-xdotool key --clearmodifiers alt+t
-sleep 0.5
-xdotool key --clearmodifiers g # Arrange in Grid
-sleep 1.5
+play
+menu t g # Tools > Arrange in Grid
+wait_still "$main" || fail "the board did not settle after arranging"
 import -window "$main" "$shots/save_grid.png"
-read -r window_w window_h < <(identify -format '%w %h\n' "$shots/save_grid.png")
-top=""
-for y in $(seq 40 90); do
-  h=$((window_h - 28 - y))
-  printf 'cmd ArrangeInGrid\nscreenshot grid.png\n' |
-    "$tool" play "$gift" --board "${window_w}x$h" --script - --out "$WORK/try$y" >/dev/null
-  convert "$shots/save_grid.png" -crop "${window_w}x$h+0+$y" +repage "$WORK/board$y.png"
-  if [ "$(compare -metric AE "$WORK/board$y.png" "$WORK/try$y/grid.png" null: 2>&1)" = "0" ]; then
-    top=$y
-    break
-  fi
-done
-[ -n "$top" ] || fail "the arranged board matches no board of zodu-tool play"
-board_w=$window_w
-board_h=$((window_h - 28 - top))
+read -r board_w board_h top < <(find_board "$shots/save_grid.png" "$tool" "$gift" ArrangeInGrid) ||
+  fail "the arranged board matches no board of zodu-tool play"
 
 script=$(join_by_hand 'cmd ArrangeInGrid\n')
 joined=$(solved_count "$(tool_state "$script")")
-sleep 2 # the clock runs
-activate
-xdotool key --clearmodifiers alt+f
-sleep 0.5
-xdotool key --clearmodifiers x # File > Exit
-sleep 1.5
+sleep 1 # the clock runs
+menu f x # File > Exit
+wait_modal "$main" >/dev/null || fail "no farewell window after File > Exit"
+wait_still root
 screenshot "$shots/save_farewell.png"
 xdotool key --clearmodifiers Escape # Close, with "Save game..." ticked
 wait_gone "$pid" 10 || fail "the player did not end after the farewell window"
@@ -158,9 +138,9 @@ if ls "$WORK"/*.sav.* >/dev/null 2>&1; then fail "a temporary file of the save w
 
 # 2. The next start resumes behind "Resume game...": the board is the tool's resumed board.
 start_player
+wait_still root
 screenshot "$shots/save_resume_offer.png"
-xdotool key --clearmodifiers Return # Play
-sleep 1.5
+play
 board_shot save_resumed
 printf 'screenshot resumed.png\n' |
   "$tool" play "$gift" --board "${board_w}x$board_h" --resume --script - --out "$WORK/expected" >/dev/null
@@ -176,24 +156,27 @@ if ls "$WORK"/jig*.mid >/dev/null 2>&1; then fail "the music file was left behin
 
 # 3. The last join by dragging: the congratulations, then the whole picture.
 start_player
-xdotool key --clearmodifiers Return
-sleep 1.5
+play
 script=''
 pieces=$(tool_state '' --resume | grep -o '"PieceCount":[0-9]*' | cut -d: -f2)
 while [ "$(solved_count "$(tool_state "$script" --resume)")" -lt "$pieces" ]; do
   script=$(join_by_hand "$script" --resume)
 done
-congrats=$(wait_window "You solved it!" 5) || fail "no congratulations after the last join"
-sleep 0.5
+wait_window "You solved it!" 5 >/dev/null || fail "no congratulations after the last join"
+wait_still root
 screenshot "$shots/save_congrats.png"
+digest=$(picture_of root)
 xdotool key --clearmodifiers Return # OK
-sleep 1.5
+wait_changed root "$digest" 5 || fail "the congratulations did not close"
+wait_modal "$main" 5 >/dev/null || fail "no zoom window after the congratulations"
+wait_still root
 screenshot "$shots/save_zoom.png"
 # The zoom window covers the screen: the screen's middle shows the picture, not the board colour.
 zoom_pixel=$(convert "$shots/save_zoom.png" -format '%[pixel:p{512,384}]' info:)
 [ "$zoom_pixel" != "srgb(64,128,192)" ] || fail "no zoom picture after the congratulations"
 xdotool click 1
-sleep 1
+wait_no_modal "$main" 5 || fail "a click did not close the zoom window"
+wait_still "$main"
 board_shot save_solved
 close_player yes
 "$tool" info "$save" | tr -d ' \n' | grep -q '"Solved":true' || fail "the solved game was not saved as solved"
@@ -201,8 +184,7 @@ close_player yes
 # 4. Closing with "Save game..." unticked leaves the older save as it was.
 cp "$save" "$WORK/older.sav"
 start_player
-xdotool key --clearmodifiers Return
-sleep 1
+play
 close_player no
 cmp -s "$save" "$WORK/older.sav" || fail "closing with Save game unticked changed the saved game"
 
@@ -211,8 +193,7 @@ cmp -s "$save" "$WORK/older.sav" || fail "closing with Save game unticked change
 start_player
 untick_box
 screenshot "$shots/save_declined.png"
-xdotool key --clearmodifiers Return # Play
-sleep 2
+play
 [ ! -e "$save" ] || fail "declining to resume left the saved game"
 printf 'screenshot new.png\n' | "$tool" play "$gift" --board "${board_w}x$board_h" --script - --out "$WORK/new" >/dev/null
 board_shot save_new_game
@@ -220,16 +201,14 @@ same_board save_new_game "$WORK/new/new.png" "the game after declining to resume
 close_player yes
 [ -f "$save" ] || fail "the new game was not saved"
 start_player
-xdotool key --clearmodifiers Return
-sleep 1
-activate
-xdotool key --clearmodifiers alt+t
-sleep 0.5
-xdotool key --clearmodifiers r # Restart
-sleep 1
+play
+menu t r # Tools > Restart
+wait_modal "$main" 5 >/dev/null || fail "Restart asked nothing"
+wait_still root
 screenshot "$shots/save_restart_question.png"
 xdotool key --clearmodifiers Return # Yes
-sleep 2
+wait_no_modal "$main" || fail "the question stayed"
+wait_still "$main"
 [ ! -e "$save" ] || fail "Restart left the saved game"
 board_shot save_restarted
 same_board save_restarted "$WORK/new/new.png" "the restarted game"
