@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QVariant>
 
@@ -14,6 +15,28 @@
 namespace {
 
 const char* const DesignColor = "zoduDesignColor";
+
+Qt::Alignment AlignmentOf(int alignment) {
+  switch (alignment) {
+  case taRightJustify: return Qt::AlignRight;
+  case taCenter: return Qt::AlignHCenter;
+  default: return Qt::AlignLeft;
+  }
+}
+
+// Hands every status tip that reaches the form to the status line.
+class TStatusTipFilter : public QObject {
+public:
+  TStatusTipFilter(QtHost& host, QObject* parent) : QObject(parent), FHost(host) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::StatusTip) return QObject::eventFilter(watched, event);
+    FHost.Ctl().SetCaption("StatusLine", static_cast<QStatusTipEvent*>(event)->tip().toStdString());
+    return true;
+  }
+
+private:
+  QtHost& FHost;
+};
 
 void Place(QWidget* w, const ControlState& s) {
   w->setGeometry(s.Left, s.Top, s.Width, s.Height);
@@ -47,7 +70,6 @@ void BindDialogForm(QtHost& host, QDialog* form, const std::string& name) {
 QLabel* BindLabel(QtHost& host, QWidget* form, QWidget* parent, const std::string& name,
                   LabelSizing sizing) {
   auto* label = new QLabel(parent);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(sizing == LabelSizing::Wrapped);
   // A label of fixed size is never measured anew (AdjustFormColors).
   if (sizing != LabelSizing::Auto) label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -55,6 +77,7 @@ QLabel* BindLabel(QtHost& host, QWidget* form, QWidget* parent, const std::strin
     ApplyFont(label, s.Font);
     ApplyDesignColor(host, label, QPalette::WindowText, s.Font.Color);
     label->setText(QString::fromStdString(s.Caption));
+    label->setAlignment(AlignmentOf(s.Alignment) | Qt::AlignTop);
     if (sizing == LabelSizing::Auto) {
       label->move(s.Left, s.Top);
       label->adjustSize();
@@ -92,8 +115,33 @@ QPushButton* BindOkButton(QtHost& host, QDialog* form, QWidget* parent, const st
   return button;
 }
 
+QPushButton* BindButton(QtHost& host, QWidget* form, QWidget* parent, const std::string& name,
+                        int standardGlyph) {
+  auto* button = new QPushButton(parent);
+  button->setIcon(form->style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardGlyph)));
+  host.Bind(form, name, [&host, button](const ControlState& s) {
+    ApplyFont(button, s.Font);
+    ApplyDesignColor(host, button, QPalette::ButtonText, s.Font.Color);
+    button->setText(QString::fromStdString(s.Caption));
+    button->setEnabled(s.Enabled);
+    Place(button, s);
+  });
+  return button;
+}
+
 void BindPlace(QtHost& host, QWidget* form, QWidget* control, const std::string& name) {
   host.Bind(form, name, [control](const ControlState& s) { Place(control, s); });
+}
+
+void BindHint(QtHost& host, QWidget* form, QWidget* control, const std::string& name) {
+  host.Bind(form, name, [control](const ControlState& s) {
+    control->setToolTip(QString::fromStdString(ShortHint(s.Hint)));
+    control->setStatusTip(QString::fromStdString(LongHint(s.Hint)));
+  });
+}
+
+void ShowHintsOnStatusLine(QtHost& host, QWidget* form) {
+  form->installEventFilter(new TStatusTipFilter(host, form));
 }
 
 void CenterOnScreen(QWidget* form) {

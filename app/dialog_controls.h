@@ -24,6 +24,15 @@ QLabel* BindLabel(QtHost& host, QWidget* form, QWidget* parent, const std::strin
 QGroupBox* BindGroupBox(QtHost& host, QWidget* form, QWidget* parent, const std::string& name);
 // A default OK button that accepts the form.
 QPushButton* BindOkButton(QtHost& host, QDialog* form, QWidget* parent, const std::string& name);
+// A push button with a standard glyph; what a click does is the caller's.
+QPushButton* BindButton(QtHost& host, QWidget* form, QWidget* parent, const std::string& name,
+                        int standardGlyph);
 // Places a control of no text of its own (panel, picture) at its designed place.
 void BindPlace(QtHost& host, QWidget* form, QWidget* control, const std::string& name);
+// The entry's hint on a control: the short part its tool tip, the long part
+// its status-line text.
+void BindHint(QtHost& host, QWidget* form, QWidget* control, const std::string& name);
+// The long hints of the form's controls go to the main window's status line,
+// as the main window's own do.
+void ShowHintsOnStatusLine(QtHost& host, QWidget* form);
 void CenterOnScreen(QWidget* form);

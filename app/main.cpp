@@ -10,9 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/about.h"
 #include "app/aboutjig.h"
 #include "app/main_form.h"
+#include "app/mouseact.h"
+#include "app/order.h"
 #include "app/overlay.h"
+#include "app/quickhlp.h"
+#include "app/scale.h"
 #include "app/signals.h"
 #include "app/splash.h"
 
@@ -63,9 +68,15 @@ int main(int argc, char** argv) {
     if (mainForm) mainForm->EndOnSignal();
   });
   auto game = [mainForm]() -> TJigsaw* { return mainForm ? mainForm->PlayingJigsaw() : nullptr; };
+  QtHost& host = mainForm->GetHost();
+  new TMouseDlg(host, mainForm);
   mainForm->SetOverlay(new TOverlayForm(mainForm->GetHost(), mainForm, game));
+  mainForm->SetPieceSizeDlg(new TPieceSizeDlg(host, mainForm));
+  new TOrderDlg(host, mainForm);
+  new TAboutBox(host, mainForm);
   auto* splash = new TSplashForm(mainForm->GetHost(), mainForm);
   mainForm->SetSplash(splash);
+  new TQuickHelpDlg(host, mainForm);
   mainForm->SetAboutJigsaw(new TAboutJigDlg(mainForm->GetHost(), mainForm, game));
   splash->show();
   mainForm->show();

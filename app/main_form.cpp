@@ -21,12 +21,17 @@
 
 #include "app/aboutjig.h"
 #include "app/board_widget.h"
+#include "app/color_dialog.h"
 #include "app/congrats.h"
+#include "app/elided_label.h"
+#include "app/glyphs.h"
 #include "app/overlay.h"
+#include "app/scale.h"
 #include "app/splash.h"
 #include "app/zoom.h"
 #include "audio/sounds.h"
 #include "game/commands.h"
+#include "game/dialogs.h"
 #include "game/jigsaw.h"
 #include "host/forms.h"
 #include "util/error.h"
@@ -113,6 +118,7 @@ void TMainForm::FormCreate() {
   // The windows the completion opens, each made for one showing.
   FHost.SetModalForm("CongratsDlg", [this] { return ShowCongratsDlg(FHost, this); });
   FHost.SetModalForm("ZoomForm", [this] { return ShowZoomForm(this, *Jigsaw); });
+  BindColorDialog(FHost, this);
   FHost.SetPlayWindows({this});
 
   Timer1.setInterval(100);
@@ -192,10 +198,10 @@ void TMainForm::BuildMenus() {
 }
 
 QToolButton* TMainForm::AddSpeedButton(const std::string& name, const std::string& command,
-                                       int glyph, bool toggle) {
+                                       TGlyph glyph, bool toggle) {
   auto* button = new QToolButton(FSpeedBar);
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(glyph)));
-  button->setIconSize(QSize(20, 20));
+  button->setIcon(ToolbarGlyph(glyph));
+  button->setIconSize(QSize(ToolbarGlyphSize, ToolbarGlyphSize));
   button->setCheckable(toggle);
   button->setAutoRaise(true);
   FHost.Bind(button, name, [button](const ControlState& s) {
@@ -214,13 +220,13 @@ void TMainForm::BuildSpeedBar() {
   FSpeedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
   FSpeedBar->setFixedHeight(41);
   FHost.Bind(FSpeedBar, "SpeedBar", [this](const ControlState& s) { FSpeedBar->setVisible(s.Visible); });
-  AddSpeedButton("SpeedPicture", "Picture", QStyle::SP_FileDialogContentsView, false);
-  AddSpeedButton("SpeedSize", "PieceSize", QStyle::SP_TitleBarMaxButton, false);
-  AddSpeedButton("SpeedEdge", "ArrangeAtEdge", QStyle::SP_TitleBarNormalButton, false);
-  AddSpeedButton("SpeedGrid", "ArrangeInGrid", QStyle::SP_FileDialogListView, false);
-  AddSpeedButton("SpeedSound", "Sound", QStyle::SP_MediaVolume, true);
-  AddSpeedButton("SpeedMusic", "Music", QStyle::SP_MediaPlay, true);
-  AddSpeedButton("SpeedHelp", "HelpQuickItem", QStyle::SP_DialogHelpButton, false);
+  AddSpeedButton("SpeedPicture", "Picture", TGlyph::Picture, false);
+  AddSpeedButton("SpeedSize", "PieceSize", TGlyph::PieceSize, false);
+  AddSpeedButton("SpeedEdge", "ArrangeAtEdge", TGlyph::ArrangeAtEdge, false);
+  AddSpeedButton("SpeedGrid", "ArrangeInGrid", TGlyph::ArrangeInGrid, false);
+  AddSpeedButton("SpeedSound", "Sound", TGlyph::Sound, true);
+  AddSpeedButton("SpeedMusic", "Music", TGlyph::Music, true);
+  AddSpeedButton("SpeedHelp", "HelpQuickItem", TGlyph::Help, false);
 }
 
 void TMainForm::BuildStatusLine() {
@@ -231,7 +237,8 @@ void TMainForm::BuildStatusLine() {
   auto* row = new QHBoxLayout(StatusLine);
   row->setContentsMargins(4, 2, 2, 2);
   row->setSpacing(2);
-  FStatusCaption = new QLabel(StatusLine);
+  // A hint longer than the line is cut, never widening the window.
+  FStatusCaption = new TElidedLabel(StatusLine);
   QFont font("MS Sans Serif");
   font.setPixelSize(15);
   FStatusCaption->setFont(font);
@@ -275,6 +282,19 @@ void TMainForm::DefineCommands() {
   };
   FCommands["HelpAboutJigItem"] = [this] {
     if (FAboutJig) FAboutJig->exec();
+  };
+  for (const char* item : {"PieceSize", "PieceSize1", "PieceSize2"})
+    FCommands[item] = [this] {
+      if (!Playing || !FPieceSizeDlg) return;
+      FPieceSizeDlg->Chooser().Run(*Jigsaw);
+      if (FOverlay) FOverlay->PictureChanged();
+    };
+  FCommands["HelpQuickItem"] = [this] { FHost.ShowModal("QuickHelpDlg"); };
+  FCommands["HelpOrderItem"] = [this] { FHost.ShowModal("OrderDlg"); };
+  FCommands["HelpAboutItem"] = [this] { ShowAboutBox(FHost); };
+  FCommands["BackgroundColor"] = [this] { BackgroundColorClick(*Jigsaw); };
+  FCommands["RightMouseButton"] = [this] {
+    RightMouseAction = RightMouseButtonClick(FHost, RightMouseAction);
   };
   FCommands["Toolbar"] = [this, &c] {
     FlipCheck("Toolbar");
@@ -346,6 +366,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
+  // The piece size dialog's Help button has no page of its own.
+  FHost.Ctl().SetVisible("PieceSizeDlg.HelpBtn", false);
   for (int i = 1; i <= 5; ++i) SoundSlots.push_back(std::to_string(i));
   try {
     Jigsaw->LoadZodu();
@@ -459,7 +481,19 @@ QMenu* TMainForm::AddPopup(const std::string& name, const std::vector<std::strin
     AddItem(popup, item);
   }
   FHost.BindPopup(name, popup);
+  // The entries' hints go to the status line while they are highlighted, as the menus' do.
+  connect(popup, &QMenu::hovered, this, [this](QAction* action) {
+    FHost.Ctl().SetCaption("StatusLine", action->statusTip().toStdString());
+  });
+  connect(popup, &QMenu::aboutToHide, this, [this] { FHost.Ctl().SetCaption("StatusLine", ""); });
   return popup;
+}
+
+void TMainForm::SetPieceSizeDlg(TPieceSizeDlg* pieceSize) {
+  FPieceSizeDlg = pieceSize;
+  pieceSize->OnApplied = [this] {
+    if (FOverlay) FOverlay->PictureChanged();
+  };
 }
 
 void TMainForm::BuildPopups() {

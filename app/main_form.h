@@ -24,6 +24,8 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QToolButton;
+class TPieceSizeDlg;
+enum class TGlyph;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -37,6 +39,8 @@ public:
   // entry in the windows' designed order.
   void SetOverlay(TOverlayForm* overlay);
   void SetAboutJigsaw(TAboutJigDlg* aboutJigsaw) { FAboutJig = aboutJigsaw; }
+  // The piece size dialog, made by the program entry; its Apply repaints the picture window.
+  void SetPieceSizeDlg(TPieceSizeDlg* pieceSize);
   // The game being played; nullptr before a jigsaw has started.
   TJigsaw* PlayingJigsaw() const { return Playing ? Jigsaw.get() : nullptr; }
   QtHost& GetHost() { return FHost; }
@@ -79,7 +83,7 @@ private:
   QAction* AddItem(QMenu* menu, const std::string& name, bool checkable = false);
   void BuildSpeedBar();
   void BuildStatusLine();
-  QToolButton* AddSpeedButton(const std::string& name, const std::string& command, int glyph,
+  QToolButton* AddSpeedButton(const std::string& name, const std::string& command, TGlyph glyph,
                               bool toggle);
   void RunCommand(const std::string& name);
   void DefineCommands();
@@ -103,6 +107,7 @@ private:
   QPointer<TSplashForm> FSplash;
   QPointer<TOverlayForm> FOverlay;
   QPointer<TAboutJigDlg> FAboutJig;
+  QPointer<TPieceSizeDlg> FPieceSizeDlg;
   QFrame* FSpeedBar = nullptr;
   TBoardWidget* PaintBox1 = nullptr;
   QFrame* StatusLine = nullptr;

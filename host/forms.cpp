@@ -259,12 +259,15 @@ void DefineResultDialogControls(Controls& controls) {
   controls.Define(a + "OKBtn", okBtn);
 }
 
-void DefineOrderFormControls(Controls& controls) { controls.Define("OrderDlg.Distrib", ControlState{}); }
-
 void DefineAllControls(Controls& controls) {
   DefineMainFormControls(controls);
   DefineSplashControls(controls);
   DefineOrderFormControls(controls);
   DefinePictureFormControls(controls);
   DefineResultDialogControls(controls);
+  DefinePieceSizeControls(controls);
+  DefineAboutBoxControls(controls);
+  DefineQuickHelpControls(controls);
+  DefineMouseDialogControls(controls);
+  DefineColorDialogControls(controls);
 }

@@ -8,7 +8,16 @@
 void DefineMainFormControls(Controls& controls);
 // Resets the splash window's controls to their design, as a newly made window has them.
 void DefineSplashControls(Controls& controls);
+// The order form ("OrderDlg."), the piece size dialog ("PieceSizeDlg."), the
+// about box ("AboutBox."), the quick help ("QuickHelpDlg.") and mouse action
+// ("MouseDlg.") windows and the background colour dialog ("ColorDialog1"),
+// in host/dialog_forms.cpp.
 void DefineOrderFormControls(Controls& controls);
+void DefinePieceSizeControls(Controls& controls);
+void DefineAboutBoxControls(Controls& controls);
+void DefineQuickHelpControls(Controls& controls);
+void DefineMouseDialogControls(Controls& controls);
+void DefineColorDialogControls(Controls& controls);
 // The picture window ("OverlayForm": its screen place and client size).
 void DefinePictureFormControls(Controls& controls);
 // The congratulations ("CongratsDlg.") and about-this-jigsaw ("AboutJigDlg.") windows.

@@ -29,6 +29,7 @@ void HeadlessHost::Popup(const std::string& menu, gfx::Point) {
 
 Answer HeadlessHost::ShowModal(const std::string& form) {
   ModalForms.push_back(form);
+  if (OnShowModal) OnShowModal(form);
   return NextAnswer(MessageButtons::OkCancel);
 }
 

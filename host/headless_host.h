@@ -43,6 +43,9 @@ public:
   std::deque<std::string> PopupChoices;
   // Runs the command of a chosen popup item (set by whoever owns the commands).
   std::function<void(const std::string& item)> RunCommand;
+  // Called when a modal form opens, before its answer is taken: what a script
+  // does inside the form (moving its bars, pressing its buttons).
+  std::function<void(const std::string& form)> OnShowModal;
 
   // What was shown: message texts, modal forms, popups opened, slots played,
   // every status-line text painted at once, and every cursor set.

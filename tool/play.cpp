@@ -25,6 +25,7 @@
 #include "tool/commands.h"
 #include "tool/json.h"
 #include "tool/music_file.h"
+#include "tool/play_dialogs.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
 
@@ -113,10 +114,11 @@ template <class T, class F> std::string JsonArray(const std::vector<T>& items, F
 
 class PlaySession {
 public:
-  explicit PlaySession(const PlayJob& job) : FRemover{FHost}, FJob(job), FJigsaw(FHost, job.Gift) {
+  explicit PlaySession(const PlayJob& job)
+      : FRemover{FHost}, FJob(job), FJigsaw(FHost, job.Gift), FDialogs(FHost, FJigsaw) {
     // The board is the paint box, sized before the game object reads it.
     SetBoardSize(job.Width, job.Height);
-    FHost.RunCommand = [this](const std::string& item) { RunBoardCommand(FJigsaw, item); };
+    FHost.RunCommand = [this](const std::string& item) { Command(item); };
     // The session's window is the active one: the play clock runs.
     FHost.PlayWindowActive = true;
     FJigsaw.LoadZodu();
@@ -156,6 +158,13 @@ public:
         .Field("BoardHeight", c.Get("PaintBox1").Height)
         .Field("DragState", static_cast<int>(FJigsaw.DragState()))
         .Field("NextGroupId", JigInfo.NextGroupId)
+        .Field("Scale", JigInfo.Scale)
+        .Field("Oddness", JigInfo.Oddness)
+        .Field("CutStyle", JigInfo.CutStyle)
+        .Field("Columns", JigInfo.Columns)
+        .Field("Rows", JigInfo.Rows)
+        .Field("BackColor", c.Get("MainForm").Color)
+        .Field("RightMouseAction", FDialogs.RightMouseAction())
         .Field("status", FHost.Ctl().Get("StatusLine").Caption);
     const std::vector<int> sounds(FHost.Sounds.begin() + static_cast<long>(FSoundsShown),
                                   FHost.Sounds.end());
@@ -269,7 +278,7 @@ private:
                                                 (button == mbRight ? ssRight : 0));
       if (button == mbLeft) FLeftHeld = true;
       SetKeys(shift, ctrl);
-      FJigsaw.BoardMouseDown(button, held, p.X, p.Y, 0);
+      FJigsaw.BoardMouseDown(button, held, p.X, p.Y, FDialogs.RightMouseAction());
       return true;
     }
     if (verb == "move") {
@@ -277,7 +286,7 @@ private:
       SetKeys(shift, ctrl);
       FJigsaw.MouseMove(p.X, p.Y);
       const uint8_t state = ShiftState(shift, ctrl);
-      if (state != FLastShift) FJigsaw.ShowModifierHint(state, 0);
+      if (state != FLastShift) FJigsaw.ShowModifierHint(state, FDialogs.RightMouseAction());
       FLastShift = state;
       return true;
     }
@@ -293,7 +302,7 @@ private:
         return false;
       (w[1] == "shift" ? FShiftKey : FCtrlKey) = w[2] == "down";
       SetKeys(FShiftKey, FCtrlKey);
-      FJigsaw.ShowModifierHint(ShiftState(FShiftKey, FCtrlKey), 0);
+      FJigsaw.ShowModifierHint(ShiftState(FShiftKey, FCtrlKey), FDialogs.RightMouseAction());
       return true;
     }
     if (verb == "choose") {
@@ -312,11 +321,13 @@ private:
       return true;
     }
     if (verb == "cmd") {
-      if (w.size() != 2 || !HasBoardCommand(w[1])) return false;
+      if (w.size() != 2 || (!HasBoardCommand(w[1]) && !TScriptedDialogs::IsCommand(w[1])))
+        return false;
       // A disabled item cannot be clicked: nothing happens.
-      RunBoardCommand(FJigsaw, w[1]);
+      Command(w[1]);
       return true;
     }
+    if (verb == "dialog") return FDialogs.Queue({w.begin() + 1, w.end()});
     if (verb == "tick") {
       const std::optional<int> n = w.size() == 1 ? 1 : (w.size() == 2 ? WholeNumber(w[1], 0, 99999) : std::nullopt);
       if (!n) return false;
@@ -361,6 +372,14 @@ private:
     return false;
   }
 
+  // A menu, speed button or popup item clicked.
+  void Command(const std::string& item) {
+    if (HasBoardCommand(item))
+      RunBoardCommand(FJigsaw, item);
+    else if (TScriptedDialogs::IsCommand(item))
+      FDialogs.RunCommand(item);
+  }
+
   // The paint box and the screen surface at a new size, as the shell sets them.
   void SetBoardSize(int width, int height) {
     FHost.Ctl().Change("PaintBox1", [&](ControlState& s) {
@@ -395,6 +414,7 @@ private:
   MusicFileRemover FRemover;
   PlayJob FJob;
   TJigsaw FJigsaw;
+  TScriptedDialogs FDialogs;
   bool FLeftHeld = false;
   bool FShiftKey = false, FCtrlKey = false;
   uint8_t FLastShift = 0;

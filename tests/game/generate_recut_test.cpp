@@ -8,9 +8,8 @@
 
 #include "generate_fixture.h"
 
-namespace {
+// Seen by every test of this program that refuses allocations (the piece size dialog's too).
 size_t RefuseFrom = 0;
-} // namespace
 
 // Out of line, so that the compiler never sees free() meet a pointer from new
 // where it inlines a delete.

@@ -1,0 +1,174 @@
+#include "app/order.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "app/dialog_controls.h"
+#include "app/form_colors.h"
+#include "app/qt_host.h"
+#include "util/error.h"
+
+namespace {
+
+const std::string P = "OrderDlg.";
+
+} // namespace
+
+TOrderDlg::TOrderDlg(QtHost& host, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint),
+      FHost(host), FForm(host), FPrinter(QPrinter::HighResolution) {
+  FForm.FormCreate();
+  BindControls();
+  ShowHintsOnStatusLine(FHost, this);
+  CenterOnScreen(this);
+  FHost.SetModalForm("OrderDlg", [dialog = QPointer<TOrderDlg>(this)] {
+    return dialog && dialog->exec() == QDialog::Accepted ? Answer::Ok : Answer::Cancel;
+  });
+}
+
+void TOrderDlg::BindControls() {
+  BindDialogForm(FHost, this, P + "OrderDlg");
+  auto* bevel = new QFrame(this);
+  bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  BindPlace(FHost, this, bevel, P + "Bevel1");
+  // The white copies first, so that the navy texts lie over them.
+  for (const char* name : {"ProductShad", "Product", "EditionShad", "Edition", "Distrib", "ProdCode"})
+    BindLabel(FHost, this, this, P + name, LabelSizing::Fixed);
+  for (const char* name : {"Version", "Label1", "Label2", "Label3", "Label4", "Label5", "Label6",
+                           "Label7", "Label8", "TotalText"})
+    BindLabel(FHost, this, this, P + name, LabelSizing::Auto);
+  auto* memo = new QTextEdit(this);
+  memo->setReadOnly(true);
+  memo->setFocusPolicy(Qt::NoFocus);
+  FHost.Bind(this, P + "Memo1", [memo](const ControlState& s) {
+    memo->setGeometry(s.Left, s.Top, s.Width, s.Height);
+    memo->setPlainText(QString::fromStdString(s.Caption));
+  });
+  BindHint(FHost, this, memo, P + "Memo1");
+  BindFields();
+  BindBoxes();
+  BindButtons();
+}
+
+void TOrderDlg::BindFields() {
+  for (const char* name : {"Name", "Address", "City", "Country", "Zip", "Phone", "Email", "Source"}) {
+    auto* edit = new QLineEdit(this);
+    const std::string entry = P + name;
+    FHost.Bind(this, entry, [edit](const ControlState& s) {
+      edit->setGeometry(s.Left, s.Top, s.Width, s.Height);
+      // Only a text set from elsewhere replaces what is being typed.
+      if (edit->text().toStdString() != s.Caption) edit->setText(QString::fromStdString(s.Caption));
+    });
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, entry](const QString& text) { FHost.Ctl().SetCaption(entry, text.toStdString()); });
+    FFocusable[name] = edit;
+  }
+}
+
+void TOrderDlg::BindBoxes() {
+  for (int k = 1; k <= 4; ++k) {
+    const std::string name = k <= 3 ? "EditionBox" + std::to_string(k) : "CheckBoxSH";
+    auto* box = new QCheckBox(this);
+    FHost.Bind(this, P + name, [box](const ControlState& s) {
+      box->setGeometry(s.Left, s.Top, s.Width, s.Height);
+      box->setText(QString::fromStdString(s.Caption));
+      box->setChecked(s.Checked);
+      box->setVisible(s.Visible);
+    });
+    BindHint(FHost, this, box, P + name);
+    connect(box, &QCheckBox::clicked, this, [this, k, name](bool checked) {
+      FHost.Ctl().SetChecked(P + name, checked);
+      if (k <= 3)
+        FForm.EditionBoxClick(k);
+      else
+        FForm.ShippingBoxClick();
+    });
+    FFocusable[name] = box;
+  }
+}
+
+void TOrderDlg::BindButtons() {
+  QPushButton* print = BindButton(FHost, this, this, P + "OKBtn", QStyle::SP_DialogOkButton);
+  print->setDefault(true);
+  connect(print, &QPushButton::clicked, this, &TOrderDlg::OKBtnClick);
+  QPushButton* cancel =
+      BindButton(FHost, this, this, P + "CancelBtn", QStyle::SP_DialogCancelButton);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  QPushButton* setup = BindButton(FHost, this, this, P + "BitBtn2", QStyle::SP_FileDialogDetailedView);
+  connect(setup, &QPushButton::clicked, this, &TOrderDlg::BitBtn2Click);
+
+  auto* more = new QToolButton(this);
+  more->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  more->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+  more->setIconSize(QSize(32, 32));
+  FHost.Bind(this, P + "MoreBtn", [more](const ControlState& s) {
+    more->setGeometry(s.Left, s.Top, s.Width, s.Height);
+    more->setText(QString::fromStdString(s.Caption));
+  });
+  BindHint(FHost, this, more, P + "MoreBtn");
+  connect(more, &QToolButton::clicked, this, [this] { FForm.MoreBtnClick(); });
+}
+
+void TOrderDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  AdjustFormColors(this);
+  FForm.FormShow();
+  FocusActiveControl();
+}
+
+void TOrderDlg::FocusActiveControl() {
+  auto it = FFocusable.find(FForm.ActiveControl());
+  if (it == FFocusable.end()) return;
+  it->second->setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(it->second); edit && FForm.SelectAllText())
+    edit->selectAll();
+}
+
+void TOrderDlg::OKBtnClick() {
+  if (FForm.PrintClick([this] { PrintForm(); }))
+    accept();
+  else
+    FocusActiveControl();
+}
+
+void TOrderDlg::BitBtn2Click() {
+  QPrintDialog setup(&FPrinter, this);
+  setup.setWindowTitle("Print Setup");
+  setup.exec();
+}
+
+void TOrderDlg::PrintForm() {
+  const bool toFile = !FPrinter.outputFileName().isEmpty();
+  if (!toFile && (FPrinter.printerName().isEmpty() || QPrinterInfo::availablePrinters().isEmpty()))
+    throw ZoduError(NoPrinterText);
+  // The form's image on white, as large as the page allows.
+  const QPalette saved = palette();
+  QPalette white = saved;
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  QPainter painter;
+  const bool started = painter.begin(&FPrinter);
+  if (started) {
+    const QRect page = painter.viewport();
+    const double fit = std::min(double(page.width()) / width(), double(page.height()) / height());
+    painter.scale(fit, fit);
+    render(&painter, QPoint(), QRegion(), RenderFlags(DrawWindowBackground | DrawChildren));
+    painter.end();
+  }
+  setPalette(saved);
+  if (!started)
+    throw ZoduError("The order form could not be printed on " +
+                    (toFile ? FPrinter.outputFileName() : FPrinter.printerName()).toStdString() +
+                    ".");
+}
