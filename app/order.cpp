@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
@@ -20,6 +21,7 @@
 namespace {
 
 const std::string P = "OrderDlg.";
+constexpr int PrintSharpness = 3;
 
 } // namespace
 
@@ -152,21 +154,25 @@ void TOrderDlg::PrintForm() {
   const bool toFile = !FPrinter.outputFileName().isEmpty();
   if (!toFile && (FPrinter.printerName().isEmpty() || QPrinterInfo::availablePrinters().isEmpty()))
     throw ZoduError(NoPrinterText);
-  // The form's image on white, as large as the page allows.
+  // The form's image on white, drawn at three times its size so that it
+  // stays sharp on paper, then fitted to the page.
   const QPalette saved = palette();
   QPalette white = saved;
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
+  QImage image(size() * PrintSharpness, QImage::Format_RGB32);
+  image.setDevicePixelRatio(PrintSharpness);
+  render(&image, QPoint(), QRegion(), RenderFlags(DrawWindowBackground | DrawChildren));
+  setPalette(saved);
   QPainter painter;
   const bool started = painter.begin(&FPrinter);
   if (started) {
     const QRect page = painter.viewport();
     const double fit = std::min(double(page.width()) / width(), double(page.height()) / height());
-    painter.scale(fit, fit);
-    render(&painter, QPoint(), QRegion(), RenderFlags(DrawWindowBackground | DrawChildren));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, width() * fit, height() * fit), image);
     painter.end();
   }
-  setPalette(saved);
   if (!started)
     throw ZoduError("The order form could not be printed on " +
                     (toFile ? FPrinter.outputFileName() : FPrinter.printerName()).toStdString() +

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <filesystem>
+#include <deque>
 #include <functional>
 #include <fstream>
 #include <map>
@@ -31,6 +32,29 @@
 #include "app/zoom.h"
 #include "game/jigsaw.h"
 #include "host/forms.h"
+// The remaining windows: piece size, about, quick help, mouse action, colour, order form.
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "app/about.h"
+#include "app/glyphs.h"
+#include "app/mouseact.h"
+#include "app/order.h"
+#include "app/quickhlp.h"
+#include "app/scale.h"
+#include "game/dialogs.h"
+#include "util/jiginfo.h"
 
 namespace {
 
@@ -125,6 +149,73 @@ struct Scheme {
 private:
   QPalette FSaved;
 };
+
+} // namespace
+
+// The remaining windows' tests: modal windows answered in turn.
+namespace {
+
+// Does each step on the next modal window of its type, in order, as the
+// windows open (nested ones too). A window left waiting for five seconds is
+// closed and counted, so that a missing step fails a test instead of hanging it.
+class ModalSteps : public QObject {
+public:
+  ModalSteps() {
+    connect(&FTimer, &QTimer::timeout, this, &ModalSteps::Poll);
+    FTimer.start(20);
+    FSince.start();
+  }
+  template <class T> ModalSteps& Then(std::function<void(T*)> act) {
+    FSteps.emplace_back([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
+                        [act](QWidget* w) { act(qobject_cast<T*>(w)); });
+    return *this;
+  }
+  bool AllDone() const { return FSteps.empty() && Closed == 0; }
+  int Closed = 0;
+
+private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    if (!FSteps.empty() && FSteps.front().first(modal)) {
+      // Run once this poll is over, so that a window the step opens (which
+      // runs its own event loop) is polled for the next step.
+      auto act = FSteps.front().second;
+      FSteps.pop_front();
+      FSince.restart();
+      QTimer::singleShot(0, modal, [act, modal] { act(modal); });
+      return;
+    }
+    if (FSince.elapsed() > 5000) {
+      ++Closed;
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->done(QDialog::Rejected);
+    }
+  }
+
+  QTimer FTimer;
+  QElapsedTimer FSince;
+  std::deque<std::pair<std::function<bool(QWidget*)>, std::function<void(QWidget*)>>> FSteps;
+};
+
+template <class T> T* ChildWithText(QWidget* form, const QString& text) {
+  for (T* w : form->findChildren<T*>())
+    if (w->text() == text) return w;
+  return nullptr;
+}
+
+QLineEdit* EditAt(QWidget* form, const ControlState& s) {
+  for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+    if (edit->geometry().topLeft() == QPoint(s.Left, s.Top)) return edit;
+  return nullptr;
+}
+
+// A program's standard output, or "" when it cannot run.
+QString Output(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(20000) || process.exitCode() != 0) return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 } // namespace
 
@@ -424,6 +515,342 @@ private slots:
       about.exec();
       QCOMPARE(memo, s.Memo);
     }
+  }
+
+  // ==== The remaining windows: piece size, about, quick help, mouse action, colour, order ====
+  void PieceSizeDialogPreviewsLiveAppliesAndSpringsBack() {
+    PlayedSample sample;
+    TPieceSizeDlg dialog(sample.Host, nullptr);
+    int applied = 0;
+    dialog.OnApplied = [&] { ++applied; };
+    QSize client;
+    QString title, scaleLabel, refusedLabel;
+    bool previewMoved = false, styleOnlyPreviewed = false;
+    int refusedTo = 0;
+    ModalSteps steps;
+    steps.Then<TPieceSizeDlg>([&](TPieceSizeDlg* form) {
+      client = form->size();
+      title = form->windowTitle();
+      const QRect preview(10, 13, PreviewWidth, PreviewHeight);
+      const QImage before = form->grab(preview).toImage();
+      QScrollBar* scale = form->findChildren<QScrollBar*>().value(0);
+      scale->setValue(150); // as a drag of the bar delivers it
+      scaleLabel = ChildWithText<QLabel>(form, "150%") ? "150%" : "";
+      const QImage moved = form->grab(preview).toImage();
+      previewMoved = moved != before;
+      for (QToolButton* b : form->findChildren<QToolButton*>())
+        if (b->toolTip() == "Squares") b->click();
+      styleOnlyPreviewed = form->grab(preview).toImage() != moved && JigInfo.CutStyle == 1;
+      // 96 cells of the 600 x 400 picture are 5 pixels wide at 10 %: refused.
+      scale->setValue(10);
+      refusedTo = scale->value();
+      refusedLabel = ChildWithText<QLabel>(form, "150%") ? "150%" : "";
+      ChildWithText<QToolButton>(form, "Apply")->click();
+      ChildWithText<QPushButton>(form, "Cancel")->click();
+    });
+    const Answer answer = dialog.Chooser().Run(*sample.Jigsaw);
+    QVERIFY(steps.AllDone());
+    QCOMPARE(answer, Answer::Cancel);
+    QCOMPARE(client, QSize(337, 264));
+    QCOMPARE(title, QString("Set Piece Size and Shape"));
+    QCOMPARE(scaleLabel, QString("150%"));
+    QVERIFY(previewMoved);
+    QVERIFY(styleOnlyPreviewed);
+    QCOMPARE(refusedTo, 150);
+    QCOMPARE(refusedLabel, QString("150%"));
+    // Apply cut the jigsaw at the chosen settings; Cancel kept it.
+    QCOMPARE(applied, 1);
+    QCOMPARE(int(JigInfo.Scale), 150);
+    QCOMPARE(JigInfo.CutStyle, 3);
+    QCOMPARE(sample.Jigsaw->Picture().Width(), 900);
+  }
+
+  void ToolbarAndStyleGlyphsAreDrawnForEachScale() {
+    const TGlyph glyphs[] = {TGlyph::Picture, TGlyph::PieceSize, TGlyph::ArrangeAtEdge,
+                             TGlyph::ArrangeInGrid, TGlyph::Sound, TGlyph::Music, TGlyph::Help};
+    std::vector<QImage> drawn;
+    auto check = [&](const QIcon& icon, int side, const QString& name) {
+      const QByteArray what = name.toUtf8();
+      const QImage one = icon.pixmap(QSize(side, side), 1.0).toImage();
+      const QImage two = icon.pixmap(QSize(side, side), 2.0).toImage();
+      QCOMPARE(one.size(), QSize(side, side));
+      QCOMPARE(two.size(), QSize(2 * side, 2 * side));
+      // Drawn anew at 2x, not blown up from 1x.
+      QVERIFY2(two.convertToFormat(QImage::Format_ARGB32) !=
+                   one.scaled(2 * side, 2 * side).convertToFormat(QImage::Format_ARGB32),
+               what.constData());
+      QVERIFY2(two.convertToFormat(QImage::Format_ARGB32) !=
+                   one.scaled(2 * side, 2 * side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_ARGB32),
+               what.constData());
+      int drawnPixels = 0;
+      for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) drawnPixels += qAlpha(one.pixel(x, y)) > 128;
+      QVERIFY2(drawnPixels > side * side / 8, what.constData());
+      for (const QImage& other : drawn) QVERIFY2(other != one, what.constData());
+      drawn.push_back(one);
+    };
+    for (TGlyph glyph : glyphs)
+      check(ToolbarGlyph(glyph), ToolbarGlyphSize, QString("toolbar glyph %1").arg(int(glyph)));
+    drawn.clear();
+    for (int style = 1; style <= 6; ++style)
+      check(StyleGlyph(style), StyleGlyphSize, QString("style glyph %1").arg(style));
+  }
+
+  void QuickHelpListsTheMouseGesturesAndTheirEffects() {
+    Scheme scheme([](QPalette& p) { p.setColor(QPalette::WindowText, QColor(0, 96, 0)); });
+    QtHost host;
+    DefineAllControls(host.Ctl());
+    TQuickHelpDlg help(host, nullptr);
+    QSize client;
+    QString title;
+    QRect gesture, effect;
+    Qt::Alignment effectAlignment;
+    QColor colour;
+    ModalSteps steps;
+    steps.Then<TQuickHelpDlg>([&](TQuickHelpDlg* form) {
+      client = form->size();
+      title = form->windowTitle();
+      gesture = ChildWithText<QLabel>(form, "Shift+right mouse")->geometry();
+      QLabel* shows = ChildWithText<QLabel>(form, "Show neighbor");
+      effect = shows->geometry();
+      effectAlignment = shows->alignment();
+      colour = shows->palette().color(QPalette::WindowText);
+      QTest::keyClick(form, Qt::Key_Escape);
+    });
+    QCOMPARE(host.ShowModal("QuickHelpDlg"), Answer::Cancel);
+    QVERIFY(steps.AllDone());
+    QCOMPARE(client, QSize(390, 384));
+    QCOMPARE(title, QString("Quick help"));
+    QCOMPARE(gesture.topLeft(), QPoint(11, 27 + 3 * 32));
+    QCOMPARE(effect.x() + effect.width(), 347);
+    QCOMPARE(effect.y(), 27 + 3 * 32);
+    QVERIFY(effectAlignment & Qt::AlignRight);
+    QCOMPARE(colour, QColor(0, 96, 0)); // laid out in black: the scheme's text colour
+  }
+
+  void AboutBoxShowsTheNoticeInTwoLinesBelowTheVersion() {
+    QtHost host;
+    DefineAllControls(host.Ctl());
+    TAboutBox about(host, nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+      QSize client;
+      QString title, notice;
+      QPoint noticeAt;
+      ModalSteps steps;
+      steps.Then<TAboutBox>([&](TAboutBox* form) {
+        client = form->size();
+        title = form->windowTitle();
+        QLabel* label = LabelText(form, "Copyright");
+        notice = label->text();
+        noticeAt = label->pos();
+        QTest::mouseClick(ChildWithText<QPushButton>(form, "OK"), Qt::LeftButton);
+      });
+      QCOMPARE(ShowAboutBox(host), Answer::Ok);
+      QVERIFY(steps.AllDone());
+      QCOMPARE(client, QSize(397, 216));
+      QCOMPARE(title, QString("About Pemberloft Zodu"));
+      QCOMPARE(notice, QString("Copyright (c) 2026\nPemberloft Games.  All rights reserved."));
+      QCOMPARE(noticeAt, QPoint(142, 42 + 15 * 3 / 2));
+    }
+  }
+
+  void MouseDialogChoosesTheAlternativeRightButton() {
+    QtHost host;
+    DefineAllControls(host.Ctl());
+    TMouseDlg mouse(host, nullptr);
+    QSize client;
+    bool defaultPreset = false;
+    QString reminder;
+    ModalSteps steps;
+    steps
+        .Then<TMouseDlg>([&](TMouseDlg* form) {
+          client = form->size();
+          defaultPreset = ChildWithText<QRadioButton>(form, "Default")->isChecked();
+          QTest::mouseClick(ChildWithText<QRadioButton>(form, "Alternative"), Qt::LeftButton);
+          QTest::mouseClick(ChildWithText<QPushButton>(form, "OK"), Qt::LeftButton);
+        })
+        .Then<QMessageBox>([&](QMessageBox* box) {
+          reminder = box->text();
+          box->accept();
+        });
+    QCOMPARE(RightMouseButtonClick(host, 0), 1);
+    QVERIFY(steps.AllDone());
+    QCOMPARE(client, QSize(294, 134));
+    QVERIFY(defaultPreset);
+    QCOMPARE(reminder, QString(AlternativeMouseText));
+  }
+
+  void OrderFormChecksTheFieldsThenPrintsItselfToPdf() {
+    QtHost host;
+    DefineAllControls(host.Ctl());
+    std::vector<int> played;
+    host.SetSoundPlayer([&](int slot) { played.push_back(slot); });
+    host.Ctl().SetChecked("Sound", false);
+    TOrderDlg order(host, nullptr);
+    const QString pdf = QDir::temp().filePath("zodu-order-form.pdf");
+    QFile::remove(pdf);
+    order.Printer().setOutputFileName(pdf);
+    // The whole sheet is the page, so the form's place on it is known.
+    order.Printer().setFullPage(true);
+    const auto& c = host.Ctl();
+    QStringList shown;
+    bool nameFocused = false;
+    ModalSteps steps;
+    auto answer = [&](QMessageBox* box) {
+      shown << box->text();
+      box->accept();
+    };
+    steps
+        .Then<TOrderDlg>([&](TOrderDlg* form) {
+          QCOMPARE(form->size(), QSize(595, 598));
+          QCOMPARE(form->windowTitle(), QString("Order Form"));
+          QTest::mouseClick(ChildWithText<QPushButton>(form, "Print"), Qt::LeftButton);
+        })
+        .Then<QMessageBox>(answer)
+        .Then<TOrderDlg>([&](TOrderDlg* form) {
+          nameFocused = form->focusWidget() == EditAt(form, c.Get("OrderDlg.Name"));
+          for (auto [field, text] :
+               {std::pair{"Name", "Ada Byron"}, std::pair{"Address", "1 St James's Square"},
+                std::pair{"City", "London"}, std::pair{"Zip", "SW1Y 4JH"},
+                std::pair{"Email", "ada@example.org"}, std::pair{"Source", "A magazine"}})
+            QTest::keyClicks(EditAt(form, c.Get(std::string("OrderDlg.") + field)), text);
+          QTest::mouseClick(ChildWithText<QPushButton>(form, "Print"), Qt::LeftButton);
+        })
+        .Then<QMessageBox>(answer);
+    QCOMPARE(host.ShowModal("OrderDlg"), Answer::Ok);
+    QVERIFY(steps.AllDone());
+    QCOMPARE(shown, QStringList({"Please enter your full name.", ThanksText}));
+    QVERIFY(nameFocused);
+    QCOMPARE(QString::fromStdString(c.Get("OrderDlg.Name").Caption), QString("Ada Byron"));
+    QCOMPARE(played, std::vector<int>{2}); // the order sound, with Sound off
+    // The printed page holds the form as filled in, as wide as the sheet.
+    QVERIFY(QFile::exists(pdf));
+    const QString page = QDir::temp().filePath("zodu-order-form");
+    Output("pdftoppm", {"-r", "60", "-png", "-singlefile", pdf, page});
+    const QImage printed(page + ".png");
+    QVERIFY(!printed.isNull());
+    const double fit = printed.width() / 595.0;
+    auto darkIn = [&](const ControlState& field) {
+      const QRect area(int((field.Left + 3) * fit), int((field.Top + 4) * fit),
+                       int((field.Width - 6) * fit), int((field.Height - 8) * fit));
+      int dark = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) dark += qGray(printed.pixel(x, y)) < 128;
+      return dark;
+    };
+    QVERIFY2(darkIn(c.Get("OrderDlg.Name")) > 10, "the name typed is printed");
+    QVERIFY2(darkIn(c.Get("OrderDlg.Zip")) > 10, "the zip typed is printed");
+    QCOMPARE(darkIn(c.Get("OrderDlg.Phone")), 0); // left empty
+    // Between the bevel and the buttons, the form's own colour is printed white.
+    QCOMPARE(printed.pixelColor(int(481 * fit), int(300 * fit)), QColor(Qt::white));
+    // Nothing below the form.
+    for (int y = int(600 * fit); y < printed.height(); y += 7)
+      QCOMPARE(printed.pixelColor(printed.width() / 2, y), QColor(Qt::white));
+  }
+
+  void OrderFormWithoutAPrinterSaysSoAndStaysOpen() {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("this machine has a printer");
+    QtHost host;
+    DefineAllControls(host.Ctl());
+    std::vector<int> played;
+    host.SetSoundPlayer([&](int slot) { played.push_back(slot); });
+    for (auto [field, text] : {std::pair{"Name", "Ada Byron"}, std::pair{"Address", "1 Sq"},
+                               std::pair{"City", "London"}, std::pair{"Zip", "SW1Y"},
+                               std::pair{"Email", "ada@example.org"}, std::pair{"Source", "A friend"}})
+      host.Ctl().SetCaption(std::string("OrderDlg.") + field, text);
+    TOrderDlg order(host, nullptr);
+    QString said;
+    bool stillOpen = false;
+    ModalSteps steps;
+    steps
+        .Then<TOrderDlg>([&](TOrderDlg* form) {
+          QTest::mouseClick(ChildWithText<QPushButton>(form, "Print"), Qt::LeftButton);
+        })
+        .Then<QMessageBox>([&](QMessageBox* box) {
+          said = box->text();
+          box->accept();
+        })
+        .Then<TOrderDlg>([&](TOrderDlg* form) {
+          stillOpen = form->isVisible();
+          form->reject();
+        });
+    QCOMPARE(host.ShowModal("OrderDlg"), Answer::Cancel);
+    QVERIFY(steps.AllDone());
+    QCOMPARE(said, QString(NoPrinterText));
+    QVERIFY(stillOpen);
+    QVERIFY(played.empty());
+  }
+
+  void EveryRemainingCommandOpensItsWindow() {
+    TMainForm form(ZODU_SAMPLE);
+    QtHost& host = form.GetHost();
+    new TQuickHelpDlg(host, &form);
+    new TAboutBox(host, &form);
+    new TOrderDlg(host, &form);
+    new TMouseDlg(host, &form);
+    const struct {
+      const char* Item;
+      std::function<bool(QWidget*)> IsIt;
+    } commands[] = {
+        {"&Quick Help!", [](QWidget* w) { return qobject_cast<TQuickHelpDlg*>(w) != nullptr; }},
+        {"&Order full-version...", [](QWidget* w) { return qobject_cast<TOrderDlg*>(w) != nullptr; }},
+        {"&About...", [](QWidget* w) { return qobject_cast<TAboutBox*>(w) != nullptr; }},
+        {"Right Mouse Button...", [](QWidget* w) { return qobject_cast<TMouseDlg*>(w) != nullptr; }},
+        {"&Background Color...", [](QWidget* w) { return qobject_cast<QColorDialog*>(w) != nullptr; }},
+    };
+    for (const auto& command : commands) {
+      bool opened = false;
+      ModalSteps steps;
+      steps.Then<QDialog>([&](QDialog* dialog) {
+        opened = command.IsIt(dialog);
+        dialog->reject();
+      });
+      ActionNamed(&form, command.Item)->trigger();
+      QVERIFY2(steps.AllDone(), command.Item);
+      QVERIFY2(opened, command.Item);
+    }
+    // The toolbar's help button opens the quick help too.
+    bool helped = false;
+    ModalSteps steps;
+    steps.Then<TQuickHelpDlg>([&](TQuickHelpDlg* dialog) {
+      helped = true;
+      dialog->reject();
+    });
+    for (QToolButton* b : form.findChildren<QToolButton*>())
+      if (b->toolTip() == "Quick Help") b->click();
+    QVERIFY(helped);
+  }
+
+  void ALongHintIsCutInsteadOfWideningTheWindow() {
+    TMainForm form(ZODU_SAMPLE);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const int width = form.width();
+    const std::string hint(400, 'x');
+    QStatusTipEvent tip(QString::fromStdString(hint));
+    QApplication::sendEvent(&form, &tip);
+    QApplication::processEvents();
+    QCOMPARE(form.width(), width);
+    QVERIFY(form.minimumSizeHint().width() < width);
+    QCOMPARE(form.GetHost().Ctl().Get("StatusLine").Caption, hint);
+    CloseNextDialog(QDialog::Rejected); // the farewell window
+    form.close();
+  }
+
+  void PopupEntriesShowTheirHintsOnTheStatusLine() {
+    TMainForm form(ZODU_SAMPLE);
+    QAction* entry = nullptr;
+    // The board popup's entry, not the Tools menu's item of the same name.
+    for (QMenu* menu : form.findChildren<QMenu*>()) {
+      if (form.menuBar()->actions().contains(menu->menuAction())) continue;
+      for (QAction* a : menu->actions())
+        if (a->text() == "&Piece Size...") entry = a;
+    }
+    QVERIFY(entry);
+    entry->hover();
+    QCOMPARE(QString::fromStdString(form.GetHost().Ctl().Get("StatusLine").Caption),
+             QString("Change the jigsaw piece size"));
   }
 };
 
