@@ -1,7 +1,9 @@
-// zodu-tool info FILE: for a gift, loads it as the player does and prints its
-// trailer and the jigsaw description the loader filled, as JSON. A file that
+// zodu-tool info [--raw] FILE: for a gift, loads it as the player does and
+// prints its trailer, the jigsaw description the loader filled and, for a
+// gift that starts with a launcher, its player bundle, as JSON. A file that
 // is no gift and whose name ends in ".sav" is read as a saved game instead and
 // printed section by section; a damaged one is an error with its reason.
+// Reserved fields whose bytes are all zero are printed only with --raw.
 #include <cstdio>
 #include <filesystem>
 
@@ -10,6 +12,7 @@
 #include "game/saved_game.h"
 #include "game/zodu_file.h"
 #include "host/headless_host.h"
+#include "tool/bundle.h"
 #include "tool/commands.h"
 #include "tool/json.h"
 #include "tool/music_file.h"
@@ -126,7 +129,7 @@ void WriteOptions(JsonWriter& json, std::span<const uint8_t> o) {
   json.EndObject();
 }
 
-int PrintSavedGame(const std::string& path) {
+int PrintSavedGame(const std::string& path, bool raw) {
   // The gift's reader takes any regular file, and never blocks on a FIFO.
   const GiftFile file(path);
   const std::string cannot = "The saved game " + path + " cannot be read: ";
@@ -141,10 +144,10 @@ int PrintSavedGame(const std::string& path) {
   JsonWriter json;
   json.BeginObject();
   json.Key("jiginfo");
-  WriteJson(json, game.Info);
+  WriteJson(json, game.Info, raw);
   json.Key("jigstate");
   if (game.HasState)
-    WriteJson(json, game.State);
+    WriteJson(json, game.State, raw);
   else
     json.Null();
   json.Key("pieces");
@@ -160,23 +163,41 @@ int PrintSavedGame(const std::string& path) {
 
 } // namespace
 
+void WriteBundle(JsonWriter& json, const std::string& path) {
+  const std::optional<TBundleHeader> bundle = FindBundle(GiftFile(path));
+  if (!bundle) return;
+  char key[17];
+  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(bundle->Key));
+  json.Key("player");
+  json.BeginObject();
+  json.Field("Portable", bundle->Portable);
+  json.Field("LauncherBytes", static_cast<int64_t>(bundle->At));
+  json.Field("BundleBytes", static_cast<int64_t>(bundle->PackedBytes));
+  json.Field("UnpackedBytes", static_cast<int64_t>(bundle->UnpackedBytes));
+  json.Field("Key", key);
+  json.EndObject();
+}
+
 int InfoCommand(const ToolArgs& args) {
-  if (args.size() != 1 || args[0].starts_with("-"))
-    throw ZoduError("usage: zodu-tool info GIFT|SAVE");
+  const bool raw = !args.empty() && args[0] == "--raw";
+  const std::string path = args.size() == (raw ? 2u : 1u) ? args.back() : "";
+  if (path.empty() || path.starts_with("-"))
+    throw ZoduError("usage: zodu-tool info [--raw] GIFT|SAVE");
   // The gift's own check comes first: a gift keeps its meaning whatever its name.
-  if (!IsGift(args[0]) && args[0].ends_with(".sav")) return PrintSavedGame(args[0]);
+  if (!IsGift(path) && path.ends_with(".sav")) return PrintSavedGame(path, raw);
 
   HeadlessHost host;
   MusicFileRemover remover{host};
-  TJigsaw jigsaw(host, args[0]);
+  TJigsaw jigsaw(host, path);
   jigsaw.LoadZodu();
 
   JsonWriter json;
   json.BeginObject();
   json.Key("trailer");
-  WriteJson(json, jigsaw.Trailer());
+  WriteJson(json, jigsaw.Trailer(), raw);
   json.Key("jiginfo");
-  WriteJson(json, JigInfo);
+  WriteJson(json, JigInfo, raw);
+  WriteBundle(json, path);
   json.EndObject();
   std::fputs(json.Text().c_str(), stdout);
   return 0;

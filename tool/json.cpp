@@ -1,5 +1,6 @@
 #include "tool/json.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -158,20 +159,34 @@ void Text(JsonWriter& json, const std::string& key, const std::string& ansi) {
   json.Field(key, AnsiToUtf8(ansi));
 }
 
+// Reserved fields: always with all, else only when a byte of theirs is not zero.
+template <size_t N>
+void ReservedBytes(JsonWriter& json, const char* key, const std::array<uint8_t, N>& bytes,
+                   bool all) {
+  if (all || std::any_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; }))
+    json.Field(key, Hex(bytes));
+}
+template <typename T> void ReservedNumber(JsonWriter& json, const char* key, T value, bool all) {
+  if (all || value != 0) json.Field(key, value);
+}
+void ReservedText(JsonWriter& json, const char* key, const std::string& ansi, bool all) {
+  if (all || ansi.find_first_not_of('\0') != std::string::npos) Text(json, key, ansi);
+}
+
 } // namespace
 
-void WriteJson(JsonWriter& json, const TZoduFont& f) {
+void WriteJson(JsonWriter& json, const TZoduFont& f, bool allReserved) {
   json.BeginObject();
   json.Field("Color", f.Color);
   json.Field("Height", f.Height);
   json.Field("Pitch", f.Pitch);
-  json.Field("Reserved", f.Reserved);
+  ReservedNumber(json, "Reserved", f.Reserved, allReserved);
   json.Field("Style", f.Style);
   Text(json, "Name", f.Name);
   json.EndObject();
 }
 
-void WriteJson(JsonWriter& json, const TZoduTrailer& t) {
+void WriteJson(JsonWriter& json, const TZoduTrailer& t, bool allReserved) {
   json.BeginObject();
   json.Field("Size", t.Size);
   json.Field("PictureOffset", t.PictureOffset);
@@ -190,9 +205,9 @@ void WriteJson(JsonWriter& json, const TZoduTrailer& t) {
   Text(json, "StartText", t.StartText);
   Text(json, "CloseText", t.CloseText);
   json.Key("StartFont");
-  WriteJson(json, t.StartFont);
+  WriteJson(json, t.StartFont, allReserved);
   json.Key("CloseFont");
-  WriteJson(json, t.CloseFont);
+  WriteJson(json, t.CloseFont, allReserved);
   Text(json, "StartColorName", t.StartColorName);
   Text(json, "CloseColorName", t.CloseColorName);
   json.Field("StartAlignment", t.StartAlignment);
@@ -203,24 +218,24 @@ void WriteJson(JsonWriter& json, const TZoduTrailer& t) {
   json.EndObject();
 }
 
-void WriteJson(JsonWriter& json, const TJigInfo& i) {
+void WriteJson(JsonWriter& json, const TJigInfo& i, bool allReserved) {
   json.BeginObject();
   json.Field("FormatVersion", i.FormatVersion);
-  json.Field("Reserved1", Hex(i.Reserved1));
+  ReservedBytes(json, "Reserved1", i.Reserved1, allReserved);
   json.Field("MaskBytes", i.MaskBytes);
   Text(json, "Version", i.Version);
   json.Field("Created", i.Created);
   Text(json, "Title", i.Title);
   Text(json, "Creator", i.Creator);
   Text(json, "InfoText", i.InfoText);
-  json.Field("Reserved2", Hex(i.Reserved2));
+  ReservedBytes(json, "Reserved2", i.Reserved2, allReserved);
   json.Field("CutStyle", i.CutStyle);
-  json.Field("Reserved3", Hex(i.Reserved3));
+  ReservedBytes(json, "Reserved3", i.Reserved3, allReserved);
   json.Field("RequestedPieces", i.RequestedPieces);
   json.Field("PieceCount", i.PieceCount);
   json.Field("Columns", i.Columns);
   json.Field("Rows", i.Rows);
-  json.Field("Reserved4", i.Reserved4);
+  ReservedNumber(json, "Reserved4", i.Reserved4, allReserved);
   json.Field("Oddness", i.Oddness);
   json.Field("Seed", i.Seed);
   json.Field("NextGroupId", i.NextGroupId);
@@ -238,17 +253,17 @@ void WriteJson(JsonWriter& json, const TJigInfo& i) {
   json.Field("CheatCount", i.CheatCount);
   json.Field("AutoSolveUsed", i.AutoSolveUsed);
   json.Field("ShowInfoText", i.ShowInfoText);
-  Text(json, "Reserved5", i.Reserved5);
-  Text(json, "Reserved6", i.Reserved6);
+  ReservedText(json, "Reserved5", i.Reserved5, allReserved);
+  ReservedText(json, "Reserved6", i.Reserved6, allReserved);
   json.Field("Scale", i.Scale);
-  json.Field("Reserved7", i.Reserved7);
+  ReservedNumber(json, "Reserved7", i.Reserved7, allReserved);
   json.EndObject();
 }
 
-void WriteJson(JsonWriter& json, const TJigState& s) {
+void WriteJson(JsonWriter& json, const TJigState& s, bool allReserved) {
   json.BeginObject();
-  json.Field("Reserved1", s.Reserved1);
-  json.Field("Reserved2", s.Reserved2);
+  ReservedNumber(json, "Reserved1", s.Reserved1, allReserved);
+  ReservedNumber(json, "Reserved2", s.Reserved2, allReserved);
   json.Field("TrayCount", s.TrayCount);
   json.Field("FirstTrayButton", s.FirstTrayButton);
   json.Field("TimerMode", s.TimerMode);

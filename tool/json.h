@@ -72,12 +72,13 @@ private:
 std::string JsonQuote(const std::string& value);
 
 // The stored records as objects keyed by their field names, texts converted
-// from the gift's ANSI code page, reserved byte blocks as hex strings.
+// from the gift's ANSI code page, reserved byte blocks as hex strings. Reserved
+// fields whose bytes are all zero are left out unless allReserved.
 struct TZoduFont;
 struct TZoduTrailer;
 struct TJigInfo;
 struct TJigState;
-void WriteJson(JsonWriter& json, const TZoduFont& font);
-void WriteJson(JsonWriter& json, const TZoduTrailer& trailer);
-void WriteJson(JsonWriter& json, const TJigInfo& info);
-void WriteJson(JsonWriter& json, const TJigState& state);
+void WriteJson(JsonWriter& json, const TZoduFont& font, bool allReserved = true);
+void WriteJson(JsonWriter& json, const TZoduTrailer& trailer, bool allReserved = true);
+void WriteJson(JsonWriter& json, const TJigInfo& info, bool allReserved = true);
+void WriteJson(JsonWriter& json, const TJigState& state, bool allReserved = true);

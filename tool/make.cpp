@@ -1,6 +1,8 @@
-// zodu-tool make: writes a gift file, the player followed by the picture, the
-// music (if any) and the trailer. Everything is read and checked before the
-// first byte is written; the gift is written under a temporary name beside the
+// zodu-tool make: writes a gift file: the launcher and the bundle of the
+// player (with --portable also the libraries it needs), then the picture, the
+// music (if any) and the trailer. A picture larger than a screen is scaled to
+// fit one unless --full-size. Everything is read and checked before the first
+// byte is written; the gift is written under a temporary name beside the
 // output and renamed at the end, so a refusal or a failure leaves no file.
 #include <cstdio>
 #include <fcntl.h>
@@ -19,7 +21,14 @@
 #include "game/limits.h"
 #include "game/zodu_file.h"
 #include "gfx/jpeg.h"
+#include "gfx/stretch.h"
+#include "launcher/bundle.h"
+#include "pieces/grid.h"
+#include "tool/arguments.h"
+#include "tool/bundle.h"
 #include "tool/commands.h"
+#include "tool/files.h"
+#include "tool/portable.h"
 #include "util/colors.h"
 #include "util/error.h"
 
@@ -36,11 +45,22 @@ TZoduFont DefaultFont() {
   return {DefaultFontColor, -11, 0, 0, 0, "MS Sans Serif"};
 }
 
+// Unless --full-size, a picture is scaled to fit a screen of this size.
+constexpr int FitWidth = 1920, FitHeight = 1200;
+constexpr int ScaledQuality = 92;
+
 struct MakeJob {
   std::string Player;
+  std::string Launcher;
   std::string Picture;
   std::string Music;
   std::string Output;
+  std::string SoundFont = DefaultSoundFont;
+  bool SoundFontGiven = false;
+  bool Portable = false;
+  bool Bare = false;
+  bool FullSize = false;
+  int Compression = 0; // 0: the default for the bundle's size
   bool CreatedGiven = false;
   TZoduTrailer Trailer;
 };
@@ -51,26 +71,6 @@ struct MakeJob {
 
 std::string SystemError() {
   return std::strerror(errno);
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& what) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw ZoduError(what + " \"" + path + "\" cannot be read: " + SystemError());
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[1 << 16];
-  for (;;) {
-    ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      std::string error = SystemError();
-      ::close(fd);
-      throw ZoduError(what + " \"" + path + "\" cannot be read: " + error);
-    }
-    if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
-  ::close(fd);
-  return bytes;
 }
 
 // A text of the gift: UTF-8 on the command line, the ANSI code page in the file.
@@ -246,6 +246,14 @@ void AddFontOptions(std::map<std::string, OptionHandler>& options, const std::st
 std::map<std::string, OptionHandler> MakeOptions() {
   std::map<std::string, OptionHandler> o;
   o["--player"] = [](MakeJob& j, const std::string&, const std::string& v) { j.Player = v; };
+  o["--launcher"] = [](MakeJob& j, const std::string&, const std::string& v) { j.Launcher = v; };
+  o["--soundfont"] = [](MakeJob& j, const std::string&, const std::string& v) {
+    j.SoundFont = v;
+    j.SoundFontGiven = true;
+  };
+  o["--compression"] = [](MakeJob& j, const std::string& n, const std::string& v) {
+    j.Compression = NumberOption(n, v, 1, 19);
+  };
   o["--picture"] = [](MakeJob& j, const std::string&, const std::string& v) { j.Picture = v; };
   o["--music"] = [](MakeJob& j, const std::string&, const std::string& v) { j.Music = v; };
   o["-o"] = [](MakeJob& j, const std::string&, const std::string& v) { j.Output = v; };
@@ -312,12 +320,33 @@ std::map<std::string, OptionHandler> MakeOptions() {
   return o;
 }
 
+// The options that take no value.
+const std::map<std::string, bool MakeJob::*> Switches = {
+    {"--portable", &MakeJob::Portable},
+    {"--bare", &MakeJob::Bare},
+    {"--full-size", &MakeJob::FullSize},
+};
+
+// A file of the tool's installation: beside zodu-tool in a build, in
+// libexec/pemberloft-zodu beside bin/ when installed.
+std::string BesideTheTool(const std::string& name) {
+  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+  const fs::path installed = bin.parent_path() / "libexec" / "pemberloft-zodu" / name;
+  std::error_code error;
+  if (!fs::exists(bin / name, error) && fs::exists(installed, error)) return installed.string();
+  return (bin / name).string();
+}
+
 MakeJob ParseArguments(const ToolArgs& args) {
   static const std::map<std::string, OptionHandler> options = MakeOptions();
   MakeJob job;
   job.Trailer = DefaultTrailer();
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
+    if (auto flag = Switches.find(name); flag != Switches.end()) {
+      job.*(flag->second) = true;
+      continue;
+    }
     std::string value;
     bool hasValue = false;
     if (size_t equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
@@ -335,8 +364,11 @@ MakeJob ParseArguments(const ToolArgs& args) {
   }
   if (job.Picture.empty()) throw ZoduError("--picture: a picture is needed");
   if (job.Output.empty()) throw ZoduError("-o: an output file is needed");
-  if (job.Player.empty())
-    job.Player = (fs::read_symlink("/proc/self/exe").parent_path() / "zodu").string();
+  if (job.Player.empty()) job.Player = BesideTheTool("zodu-gift-player");
+  if (job.Launcher.empty()) job.Launcher = BesideTheTool("zodu-launcher");
+  if (job.Bare && job.Portable) throw ZoduError("--bare: a bare gift cannot be portable");
+  if (job.SoundFontGiven && (!job.Portable || job.Music.empty()))
+    throw ZoduError("--soundfont: only a portable gift with music carries a soundfont");
   if (!job.CreatedGiven) job.Trailer.Created = Now();
   return job;
 }
@@ -375,14 +407,6 @@ void CheckMidi(const std::string& path, std::span<const uint8_t> b) {
            std::to_string(trackChunks));
 }
 
-void CheckPicture(const std::string& path, std::span<const uint8_t> jpeg) {
-  try {
-    gfx::DecodeJpeg(jpeg);
-  } catch (const ZoduError& e) {
-    throw ZoduError("picture \"" + path + "\" does not decode: " + e.what());
-  }
-}
-
 void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& path) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -395,16 +419,13 @@ void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& path) {
 
 // The gift under a temporary name beside the output, renamed into place only
 // when every byte is written; any failure removes it.
-void WriteGift(const MakeJob& job, std::span<const uint8_t> player, std::span<const uint8_t> jpeg,
-               std::span<const uint8_t> midi, const TZoduTrailer& trailer) {
+void WriteGift(const MakeJob& job, const std::vector<std::span<const uint8_t>>& parts) {
   std::string temporary = job.Output + ".partXXXXXX";
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) throw ZoduError("cannot create \"" + job.Output + "\": " + SystemError());
   try {
-    WriteAll(fd, player, temporary);
-    WriteAll(fd, jpeg, temporary);
-    WriteAll(fd, midi, temporary);
-    WriteAll(fd, EncodeZoduTrailer(trailer), temporary);
+    for (std::span<const uint8_t> part : parts)
+      WriteAll(fd, part, temporary);
     if (::fchmod(fd, 0755) != 0)
       throw ZoduError("cannot make \"" + temporary + "\" executable: " + SystemError());
     int closed = ::close(fd);
@@ -419,62 +440,108 @@ void WriteGift(const MakeJob& job, std::span<const uint8_t> player, std::span<co
   }
 }
 
+struct TPicture {
+  std::vector<uint8_t> Jpeg;
+  int Width = 0;
+  int Height = 0;
+  int OriginalWidth = 0;
+  int OriginalHeight = 0;
+};
+
+// The picture as the gift carries it: larger than FitWidth x FitHeight, it is
+// scaled by area averaging to fit, keeping its shape, and encoded again.
+TPicture FitPicture(const MakeJob& job, std::vector<uint8_t> jpeg) {
+  gfx::Bitmap picture;
+  try {
+    picture = gfx::DecodeJpeg(jpeg);
+  } catch (const ZoduError& e) {
+    throw ZoduError("picture \"" + job.Picture + "\" does not decode: " + e.what());
+  }
+  const int64_t w = picture.Width(), h = picture.Height();
+  if (job.FullSize || (w <= FitWidth && h <= FitHeight))
+    return {std::move(jpeg), picture.Width(), picture.Height(), picture.Width(), picture.Height()};
+  // The side that meets its bound first sets the scale; the other is rounded.
+  const bool wide = w * FitHeight >= h * FitWidth;
+  const int64_t width = wide ? FitWidth : std::max<int64_t>(1, (w * FitHeight + h / 2) / h);
+  const int64_t height = wide ? std::max<int64_t>(1, (h * FitWidth + w / 2) / w) : FitHeight;
+  const gfx::Bitmap scaled =
+      gfx::Stretched(picture, static_cast<int>(width), static_cast<int>(height));
+  return {gfx::EncodeJpeg(scaled, ScaledQuality), scaled.Width(), scaled.Height(), picture.Width(),
+          picture.Height()};
+}
+
+// The launcher, marked, followed by the bundle of the player and, for a
+// portable gift, of everything else it loads; for a bare gift the player.
+std::vector<uint8_t> PlayerPart(const MakeJob& job) {
+  if (job.Bare) return ReadWholeFile(job.Player, "player");
+  std::vector<TBundleFile> files;
+  if (job.Portable) {
+    std::string soundFont;
+    if (!job.Music.empty()) {
+      soundFont = job.SoundFont;
+      std::error_code error;
+      if (!job.SoundFontGiven && !fs::exists(soundFont, error))
+        throw ZoduError(
+            "soundfont \"" + soundFont +
+            "\" is not installed: install timgm6mb-soundfont or name one with --soundfont");
+    }
+    files = PortableFiles(job.Player, soundFont);
+  }
+  files.push_back({ZODU_BUNDLE_PLAYER, 0755, ReadWholeFile(job.Player, "player")});
+  uint64_t unpacked = 0;
+  for (const TBundleFile& file : files)
+    unpacked += file.Bytes.size();
+  const int level = job.Compression ? job.Compression : DefaultCompressionLevel(unpacked);
+  TPackedBundle bundle = PackBundle(std::move(files), job.Portable, level);
+  std::vector<uint8_t> part = MarkedLauncher(ReadWholeFile(job.Launcher, "launcher"), job.Launcher);
+  part.insert(part.end(), bundle.Bytes.begin(), bundle.Bytes.end());
+  return part;
+}
+
 } // namespace
 
-const char* const MakeUsage = R"(usage: zodu-tool make --picture JPG [options] -o OUT
-  --player FILE            the player program (default: the zodu beside this tool)
-  --picture JPG            the jigsaw's picture
-  --music MID              a standard MIDI file played while the jigsaw is solved
-  --title TEXT, --creator TEXT
-  --info-file FILE         the "About this jigsaw" text
-  --start-text-file FILE, --close-text-file FILE   the welcome and farewell texts
-  --pieces N               pieces asked for (1..32767)
-  --style classic|blip|squares|stars|bubbles|mixture
-  --oddness 0..10          how irregular the shapes are
-  --seed N                 the seed the picture is cut with
-  --back-color COLOR       board colour: clBtnFace, clWhite, ..., decimal or $BBGGRR
-  --outline none|paper|card|wood, --rotation on|off
-  --start-color COLOR, --close-color COLOR         backgrounds of the two texts
-  --start-align left|right|center, --close-align left|right|center
-  --start-font-name NAME, --start-font-height N, --start-font-style bold,italic,underline,strikeout,
-  --start-font-color COLOR, --start-font-pitch default|variable|fixed (and the same with --close-)
-                           heights: 0 (default), 6..72 (cell) or -72..-6 (character) pixels
-  --version TEXT           the authoring version shown in the welcome window (default v4.04)
-  --created YYYY-MM-DD[THH:MM:SS]
-  -o OUT                   the gift to write (made executable)
-)";
-
 int MakeCommand(const ToolArgs& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::fputs(MakeUsage, stdout);
-    return 0;
-  }
   MakeJob job = ParseArguments(args);
-  std::vector<uint8_t> jpeg = ReadWholeFile(job.Picture, "picture");
-  CheckPicture(job.Picture, jpeg);
+  const TPicture picture = FitPicture(job, ReadWholeFile(job.Picture, "picture"));
   std::vector<uint8_t> midi;
   if (!job.Music.empty()) {
     midi = ReadWholeFile(job.Music, "music");
     CheckMidi(job.Music, midi);
   }
-  std::vector<uint8_t> player = ReadWholeFile(job.Player, "player");
-
   // Offsets are unsigned 32-bit: everything before the trailer must lie below 4 GiB.
-  uint64_t pictureAt = player.size();
-  uint64_t musicAt = pictureAt + jpeg.size();
-  if (musicAt + midi.size() > std::numeric_limits<uint32_t>::max())
-    throw ZoduError("player, picture and music together exceed 4 GiB");
   if (midi.size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
     throw ZoduError("music \"" + job.Music + "\" exceeds 2 GiB");
-
+  // The options' ranges are the reader's; its own check, before any packing,
+  // proves the gift opens.
   TZoduTrailer trailer = job.Trailer;
+  trailer.MusicLength = static_cast<int32_t>(midi.size());
+  CheckZoduSettings(trailer);
+
+  const std::vector<uint8_t> player = PlayerPart(job);
+  const uint64_t pictureAt = player.size();
+  const uint64_t musicAt = pictureAt + picture.Jpeg.size();
+  if (musicAt + midi.size() > std::numeric_limits<uint32_t>::max())
+    throw ZoduError("player, picture and music together exceed 4 GiB");
   trailer.PictureOffset = static_cast<uint32_t>(pictureAt);
-  trailer.PictureLength = static_cast<uint32_t>(jpeg.size());
+  trailer.PictureLength = static_cast<uint32_t>(picture.Jpeg.size());
   // Without music the offset points where the music would begin: at the trailer.
   trailer.MusicOffset = static_cast<uint32_t>(musicAt);
-  trailer.MusicLength = static_cast<int32_t>(midi.size());
-  // The options' ranges are the reader's; its own check proves the gift opens.
-  CheckZoduSettings(trailer);
-  WriteGift(job, player, jpeg, midi, trailer);
+  const std::vector<uint8_t> encoded = EncodeZoduTrailer(trailer);
+  WriteGift(job, {player, picture.Jpeg, midi, encoded});
+
+  if (picture.Width != picture.OriginalWidth || picture.Height != picture.OriginalHeight)
+    std::printf("%s is %d x %d pixels, larger than a screen: scaled to %d x %d to fit %d x %d "
+                "(--full-size keeps it as it is)\n",
+                job.Picture.c_str(), picture.OriginalWidth, picture.OriginalHeight, picture.Width,
+                picture.Height, FitWidth, FitHeight);
+  const TGrid grid =
+      ChooseGrid(static_cast<uint16_t>(picture.Width), static_cast<uint16_t>(picture.Height),
+                 static_cast<uint16_t>(trailer.PieceCount));
+  std::printf("wrote %s: picture %d x %d, %d pieces (%d x %d), %llu bytes, %s\n",
+              job.Output.c_str(), picture.Width, picture.Height, grid.PieceCount, grid.Columns,
+              grid.Rows, static_cast<unsigned long long>(musicAt + midi.size() + encoded.size()),
+              job.Portable ? "portable"
+              : job.Bare   ? "bare (plays where Qt 6, SDL2_mixer and FluidSynth are installed)"
+                           : "lean (plays where Qt 6, SDL2_mixer and FluidSynth are installed)");
   return 0;
 }

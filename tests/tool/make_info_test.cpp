@@ -9,10 +9,15 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "gfx/bitmap.h"
+#include "gfx/jpeg.h"
 
 #include "json_reader.h"
 
@@ -83,13 +88,15 @@ protected:
     return run;
   }
 
+  // A bare gift: the player stand-in itself at the start, as the oldest gifts are.
   std::vector<std::string> MakeArgs(const fs::path& out) {
-    return {"make", "--player",  Player.string(), "--picture", Asset("coffee.jpg").string(),
-            "-o",   out.string()};
+    return {"make", "--bare", "--player", Player.string(), "--picture",
+            Asset("coffee.jpg").string(), "-o", out.string()};
   }
 
+  // Every field, the reserved ones too.
   Json Info(const fs::path& gift) {
-    ToolRun run = Tool({"info", gift.string()});
+    ToolRun run = Tool({"info", "--raw", gift.string()});
     EXPECT_EQ(run.Exit, 0) << run.Err;
     return JsonReader(run.Out).Document();
   }
@@ -100,6 +107,12 @@ protected:
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  fs::path MakeBare() {
+    fs::path gift = Dir / "bare";
+    EXPECT_EQ(Tool(MakeArgs(gift)).Exit, 0);
+    return gift;
   }
 
   fs::path Dir, Work, Player;
@@ -495,6 +508,214 @@ TEST_F(ToolTest, InfoOnADamagedGiftExitsWithTheMessage) {
     EXPECT_EQ(run.Out, "") << c.What;
     EXPECT_EQ(run.Err, "zodu-tool info: This jigsaw gift file is damaged and cannot be opened\n")
         << c.What;
+  }
+}
+
+// The default gift: the launcher, marked with its own size, the bundle, then
+// the picture where the trailer says; make says what it wrote.
+TEST_F(ToolTest, MakePutsTheLauncherAndThePlayersBundleBeforeThePicture) {
+  fs::path gift = Dir / "gift";
+  ToolRun made = Tool({"make", "--player", Player.string(), "--picture",
+                       Asset("coffee.jpg").string(), "-o", gift.string()});
+  ASSERT_EQ(made.Exit, 0) << made.Err;
+  const std::vector<uint8_t> bytes = ReadFile(gift);
+  EXPECT_EQ(made.Out,
+            "wrote " + gift.string() + ": picture 600 x 400, 96 pieces (12 x 8), " +
+                std::to_string(bytes.size()) +
+                " bytes, lean (plays where Qt 6, SDL2_mixer and FluidSynth are installed)\n");
+
+  const std::vector<uint8_t> launcher =
+      ReadFile(fs::path(ZODU_TOOL_PATH).parent_path() / "zodu-launcher");
+  const std::string mark = "ZODU-LAUNCHER-01";
+  auto at = std::search(launcher.begin(), launcher.end(), mark.begin(), mark.end());
+  ASSERT_NE(at, launcher.end());
+  const size_t offsetAt = static_cast<size_t>(at - launcher.begin()) + mark.size();
+  uint64_t written = 0;
+  for (int i = 7; i >= 0; --i)
+    written = (written << 8) | bytes[offsetAt + i];
+  EXPECT_EQ(written, launcher.size());
+  EXPECT_TRUE(std::equal(launcher.begin(), launcher.begin() + offsetAt, bytes.begin()));
+  EXPECT_TRUE(
+      std::equal(launcher.begin() + offsetAt + 8, launcher.end(), bytes.begin() + offsetAt + 8));
+  EXPECT_EQ(std::string(bytes.begin() + launcher.size(), bytes.begin() + launcher.size() + 8),
+            "ZODUBNDL");
+
+  Json info = Info(gift);
+  const Json& player = info["player"];
+  EXPECT_FALSE(player["Portable"].Boolean);
+  EXPECT_EQ(player["LauncherBytes"].Int(), static_cast<long long>(launcher.size()));
+  EXPECT_EQ(player["UnpackedBytes"].Int(), static_cast<long long>(fs::file_size(Player)));
+  const long long pictureAt = info["trailer"]["PictureOffset"].Int();
+  EXPECT_EQ(pictureAt, player["LauncherBytes"].Int() + 48 + player["BundleBytes"].Int());
+  const std::vector<uint8_t> jpeg = ReadFile(Asset("coffee.jpg"));
+  ASSERT_EQ(bytes.size(), pictureAt + jpeg.size() + 3421);
+  EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.end(), bytes.begin() + pictureAt));
+
+  // The same player packs to the same bundle, so gifts share one unpacked folder.
+  fs::path other = Dir / "other";
+  ASSERT_EQ(Tool({"make", "--player", Player.string(), "--picture", Asset("rocket.jpg").string(),
+                  "--pieces", "20", "-o", other.string()})
+                .Exit,
+            0);
+  EXPECT_EQ(Info(other)["player"]["Key"].Text, player["Key"].Text);
+  EXPECT_EQ(Info(MakeBare())["trailer"]["PictureOffset"].Int(), 3015)
+      << "a bare gift has no launcher";
+}
+
+// A picture larger than a screen is scaled to fit 1920 x 1200, keeping its
+// shape, by area averaging: a checkerboard of single pixels halved is an even
+// grey, not one of its colours. --full-size keeps the picture's own bytes.
+TEST_F(ToolTest, MakeScalesAPictureLargerThanAScreenToFitIt) {
+  struct Case {
+    int Width, Height;
+    int FitWidth, FitHeight;
+  };
+  const Case cases[] = {
+      {3840, 2400, 1920, 1200}, {2400, 3000, 960, 1200},  {4000, 1000, 1920, 480},
+      {1921, 1200, 1920, 1199}, {1920, 1200, 1920, 1200}, {1000, 1300, 923, 1200},
+  };
+  for (const Case& c : cases) {
+    gfx::Bitmap board(c.Width, c.Height);
+    for (int y = 0; y < c.Height; ++y)
+      for (int x = 0; x < c.Width; ++x)
+        board.SetPixel(x, y, (x + y) % 2 ? 0xFFFFFF : 0);
+    const fs::path picture = Dir / "board.jpg", gift = Dir / "gift";
+    const std::vector<uint8_t> jpeg = gfx::EncodeJpeg(board, 95);
+    WriteFile(picture, std::string(jpeg.begin(), jpeg.end()));
+    ToolRun made = Tool({"make", "--bare", "--player", Player.string(), "--picture",
+                         picture.string(), "-o", gift.string()});
+    ASSERT_EQ(made.Exit, 0) << made.Err;
+    const bool scaled = c.FitWidth != c.Width || c.FitHeight != c.Height;
+    const std::string size = std::to_string(c.FitWidth) + " x " + std::to_string(c.FitHeight);
+    EXPECT_EQ(made.Out.find(picture.string() + " is " + std::to_string(c.Width) + " x " +
+                            std::to_string(c.Height) + " pixels, larger than a screen: scaled to " +
+                            size + " to fit 1920 x 1200 (--full-size keeps it as it is)\n") == 0,
+              scaled)
+        << made.Out;
+    EXPECT_NE(made.Out.find("wrote " + gift.string() + ": picture " + size + ", "),
+              std::string::npos)
+        << made.Out;
+
+    const Json t = Info(gift)["trailer"];
+    const std::vector<uint8_t> bytes = ReadFile(gift);
+    const std::span<const uint8_t> carried(bytes.data() + t["PictureOffset"].Int(),
+                                           static_cast<size_t>(t["PictureLength"].Int()));
+    const gfx::Bitmap shown = gfx::DecodeJpeg(carried);
+    EXPECT_EQ(shown.Width(), c.FitWidth);
+    EXPECT_EQ(shown.Height(), c.FitHeight);
+    if (!scaled) {
+      EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.end(), carried.begin()));
+    }
+    if (c.Width == 2 * c.FitWidth) {
+      int far = 0;
+      for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x)
+          far = std::max(far, std::abs(static_cast<int>(shown.Pixel(x, y) & 0xFF) - 128));
+      EXPECT_LE(far, 12) << "the halved checkerboard is no even grey";
+    }
+  }
+  const fs::path big = Dir / "board.jpg", gift = Dir / "full";
+  ToolRun full = Tool({"make", "--bare", "--full-size", "--player", Player.string(), "--picture",
+                       big.string(), "-o", gift.string()});
+  ASSERT_EQ(full.Exit, 0) << full.Err;
+  EXPECT_EQ(full.Out.find("larger than a screen"), std::string::npos);
+  EXPECT_EQ(Info(gift)["trailer"]["PictureLength"].Int(),
+            static_cast<long long>(fs::file_size(big)));
+}
+
+TEST_F(ToolTest, MakeRefusesWhatAGiftOfItsKindCannotCarry) {
+  const fs::path out = Work / "gift";
+  const std::vector<std::string> base = {
+      "make", "--player",  Player.string(), "--picture", Asset("coffee.jpg").string(),
+      "-o",   out.string()};
+  struct Case {
+    std::vector<std::string> Extra;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {{"--portable"}, "is not a dynamically linked 64-bit program"},
+      {{"--portable", "--bare"}, "--bare: a bare gift cannot be portable"},
+      {{"--soundfont", "x.sf2"},
+       "--soundfont: only a portable gift with music carries a soundfont"},
+      {{"--compression", "20"}, "--compression: expected a whole number from 1 to 19"},
+      {{"--launcher", Player.string()}, "is not zodu-launcher"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+    ToolRun run = Tool(args);
+    EXPECT_EQ(run.Exit, 1) << c.Message;
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    EXPECT_EQ(FilesIn(Work), std::vector<std::string>{}) << c.Message;
+  }
+}
+
+// info leaves out reserved fields whose bytes are all zero; --raw shows them.
+TEST_F(ToolTest, InfoShowsReservedFieldsOnlyWhenTheyHoldSomethingOrWithRaw) {
+  const fs::path gift = MakeBare();
+  ToolRun plain = Tool({"info", gift.string()});
+  ASSERT_EQ(plain.Exit, 0) << plain.Err;
+  const Json j = JsonReader(plain.Out).Document();
+  for (const char* key :
+       {"Reserved1", "Reserved2", "Reserved3", "Reserved5", "Reserved6", "Reserved7"})
+    EXPECT_EQ(j["jiginfo"].Fields.count(key), 0u) << key;
+  EXPECT_EQ(j["jiginfo"]["Reserved4"].Int(), 24) << "a reserved field that holds something stays";
+  EXPECT_EQ(j["trailer"]["StartFont"].Fields.count("Reserved"), 0u);
+  const Json raw = Info(gift);
+  EXPECT_EQ(raw["jiginfo"].Fields.size(), j["jiginfo"].Fields.size() + 6);
+  EXPECT_EQ(raw["trailer"]["StartFont"]["Reserved"].Int(), 0);
+  EXPECT_EQ(Tool({"info", "--raw"}).Exit, 1);
+  EXPECT_EQ(Tool({"info", "--raw", gift.string(), "more"}).Exit, 1);
+}
+
+// Every command's help: a usage line, the options and an example, the same
+// through help COMMAND, --help and -h; and every option the help names is
+// one the command takes.
+TEST_F(ToolTest, EveryCommandHelpsAndTakesTheOptionsItsHelpNames) {
+  for (const char* command : {"make", "info", "cut", "new-game", "play", "help"}) {
+    ToolRun help = Tool({"help", command});
+    EXPECT_EQ(help.Exit, 0) << command;
+    EXPECT_TRUE(help.Out.starts_with(std::string("usage: zodu-tool ") + command)) << help.Out;
+    EXPECT_NE(help.Out.find("\nexample:\n  zodu-tool "), std::string::npos) << command;
+    if (std::string(command) == "help") continue;
+    for (const char* ask : {"--help", "-h"}) {
+      ToolRun asked = Tool({command, "somewhere", ask});
+      EXPECT_EQ(asked.Exit, 0) << command << " " << ask;
+      EXPECT_EQ(asked.Out, help.Out) << command << " " << ask;
+    }
+    std::set<std::string> options;
+    for (size_t at = help.Out.find("--"); at != std::string::npos;
+         at = help.Out.find("--", at + 2)) {
+      size_t end = help.Out.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+      std::string option = help.Out.substr(at, end - at);
+      if (option.size() > 2 && !option.ends_with("-") && option != "--help") options.insert(option);
+    }
+    EXPECT_FALSE(options.empty()) << command;
+    for (const std::string& option : options) {
+      ToolRun run = Tool({command, option, "1"});
+      EXPECT_EQ(run.Err.find("unknown option \"" + option + "\""), std::string::npos)
+          << command << " " << option << ": " << run.Err;
+    }
+  }
+  ToolRun overview = Tool({"--help"});
+  EXPECT_EQ(overview.Exit, 0);
+  for (const char* command : {"make", "info", "cut", "new-game", "play"})
+    EXPECT_NE(overview.Out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+  EXPECT_EQ(Tool({"-h"}).Out, overview.Out);
+  EXPECT_EQ(Tool({"help"}).Out, overview.Out);
+  ToolRun version = Tool({"--version"});
+  EXPECT_EQ(version.Exit, 0);
+  EXPECT_TRUE(version.Out.starts_with("zodu-tool ") && version.Out.ends_with("\n")) << version.Out;
+  struct Case {
+    std::vector<std::string> Args;
+    int Exit;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {{}, 2}, {{"bogus"}, 2}, {{"help", "bogus"}, 2}, {{"help", "make", "cut"}, 2}}) {
+    ToolRun run = Tool(c.Args);
+    EXPECT_EQ(run.Exit, c.Exit) << (c.Args.empty() ? "" : c.Args[0]);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("usage: zodu-tool"), std::string::npos) << run.Err;
   }
 }
 

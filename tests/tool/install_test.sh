@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary prefix, checked as a desktop would use it:
+# the programs in bin/ (the player carrying the sample jigsaw), the gifts'
+# player and launcher where the installed zodu-tool finds them, a desktop
+# entry and AppStream metadata that their validators pass, the icon in the
+# hicolor theme at every size, manual pages groff reads without a warning,
+# and a MIME type that makes a *.zodu file open in the installed player.
+# Arguments: BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(realpath "$1")
+source_dir=$(realpath "$2")
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/zodu-install.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+prefix="$WORK/prefix"
+cmake --install "$build" --prefix "$prefix" >"$WORK/install.log" || fail "cmake --install failed"
+share="$prefix/share"
+
+for file in bin/zodu bin/zodu-tool libexec/pemberloft-zodu/zodu-gift-player \
+  libexec/pemberloft-zodu/zodu-launcher; do
+  [ -x "$prefix/$file" ] || fail "$file is not installed as a program"
+done
+for file in applications/zodu.desktop metainfo/com.pemberloft.zodu.metainfo.xml \
+  mime/packages/pemberloft-zodu.xml icons/hicolor/scalable/apps/pemberloft-zodu.svg \
+  man/man6/zodu.6 man/man1/zodu-tool.1; do
+  [ -f "$share/$file" ] || fail "share/$file is not installed"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  png="$share/icons/hicolor/${size}x$size/apps/pemberloft-zodu.png"
+  [ "$(identify -format '%wx%h' "$png")" = "${size}x$size" ] || fail "the ${size}x$size icon is not that size"
+done
+python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' \
+  "$share/icons/hicolor/scalable/apps/pemberloft-zodu.svg" || fail "the scalable icon is no XML"
+
+desktop-file-validate "$share/applications/zodu.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net --pedantic "$share/metainfo/com.pemberloft.zodu.metainfo.xml" ||
+  fail "appstreamcli validate"
+for page in man6/zodu.6 man1/zodu-tool.1; do
+  warnings=$(groff -man -ww -z -Tutf8 "$share/man/$page" 2>&1)
+  [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+done
+
+# The installed tool makes a gift with the installed player and launcher;
+# the installed player is itself a gift, the sample.
+cd "$WORK"
+"$prefix/bin/zodu-tool" make --picture "$source_dir/assets/coffee.jpg" -o holiday.zodu >/dev/null ||
+  fail "the installed zodu-tool cannot make a gift"
+cmp -s <("$prefix/bin/zodu-tool" info holiday.zodu | grep -c '"LauncherBytes"') <(echo 1) ||
+  fail "the installed tool's gift has no launcher"
+"$prefix/bin/zodu-tool" info "$prefix/bin/zodu" | grep -q '"Title": "A Cup of Coffee"' ||
+  fail "the installed player carries no sample jigsaw"
+"$prefix/bin/zodu-tool" --version | grep -q "^zodu-tool [0-9]" || fail "zodu-tool --version"
+
+# The desktop's view: a *.zodu file is a gift, and gifts open in zodu.desktop
+# (whose program the desktop finds on the PATH).
+update-mime-database "$share/mime" >/dev/null 2>&1 || fail "update-mime-database refused the MIME type"
+update-desktop-database "$share/applications" >/dev/null 2>&1 || fail "update-desktop-database"
+export XDG_DATA_DIRS="$share" XDG_DATA_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" \
+  XDG_CONFIG_DIRS="$WORK/config" PATH="$prefix/bin:$PATH"
+type=$(gio info -a standard::content-type holiday.zodu 2>/dev/null | sed -n 's/.*standard::content-type: //p')
+[ "$type" = "application/x-pemberloft-zodu" ] || fail "holiday.zodu is taken for '$type'"
+gio mime application/x-pemberloft-zodu 2>/dev/null | grep -q "^Default application for .*: zodu.desktop$" ||
+  fail "no application opens gifts: $(gio mime application/x-pemberloft-zodu 2>&1)"
+grep -q '^Exec=zodu %f$' "$share/applications/zodu.desktop" || fail "the desktop entry does not pass the file"
+echo "ok: install"

@@ -1,0 +1,8 @@
+// Whole files for the tool's commands: read at once, with the file's role
+// named in the error ("picture \"x.jpg\" cannot be read: ...").
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path, const std::string& what);
