@@ -178,6 +178,10 @@ public:
                                          FHost.ModalForms.end());
     FFormsShown = FHost.ModalForms.size();
     json.Raw("forms", JsonArray(forms, [](const std::string& f) { return JsonQuote(f); }));
+    const std::vector<std::string> popups(
+        FHost.PopupsOpened.begin() + static_cast<long>(FPopupsShown), FHost.PopupsOpened.end());
+    FPopupsShown = FHost.PopupsOpened.size();
+    json.Raw("popups", JsonArray(popups, [](const std::string& p) { return JsonQuote(p); }));
     std::vector<const TBox*> trays;
     for (int k = 0; k < FJigsaw.TrayCount(); ++k)
       trays.push_back(&FJigsaw.Tray(k));
@@ -418,7 +422,7 @@ private:
   bool FLeftHeld = false;
   bool FShiftKey = false, FCtrlKey = false;
   uint8_t FLastShift = 0;
-  size_t FSoundsShown = 0, FMessagesShown = 0, FFormsShown = 0;
+  size_t FSoundsShown = 0, FMessagesShown = 0, FFormsShown = 0, FPopupsShown = 0;
 };
 
 } // namespace
