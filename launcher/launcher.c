@@ -478,6 +478,11 @@ int main(int argc, char** argv) {
   CheckLibraries(player, bundle.Portable);
 
   Join(soundFont, sizeof soundFont, "%s/" ZODU_BUNDLE_SOUNDFONT, entry);
+  /* A portable bundle carries Qt's X11 plugin alone; a desktop that names
+   * another platform (wayland, say) still runs X programs. */
+  const char* platform = getenv("QT_QPA_PLATFORM");
+  if (bundle.Portable && platform && strncmp(platform, "xcb", 3) != 0)
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
   const char* chosen = getenv("SDL_SOUNDFONTS");
   if ((!chosen || !*chosen) && access(soundFont, R_OK) == 0) setenv("SDL_SOUNDFONTS", soundFont, 1);
 

@@ -35,13 +35,14 @@ cat "$WORK/make.out"
 mkdir "$inside/home" "$inside/elsewhere"
 chown -R 1000:1000 "$inside"
 
-# in_root COMMAND...: runs COMMAND in the root as user 1000 with a bare
-# environment, from a folder of its own; the root gets its own /proc in a
-# mount namespace of its own. Every step execs the next, so a background
-# start's $! is the player's own process.
+# "${in_root[@]}" COMMAND...: runs COMMAND in the root as user 1000 with a
+# bare environment, from a folder of its own; the root gets its own /proc in
+# a mount namespace of its own. Every step execs the next, so a background
+# start's $! is the player's own process. The environment names a platform
+# the gift does not carry, as a Wayland desktop may.
 start_xvfb
 in_root=(unshare --mount -- sh -c 'mount -t proc proc "$0/proc" && exec chroot --userspec=1000:1000 "$0" "$@"'
-  "$root" /usr/bin/env -i HOME="$at/home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY"
+  "$root" /usr/bin/env -i HOME="$at/home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" QT_QPA_PLATFORM=wayland
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$at/audio.raw" sh -c 'cd "$0" && exec "$@"' "$at/elsewhere")
 now() { date +%s%N; }
 ms() { echo $((($2 - $1) / 1000000)); }
