@@ -151,6 +151,7 @@ Qt::CursorShape ShapeOf(CursorKind cursor) {
   case CursorKind::SizeWE: return Qt::SizeHorCursor;
   case CursorKind::SizeNWSE: return Qt::SizeFDiagCursor;
   case CursorKind::SizeNESW: return Qt::SizeBDiagCursor;
+  case CursorKind::SizeAll: return Qt::SizeAllCursor;
   case CursorKind::HandPoint: return Qt::PointingHandCursor;
   case CursorKind::Default: break;
   }

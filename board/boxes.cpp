@@ -4,11 +4,13 @@
 #include <limits>
 #include <set>
 
+#include "board/band.h"
 #include "board/tray_frame.h"
 #include "gfx/canvas.h"
 #include "gfx/raster.h"
 #include "gfx/text.h"
 #include "host/host.h"
+#include "pieces/color_sort.h"
 #include "pieces/config.h"
 #include "util/colors.h"
 #include "util/error.h"
@@ -180,6 +182,53 @@ void TBox::Draw(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
   gfx::DrawText(bitmap, {FLeft + 6, FTop + 2}, Caption(), font, strip);
 }
 
+bool TBox::HitCloseBox(int x, int y) {
+  FCloseHot = FNumber != 0 && CloseBoxRect().Contains({x, y});
+  return FCloseHot;
+}
+
+CursorKind TBox::BorderCursor(int x, int y) const {
+  if (FNumber == 0 || !BoundsRect().Contains({x, y})) return CursorKind::Default;
+  const int dx = x - FLeft, dy = y - FTop;
+  const bool bottom = dy > FHeight - 8, top = !bottom && dy <= 4;
+  const bool right = dx > FWidth - 8, left = !right && dx < 8;
+  if ((bottom || top) && (left || right))
+    return (bottom == right) ? CursorKind::SizeNWSE : CursorKind::SizeNESW;
+  if (bottom || top) return CursorKind::SizeNS;
+  if (left || right) return CursorKind::SizeWE;
+  return CursorKind::Default;
+}
+
+void TBox::BeginResize(Host& host, int x, int y, TBand& band) {
+  FResize.Cursor = BorderCursor(x, y);
+  // The half of the tray the press lies in names the edge that moves.
+  if (x > FLeft + FWidth / 2)
+    FResize = {FResize.Cursor, {FLeft, 0}, {FLeft + FWidth - x, 0}};
+  else
+    FResize = {FResize.Cursor, {FLeft + FWidth, 0}, {FLeft - x, 0}};
+  if (y > FTop + FHeight / 2) {
+    FResize.Anchor.Y = FTop;
+    FResize.Offset.Y = FTop + FHeight - y;
+  } else {
+    FResize.Anchor.Y = FTop + FHeight;
+    FResize.Offset.Y = FTop - y;
+  }
+  if (FResize.Cursor == CursorKind::SizeNS) FResize.Anchor.X = FLeft;
+  if (FResize.Cursor == CursorKind::SizeWE) FResize.Anchor.Y = FTop;
+  band.Start(host, FResize.Anchor.X, FResize.Anchor.Y);
+}
+
+void TBox::TrackResize(int x, int y, TBand& band) const {
+  x += FResize.Offset.X;
+  y += FResize.Offset.Y;
+  // A border on one side only moves that side.
+  if (FResize.Cursor == CursorKind::SizeNS) x = FLeft + FWidth;
+  if (FResize.Cursor == CursorKind::SizeWE) y = FTop + FHeight;
+  x = FResize.Anchor.X != FLeft ? std::min(x, FResize.Anchor.X - 100) : std::max(x, FLeft + 100);
+  y = FResize.Anchor.Y != FTop ? std::min(y, FResize.Anchor.Y - 75) : std::max(y, FTop + 75);
+  band.MoveTo(x, y);
+}
+
 void TBox::DrawShadow(gfx::Bitmap& bitmap, int size) const {
   const int right = FLeft + FWidth, bottom = FTop + FHeight;
   gfx::FillRect(bitmap, {FLeft + size, bottom, right + size, bottom + size}, 0);
@@ -197,11 +246,13 @@ void TBoxes::CreateBoard() {
   FTrays.clear();
   FTrays.push_back(std::make_unique<TBox>(0, *FConfig, FHost.Ctl()));
   FTrays.front()->AddPieces(AllPieces());
+  FHost.TrayButtonsChanged();
 }
 
 void TBoxes::FreeTrays() {
   FTrays.clear();
   FreePieceList();
+  FHost.TrayButtonsChanged();
 }
 
 TBox& TBoxes::Board() const {
@@ -266,10 +317,10 @@ void TBoxes::SortByGroup(TPieceList& list) {
   });
 }
 
-void TBoxes::SortAllTrays() {
+void TBoxes::SortAllTrays(int mode) {
   SortTrays(0);
   for (auto& tray : FTrays)
-    SortByGroup(tray->Pieces());
+    SortPieces(tray->Pieces(), mode);
 }
 
 void TBoxes::DrawTray(Host& host, const TBox& tray, gfx::Bitmap& bitmap,
@@ -305,6 +356,7 @@ void TBoxes::MovePiecesToTray(const TPieceList& list, TBox& target) {
   target.AddPieces(list);
   if (from.empty()) source.FButton.Glyph = TrayGlyph::Empty;
   if (targetWasEmpty) target.FButton.Glyph = TrayGlyph::Full;
+  if (from.empty() || targetWasEmpty) FHost.TrayButtonsChanged();
 }
 
 void TBoxes::MoveTray(TBox& tray, int dx, int dy) {
@@ -379,6 +431,49 @@ void TBoxes::KeepTrayOnBoard(gfx::Rect& r, const gfx::Rect& a) {
   if (r.Top > a.Bottom - 32) r = r.Offset(0, a.Bottom - 32 - r.Top);
 }
 
+void TBoxes::LayoutTrayBar(bool playing) {
+  Controls& c = FHost.Ctl();
+  const int barWidth = c.Get("BoxBar").Width;
+  const ControlState button = c.Get("BoxBtn");
+  // The bar lies along the bottom of the window, so its buttons run from
+  // left to right between the left and the right scroll button.
+  c.SetVisible("SpeedBoxUp", false);
+  c.SetVisible("SpeedBoxDown", false);
+  c.SetVisible("SpeedBoxLeft", true);
+  c.SetVisible("SpeedBoxRight", true);
+  const int margin = c.Get("SpeedBoxLeft").Left;
+  c.Change("SpeedBoxRight", [&](ControlState& s) { s.Left = barWidth - s.Width - margin; });
+  const int step = button.Width + 6;
+  if (playing) FVisibleButtons = std::max(0, (barWidth - 2 * button.Left) / step);
+
+  const int count = HasTrays() ? TrayCount() - 1 : 0;
+  int first = 1;
+  if (playing && count > 0) {
+    SortTrays(1);
+    if (count <= FVisibleButtons) JigState.FirstTrayButton = 1;
+    // A saved first button past the last tray would hide every button, and
+    // nothing scrolls the bar back.
+    first = std::clamp<int>(JigState.FirstTrayButton, 1, std::max(1, count - FVisibleButtons + 1));
+    JigState.FirstTrayButton = static_cast<uint16_t>(first);
+    for (int i = 1; i <= count; ++i) {
+      TTrayButton& b = FTrays[static_cast<size_t>(i)]->FButton;
+      b.Visible = first <= i && i < first + FVisibleButtons;
+      b.Bounds = gfx::RectOfSize(button.Left + step * (i - first), button.Top, button.Width,
+                                 button.Height);
+    }
+    SortTrays(0);
+  }
+  const bool scrolls = playing && count > FVisibleButtons;
+  for (const char* back : {"SpeedBoxLeft", "SpeedBoxUp"})
+    c.SetEnabled(back, scrolls && first > 1);
+  for (const char* forward : {"SpeedBoxRight", "SpeedBoxDown"})
+    c.SetEnabled(forward, scrolls && count - FVisibleButtons >= first);
+  // Trays come only from a saved game: the bar shows the buttons that
+  // restore them while there are any.
+  c.SetVisible("BoxBar", playing && count > 0);
+  FHost.TrayButtonsChanged();
+}
+
 std::vector<uint8_t> TBoxes::SaveTrays() const {
   std::vector<uint8_t> bytes;
   if (FTrays.size() < 2) return bytes;
@@ -435,4 +530,5 @@ void TBoxes::LoadTrays(std::span<const uint8_t> records) {
     piece->Tray = 0;
   for (auto& tray : FTrays)
     SortByGroup(tray->Pieces());
+  FHost.TrayButtonsChanged();
 }

@@ -12,9 +12,11 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/geometry.h"
+#include "host/host.h"
 #include "pieces/piece.h"
 
 class Controls;
+class TBand;
 class TJigConfig;
 
 // What a tray's toggle button on the tray bar shows. The tray windows bind it
@@ -29,6 +31,14 @@ struct TTrayButton {
   int GroupIndex = 0;
   TrayGlyph Glyph = TrayGlyph::Template;
   gfx::Rect Bounds; // on the tray bar, as the template button BoxBtn
+};
+
+// A resize by a tray's border: the cursor of the border taken, the corner
+// that stays, and how far the press lay from the edges that move.
+struct TTrayResize {
+  CursorKind Cursor = CursorKind::Default;
+  gfx::Point Anchor;
+  gfx::Point Offset;
 };
 
 class TBox {
@@ -67,6 +77,19 @@ public:
   std::string Caption() const;
   void SetDescription(const std::string& text);
 
+  // Whether the point lies on a tray's minimise box (never for the board);
+  // the box is drawn pressed while FCloseHot says so.
+  bool HitCloseBox(int x, int y);
+  // The sizing cursor of the border under the point: 8 pixels at the left,
+  // right and bottom, 4 at the top; the default cursor elsewhere.
+  CursorKind BorderCursor(int x, int y) const;
+  // A resize by the border under (x, y): the corner opposite the grabbed
+  // border stays, and the band starts there.
+  void BeginResize(Host& host, int x, int y, TBand& band);
+  // The band's moving corner follows the mouse along the grabbed border
+  // only, never making the tray smaller than 100 x 75.
+  void TrackResize(int x, int y, TBand& band) const;
+
   int32_t FNumber = 0;
   int32_t FLeft = 0, FTop = 0;
   uint16_t FWidth = 200, FHeight = 150;
@@ -78,6 +101,7 @@ public:
   TTrayButton FButton;
   std::string FDescription;
   TPieceList FTrayPieces;
+  TTrayResize FResize; // the resize in progress, never saved
 };
 
 // The size of one saved tray record.
@@ -107,8 +131,9 @@ public:
 
   // Mode 0 by stamp, 1 by number; the board stays first either way.
   void SortTrays(int mode);
-  // The trays by stamp, then every tray's pieces in (Group, Index) order.
-  void SortAllTrays();
+  // The trays by stamp, then every tray's pieces in the sort mode given
+  // (SortPieces; mode 0 is the (Group, Index) order every list is kept in).
+  void SortAllTrays(int mode);
   // A list in (Group, Index) order, the order trays are drawn and kept in.
   static void SortByGroup(TPieceList& list);
 
@@ -138,6 +163,12 @@ public:
   // Moves r so that 32 pixels of it stay inside area sideways and its top
   // lies between area's top and 32 pixels above its bottom.
   static void KeepTrayOnBoard(gfx::Rect& r, const gfx::Rect& area);
+
+  // The trays' buttons along the bar at the bottom of the window, from the
+  // first visible one (FirstTrayButton) as many as fit, and the scroll
+  // buttons enabled where there are more; the bar shows while the game has
+  // trays. Out of play only the scroll buttons are disabled.
+  void LayoutTrayBar(bool playing);
 
   // The trays after the board, TrayRecordSize bytes each, in list order.
   std::vector<uint8_t> SaveTrays() const;

@@ -104,11 +104,10 @@ void TMove::PaintBoard(bool playing, const gfx::Rect& area, const std::function<
 }
 
 void TMove::ResizeBoard(int width, int height, bool playing) {
-  // FIXME: the tray bar is laid out again on every resize (LayoutTrayBar),
-  // which arrives with the tray windows.
   if (!playing) {
     FMural.SetSize(width, height);
     FMural.Render(false, FPicture, MainColor(), FGhostIntensity);
+    LayoutTrayBar(false);
     return;
   }
   TLongWork work(FHost, true, TLongWork::KeepStatusLine);
@@ -123,6 +122,7 @@ void TMove::ResizeBoard(int width, int height, bool playing) {
   FitTraysToBoard();
   DrawTrays(FHost, FBoardBuffer, nullptr);
   ResetDirty();
+  LayoutTrayBar(true);
 }
 
 void TMove::PaintBeforeGame(const gfx::Rect& area) {
@@ -314,10 +314,11 @@ void TMove::DragTo(int x, int y, TDragState state) {
     const TJigConfig& config = Config();
     FMoveRect = Confined(FMoveRect, -c, -b, config.BoardWidth + c, config.BoardHeight + b);
     MoveSpriteTo(FMoveRect.Left, FMoveRect.Top);
+  } else if (state == dsDragTray) {
+    const ControlState& box = FHost.Ctl().Get("PaintBox1");
+    KeepTrayOnBoard(FMoveRect, {0, 0, box.Width, box.Height});
+    MoveTraySpriteTo(FMoveRect.Left, FMoveRect.Top);
   }
-  // FIXME: dsDragTray moves a lifted tray's image (KeepTrayOnBoard, then
-  // MoveTraySpriteTo); trays are lifted only by the tray windows, which this
-  // layer does not have yet.
 }
 
 void TMove::MoveSpriteTo(int x, int y) {
@@ -381,9 +382,10 @@ void TMove::RotateGroup(TFormPiece& piece, int quarterTurns, bool join) {
       SnapTo(*FMoving[k], piece);
       FMoveRect = gfx::Union(FMoveRect, FMoving[k]->PieceRect());
     }
+    TBox& tray = TrayByNumber(static_cast<int>(piece.Tray));
+    KeepTurnedGroupInReach(tray);
     FMoveRect.Bottom += wood;
     if (join) {
-      TBox& tray = TrayByNumber(static_cast<int>(piece.Tray));
       JoinNeighbours(FMoving, FMoveRect);
       SortPieces(tray.Pieces(), smGroup);
       UpdateRelativePositions(tray);
@@ -393,6 +395,21 @@ void TMove::RotateGroup(TFormPiece& piece, int quarterTurns, bool join) {
     throw;
   }
   Release();
+}
+
+void TMove::KeepTurnedGroupInReach(const TBox& tray) {
+  // A large group turned about a piece near the edge could land wholly
+  // outside its tray, where nothing can take it again: as a drag keeps it,
+  // half a cell of it stays inside.
+  const gfx::Rect area = tray.InnerRect();
+  const int c = JigInfo.CellSize / 2, b = JigInfo.PieceExtent / 2;
+  const gfx::Rect core{area.Left + c, area.Top + b, area.Right - c, area.Bottom - b};
+  for (const TFormPiece* p : FMoving)
+    if (!gfx::Intersect(p->PieceRect(), core).IsEmpty()) return;
+  gfx::Rect r = FMoveRect;
+  if (!KeepInArea(r, area)) return;
+  OffsetPieces(FMoving, r.Left - FMoveRect.Left, r.Top - FMoveRect.Top);
+  FMoveRect = r;
 }
 
 bool TMove::GlideTo(int fromX, int fromY, int toX, int toY, int speed, bool abortable) {

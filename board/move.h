@@ -133,6 +133,30 @@ public:
   const TFormPiece* GetDragAnchor() const { return DragAnchor; }
   int Shadow() const { return FShadow; }
 
+  // ---- Tray windows (board/tray_windows.cpp) ----
+
+  // The tray with its pieces (and its shadow) becomes the moving image, and
+  // the board is shown without it.
+  void LiftTray(TBox& tray);
+  // The lifted tray is put down where its image lies.
+  void DropTray(TBox& tray);
+  // The tray comes on top of every other and is shown at once; nothing for
+  // the board or the top tray.
+  void RaiseTray(TBox& tray);
+  // The tray's image drawn with its top-left at (x, y) and the changes shown.
+  void MoveTraySpriteTo(int x, int y);
+  // The tray's image onto r; with a shadow, the two corner squares where no
+  // shadow falls are left showing the board.
+  void DrawTraySprite(const gfx::Rect& r, int shadow);
+  // A tray minimised or restored: restacked on top when it opens, shown,
+  // with sound 4 and the zoom between it and its bar button.
+  void ToggleMinimised(TBox& tray);
+  // Every open tray but the board that holds no piece is minimised.
+  void MinimiseEmptyTrays();
+  // The end of a resize: the tray takes the band's rectangle, its pieces
+  // pulled back inside, and the old and new places are shown.
+  void EndResize(TBox& tray, TBand& band);
+
   // ---- Joining (board/join.cpp) ----
 
   // The four grid neighbours (up, right, down, left) with their snap boxes;
@@ -172,6 +196,9 @@ protected:
   // New stacking numbers from NextGroupId for the runs of equal Group in
   // FMoving, so the lifted pieces lie on top; the tray's list is kept sorted.
   void Restack();
+  // A turned group (FMoving, within FMoveRect) wholly outside the tray's
+  // inner rectangle is moved back in by the keep-inside rule.
+  void KeepTurnedGroupInReach(const TBox& tray);
   // How many loose pieces of tray, and the sort before the arrangement.
   int PrepareArrangement(TBox& tray, bool byShape, bool byColor);
 

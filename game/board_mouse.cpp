@@ -1,29 +1,27 @@
 #include "game/board_mouse.h"
 
+#include <iterator>
+
 #include "game/jigsaw.h"
 #include "host/host.h"
 #include "pieces/config.h"
 #include "util/jiginfo.h"
 
 const TBoardMouse::THandlers& TBoardMouse::HandlersOf(TDragState state) {
-  static const THandlers Idle{&TBoardMouse::PressIdle, &TBoardMouse::MoveIdle, nullptr};
-  static const THandlers Selected{&TBoardMouse::PressSelected, nullptr, nullptr};
-  static const THandlers Band{nullptr, &TBoardMouse::MoveBand, &TBoardMouse::ReleaseBand};
-  static const THandlers Drag{nullptr, &TBoardMouse::MoveDrag, &TBoardMouse::ReleaseDrag};
-  static const THandlers None{nullptr, nullptr, nullptr};
-  switch (state) {
-  case dsIdle:
-    return Idle;
-  case dsSelected:
-    return Selected;
-  case dsBand:
-    return Band;
-  case dsDragPieces:
-  case dsDragSelection:
-    return Drag;
-  default:
-    return None;
-  }
+  using M = TBoardMouse;
+  static const THandlers Handlers[] = {
+      /* dsIdle */ {&M::PressIdle, &M::MoveIdle, nullptr},
+      /* dsSelected */ {&M::PressSelected, nullptr, nullptr},
+      /* dsBand */ {nullptr, &M::MoveBand, &M::ReleaseBand},
+      /* dsDragPieces */ {nullptr, &M::MoveDrag, &M::ReleaseDrag},
+      /* dsDragSelection */ {nullptr, &M::MoveDrag, &M::ReleaseDrag},
+      /* dsDragTray */ {nullptr, &M::MoveDrag, &M::ReleaseTray},
+      /* dsBorderHover */ {&M::PressBorderHover, &M::MoveBorderHover, nullptr},
+      /* dsResizeTray */ {nullptr, &M::MoveResize, &M::ReleaseResize},
+      /* dsCloseBoxDown */ {nullptr, &M::MoveCloseBox, &M::ReleaseCloseBox},
+  };
+  static_assert(std::size(Handlers) == dsCloseBoxDown + 1);
+  return Handlers[state];
 }
 
 void TBoardMouse::EndSelection() {
@@ -36,6 +34,9 @@ void TBoardMouse::LocateClick(int x, int y) {
   EndSelection();
   FGame.FClickPos = {x, y};
   FGame.FCurrentTray = &FGame.TrayAt(x, y);
+  // A neighbour belongs to the press that found it: a command of a later
+  // popup that did not look for one has none to act on.
+  FGame.FNeighbour = nullptr;
 }
 
 void TBoardMouse::ShowBoardPopup(int x, int y) {
@@ -76,12 +77,18 @@ void TBoardMouse::Release(int x, int y) {
 
 // ---- The press's modes ----
 
-void TBoardMouse::CheatPress(TMouseButton, int x, int y) {
+void TBoardMouse::CheatPress(TMouseButton button, int x, int y) {
   LocateClick(x, y);
   // Without the shape test: a click on a piece's transparent corner finds it.
-  FGame.FClickedPiece = FGame.PieceAt(*FGame.FCurrentTray, x, y, false);
-  // FIXME: the neighbour toward the click is fetched (left) or shown
-  // (right) by the cheats, which do not exist yet.
+  TFormPiece* piece = FGame.PieceAt(*FGame.FCurrentTray, x, y, false);
+  FGame.FClickedPiece = piece;
+  if (piece == nullptr) return;
+  FGame.FNeighbour = FGame.NeighbourToward(*piece, x, y);
+  if (FGame.FNeighbour == nullptr) return;
+  if (button == mbLeft)
+    FGame.CheatFetchNeighbor();
+  else if (button == mbRight)
+    FGame.CheatShowNeighbor();
 }
 
 void TBoardMouse::RotatePress(TMouseButton button, int x, int y) {
@@ -106,7 +113,7 @@ void TBoardMouse::RightPress(int x, int y) {
   }
   // The piece shows lifted, with its shadow, while its popup is open.
   FGame.LiftPiece(*piece);
-  // FIXME: the cheats prepare their popup items (PreparePiecePopup) here.
+  FGame.PreparePiecePopup();
   Host& host = FGame.GetHost();
   try {
     host.Popup("PopupPiece", host.BoardToScreen({x, y}));
@@ -120,16 +127,28 @@ void TBoardMouse::RightPress(int x, int y) {
 // ---- Left presses by state ----
 
 void TBoardMouse::PressIdle(int x, int y) {
+  Host& host = FGame.GetHost();
   TBox& tray = FGame.TrayAt(x, y);
   FGame.FCurrentTray = &tray;
-  if (FGame.PickAt(tray, x, y)) {
+  if (tray.HitCloseBox(x, y)) {
+    FGame.RepaintRect(tray.CloseBoxRect()); // drawn pressed
+    FState = dsCloseBoxDown;
+  } else if (FGame.PickAt(tray, x, y)) {
     // The grab is fixed at the press, so the first move already moves the piece.
     FGame.TrackMouse(x, y);
     FState = dsDragPieces;
-    FGame.GetHost().SetBoardCursor(CursorKind::Grab);
+    host.SetBoardCursor(CursorKind::Grab);
   } else if (tray.InnerRect().Contains({x, y})) {
-    FBand.Start(FGame.GetHost(), x, y);
+    FGame.RaiseTray(tray);
+    FBand.Start(host, x, y);
     FState = dsBand;
+  } else if (tray.FNumber != 0) {
+    // A press on a tray's frame: the board has none.
+    tray.StampOnTop();
+    FGame.LiftTray(tray);
+    FGame.TrackMouse(x, y);
+    FState = dsDragTray;
+    host.SetBoardCursor(CursorKind::SizeAll);
   }
 }
 
@@ -146,10 +165,32 @@ void TBoardMouse::PressSelected(int x, int y) {
   }
 }
 
+void TBoardMouse::PressBorderHover(int x, int y) {
+  // The tray whose border the cursor shows; a right press since the hover
+  // began may have made another tray (or the board) the current one.
+  TBox& tray = FGame.TrayAt(x, y);
+  if (tray.BorderCursor(x, y) == CursorKind::Default) {
+    FState = dsIdle;
+    FGame.GetHost().SetBoardCursor(CursorKind::Default);
+    PressIdle(x, y);
+    return;
+  }
+  FGame.FCurrentTray = &tray;
+  FState = dsResizeTray;
+  tray.BeginResize(FGame.GetHost(), x, y, FBand);
+  MoveResize(x, y);
+}
+
 // ---- Moves by state ----
 
 void TBoardMouse::MoveIdle(int x, int y) {
-  if (FGame.IsPlaying()) FGame.FCurrentTray = &FGame.TrayAt(x, y);
+  if (!FGame.IsPlaying()) return;
+  TBox& tray = FGame.TrayAt(x, y);
+  FGame.FCurrentTray = &tray;
+  const CursorKind cursor = tray.BorderCursor(x, y);
+  if (cursor == CursorKind::Default) return;
+  FGame.GetHost().SetBoardCursor(cursor);
+  FState = dsBorderHover;
 }
 
 void TBoardMouse::MoveDrag(int x, int y) {
@@ -158,6 +199,23 @@ void TBoardMouse::MoveDrag(int x, int y) {
 
 void TBoardMouse::MoveBand(int x, int y) {
   FBand.MoveTo(x, y);
+}
+
+void TBoardMouse::MoveBorderHover(int x, int y) {
+  const CursorKind cursor = FGame.FCurrentTray->BorderCursor(x, y);
+  FGame.GetHost().SetBoardCursor(cursor);
+  if (cursor == CursorKind::Default) FState = dsIdle;
+}
+
+void TBoardMouse::MoveResize(int x, int y) {
+  FGame.FCurrentTray->TrackResize(x, y, FBand);
+}
+
+void TBoardMouse::MoveCloseBox(int x, int y) {
+  TBox& tray = *FGame.FCurrentTray;
+  if (tray.HitCloseBox(x, y)) return;
+  FGame.RepaintRect(tray.CloseBoxRect()); // drawn raised
+  FState = dsIdle;
 }
 
 // ---- Left releases by state ----
@@ -177,4 +235,22 @@ void TBoardMouse::ReleaseDrag(int x, int y) {
   FGame.TrackMouse(x, y);
   FGame.DropPieces(nullptr, join);
   FGame.GetHost().SetBoardCursor(CursorKind::Default);
+}
+
+void TBoardMouse::ReleaseTray(int, int) {
+  FState = dsIdle;
+  FGame.DropTray(*FGame.FCurrentTray);
+  FGame.GetHost().SetBoardCursor(CursorKind::Default);
+}
+
+void TBoardMouse::ReleaseResize(int, int) {
+  FState = dsIdle;
+  FGame.EndResize(*FGame.FCurrentTray, FBand);
+  FGame.GetHost().SetBoardCursor(CursorKind::Default);
+}
+
+// The state stays until the pointer leaves the box: a second press and
+// release there toggles the tray back.
+void TBoardMouse::ReleaseCloseBox(int, int) {
+  FGame.ToggleMinimised(*FGame.FCurrentTray);
 }

@@ -48,13 +48,20 @@ private:
 
   void PressIdle(int x, int y);
   void PressSelected(int x, int y);
+  void PressBorderHover(int x, int y);
 
   void MoveIdle(int x, int y);
   void MoveDrag(int x, int y);
   void MoveBand(int x, int y);
+  void MoveBorderHover(int x, int y);
+  void MoveResize(int x, int y);
+  void MoveCloseBox(int x, int y);
 
   void ReleaseBand(int x, int y);
   void ReleaseDrag(int x, int y);
+  void ReleaseTray(int x, int y);
+  void ReleaseResize(int x, int y);
+  void ReleaseCloseBox(int x, int y);
 
   TJigsaw& FGame;
   TDragState FState = dsIdle;

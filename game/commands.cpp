@@ -122,6 +122,14 @@ const std::map<std::string, TCommand>& Table() {
     t["RotateLeft"] = [](TJigsaw& j, const std::string&) { j.RotatePiece(3); };
     t["Unlock"] = [](TJigsaw& j, const std::string&) { j.UnlockPiece(); };
     t["SendToBack"] = [](TJigsaw& j, const std::string&) { j.SendPieceToBack(); };
+    for (const char* item : {"Hint1", "Hint2"})
+      t[item] = [](TJigsaw& j, const std::string&) { j.CheatHint(); };
+    t["RightWayUp1"] = [](TJigsaw& j, const std::string&) { j.CheatAllRightWayUp(); };
+    t["RightWayUp2"] = [](TJigsaw& j, const std::string&) { j.CheatPieceRightWayUp(); };
+    t["ShowNeighbor"] = [](TJigsaw& j, const std::string&) { j.CheatShowNeighbor(); };
+    t["FetchNeighbor"] = [](TJigsaw& j, const std::string&) { j.CheatFetchNeighbor(); };
+    for (const char* item : {"Solve1", "Solve2"})
+      t[item] = [](TJigsaw& j, const std::string&) { j.AutoSolveInWindow(); };
     return t;
   }();
   return table;

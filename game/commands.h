@@ -1,8 +1,8 @@
 // The board's command table, without a toolkit: menu, speed button and popup
-// item names (arranging, sorting, the piece popup, Shadows, Outlines,
-// Rotation) with the game operation a click runs, for the Qt shell and
+// item names (arranging, sorting, the piece popup, the cheats, Shadows,
+// Outlines, Rotation) with the game operation a click runs, for the Qt shell and
 // zodu-tool play alike. It sets check marks in the host's registry and refuses
-// an item whose control is disabled; it never opens a window itself.
+// an item whose control is disabled; the windows it shows are the game's own.
 #pragma once
 #include <string>
 #include <vector>

@@ -73,7 +73,7 @@ void TJigsaw::ResumeCut() {
   Config().BoardWidth = box.Width;
   Config().BoardHeight = box.Height;
   ClassifyShapes(AllPieces());
-  // FIXME: the tray bar is laid out here (LayoutTrayBar) once the tray windows land.
+  LayoutTrayBar(IsPlaying());
   FitPiecesInRect(Board(), Board().InnerRect(), true);
   c.Change("MainForm", [](ControlState& s) { s.Color = static_cast<uint32_t>(JigState.BackColor); });
   ResizeBoard(Config().BoardWidth, Config().BoardHeight, IsPlaying());

@@ -191,5 +191,64 @@ private:
   gfx::Point FClickPos;
   TFormPiece* FClickedPiece = nullptr;
   TBoardMouse FMouse{*this};
+
+public:
+  // The tray bar's button of the tray numbered number: a click minimises or
+  // restores the tray; a right press makes it the current tray and opens
+  // PopupTrayIcon at the screen point.
+  void TrayButtonClick(int number);
+  void TrayButtonMouseDown(int number, TMouseButton button, gfx::Point screen);
+  void SetCurrentTray(TBox& tray) { FCurrentTray = &tray; }
   // ==== end of the board mouse block ====
+
+  // ==== Cheats and auto-solve (game/cheats.cpp) ====
+public:
+  // Before the piece popup opens: the neighbour of the pressed piece toward
+  // the press, and the popup's cheat items enabled by it and by its turn.
+  void PreparePiecePopup();
+  // The neighbour flashed eight times, its tray restored first when minimised.
+  void CheatShowNeighbor();
+  // The neighbour turned like the pressed piece, glided to it and joined.
+  void CheatFetchNeighbor();
+  // The pressed piece's group turned upright, joining where it then fits.
+  void CheatPieceRightWayUp();
+  // Two pieces that belong together flashed, from the board's largest group.
+  // Nothing (and no cheat counted) once every piece is joined.
+  void CheatHint();
+  // Solves the rest: each pass picks a piece of the board's largest group and
+  // glides a neighbour of another group to it at the solve window's speed
+  // ("SolveDlg.SpeedBar"), letting the application process messages between
+  // the steps; a held left button skips the joining, a press cuts a glide
+  // short. Returns when every piece is joined or StopSolving was called
+  // (then at the next message processing). While it runs, the commands that
+  // would rebuild or replace the pieces are disabled, and it cannot be
+  // started a second time.
+  void AutoSolve();
+  // The Auto-Solve! items: the solve window shown while AutoSolve runs and
+  // closed (which stops solving) when it returns.
+  void AutoSolveInWindow();
+  void StopSolving() { FSolving = false; }
+  bool IsSolving() const { return FSolving; }
+  // The grid neighbour of piece on the side of (x, y), the piece's turn
+  // undone, when it lies in another group; else the first neighbour up,
+  // right, down or left in another group; nullptr when there is none.
+  TFormPiece* NeighbourToward(const TFormPiece& piece, int x, int y) const;
+  // Mover's group turned like anchor, lifted and glided to where mover fits
+  // against anchor; false when an abortable glide was cut short. The group
+  // stays lifted for the caller's drop.
+  bool GlideToNeighbour(TFormPiece& anchor, TFormPiece& mover, bool abortable, int speed);
+  TFormPiece* Neighbour() const { return FNeighbour; }
+
+private:
+  // The piece of the largest group's run where the k-th open piece lies (the
+  // run's last piece when there are fewer); with refresh, every piece walked
+  // has its snap targets computed first, which refreshes its Surrounded.
+  TFormPiece& OpenPieceOfRun(const TLargestGroup& run, uint32_t k, bool refresh);
+  // The piece shown lifted and then put back, waiting ms after each.
+  void FlashPiece(TFormPiece& piece, uint32_t ms);
+  // The commands that must wait while auto-solve runs, enabled or disabled.
+  void EnableSolveRefusals(bool enabled);
+
+  TFormPiece* FNeighbour = nullptr;
+  // ==== end of the cheats block ====
 };

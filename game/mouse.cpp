@@ -1,7 +1,7 @@
 // The game object's side of the board mouse: the presses, moves and left
 // releases the main window forwards go to its mouse machine (TBoardMouse),
-// after the rule that drops the second half of a two-button press; and the
-// status-line help for the Shift and Ctrl keys.
+// after the rule that drops the second half of a two-button press; the tray
+// bar's buttons; and the status-line help for the Shift and Ctrl keys.
 #include "game/jigsaw.h"
 #include "host/host.h"
 #include "pieces/config.h"
@@ -26,6 +26,20 @@ void TJigsaw::MouseMove(int x, int y) {
 
 void TJigsaw::MouseUp(int x, int y) {
   FMouse.Release(x, y);
+}
+
+void TJigsaw::TrayButtonClick(int number) {
+  if (!IsPlaying()) return;
+  TBox& tray = TrayByNumber(number);
+  if (tray.FNumber == number) ToggleMinimised(tray);
+}
+
+void TJigsaw::TrayButtonMouseDown(int number, TMouseButton button, gfx::Point screen) {
+  if (!IsPlaying() || button != mbRight) return;
+  TBox& tray = TrayByNumber(number);
+  if (tray.FNumber != number) return;
+  SetCurrentTray(tray);
+  FHost.Popup("PopupTrayIcon", screen);
 }
 
 void TJigsaw::ShowModifierHint(uint8_t shift, int rightMouseAction) {

@@ -121,10 +121,9 @@ void TJigsaw::TimerTick() {
     });
   }
 
-  // FIXME: the clock also runs while auto-solve works in an application that
-  // is not active, once auto-solve lands.
-  if (!JigInfo.Solved && FHost.IsPlayWindowActive() && JigInfo.Seconds < INT32_MAX)
-    ++JigInfo.Seconds;
+  // Auto-solve keeps the clock going while the player is in another program.
+  const bool running = FHost.IsPlayWindowActive() || (FSolving && !FHost.IsApplicationActive());
+  if (!JigInfo.Solved && running && JigInfo.Seconds < INT32_MAX) ++JigInfo.Seconds;
 
   if (!FJoinPending) return;
   // Cleared before any window opens: the ticks that arrive while the

@@ -265,6 +265,8 @@ void DefineAllControls(Controls& controls) {
   DefineOrderFormControls(controls);
   DefinePictureFormControls(controls);
   DefineResultDialogControls(controls);
+  DefineTrayControls(controls);
+  DefineSolveControls(controls);
   DefinePieceSizeControls(controls);
   DefineAboutBoxControls(controls);
   DefineQuickHelpControls(controls);

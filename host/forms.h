@@ -20,6 +20,10 @@ void DefineMouseDialogControls(Controls& controls);
 void DefineColorDialogControls(Controls& controls);
 // The picture window ("OverlayForm": its screen place and client size).
 void DefinePictureFormControls(Controls& controls);
+// The tray bar's buttons and the tray popups' entries, and the solve window
+// ("SolveDlg."), in host/tray_forms.cpp.
+void DefineTrayControls(Controls& controls);
+void DefineSolveControls(Controls& controls);
 // The congratulations ("CongratsDlg.") and about-this-jigsaw ("AboutJigDlg.") windows.
 void DefineResultDialogControls(Controls& controls);
 void DefineAllControls(Controls& controls);

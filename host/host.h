@@ -15,7 +15,17 @@ enum class MessageKind { Warning, Information, Confirmation, Error };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 
-enum class CursorKind { Default, Hourglass, Grab, SizeNS, SizeWE, SizeNWSE, SizeNESW, HandPoint };
+enum class CursorKind {
+  Default,
+  Hourglass,
+  Grab,
+  SizeNS,
+  SizeWE,
+  SizeNWSE,
+  SizeNESW,
+  SizeAll,
+  HandPoint
+};
 
 class Host {
 public:
@@ -60,6 +70,10 @@ public:
 
   // Sound.
   virtual void PlaySoundSlot(int slot) = 0;
+
+  // The trays' bar buttons changed (made, freed, pressed, their picture or
+  // place): the shell shows them anew from the game's trays.
+  virtual void TrayButtonsChanged() {}
 
   // The main window's MusicFile: the gift's tune extracted to a temporary file
   // ("" when the gift has none). The engine sets it; the shell plays and deletes it.

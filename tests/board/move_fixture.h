@@ -229,7 +229,7 @@ using MoveBoard = HandLaid<TMove>;
 // Index) order; SolvedCount equal to the number of joined pieces; Joined
 // exactly for the pieces of groups of two or more, whose pieces share tray
 // and rotation and lie at their fitting places; every board group with a
-// piece on the board; with nothing lifted, no piece hidden.
+// piece on the board; with nothing lifted, no piece hidden but in a lifted tray.
 inline std::string CheckPlayInvariants(TMove& game) {
   const int n = game.PieceTotal();
   std::map<const TFormPiece*, int> seen;
@@ -280,8 +280,11 @@ inline std::string CheckPlayInvariants(TMove& game) {
     if (first.Tray == 0 && !onBoard) return "group " + std::to_string(group) + " is off the board";
   }
   if (game.Moving().empty())
-    for (int k = 0; k < n; ++k)
-      if (game.Piece(k).Hidden)
+    for (int k = 0; k < n; ++k) {
+      const TFormPiece& p = game.Piece(k);
+      // A lifted tray hides its pieces with it.
+      if (p.Hidden && !game.TrayByNumber(static_cast<int>(p.Tray)).FLifted)
         return "piece " + std::to_string(k) + " is hidden with nothing lifted";
+    }
   return "";
 }

@@ -98,4 +98,19 @@ TEST_F(Rotate, ATurnedPieceJoinsATurnedNeighbourWhereItFits) {
   EXPECT_EQ(CheckPlayInvariants(board), "");
 }
 
+TEST(RotateNearTheEdge, AGroupTurnedWhollyOffTheBoardComesBackHalfACell) {
+  HeadlessHost host;
+  MoveBoard board{host};
+  // Pieces 24 x 40; piece 0 pokes 10 pixels into the board at its top, and
+  // its right neighbour is joined to it.
+  board.LayOutGrid(3, 3, 24, 40, 400, 300, {{100, -30}, {124, -30}});
+  board.Join({0, 1});
+  // A counter-clockwise turn about piece 0 leaves it 24 high there, with
+  // piece 1 above it: both would lie above the board.
+  board.RotateGroup(board.Piece(0), 3, false);
+  EXPECT_EQ(board.Piece(0).Left, 100);
+  EXPECT_EQ(board.Piece(0).Top + board.Piece(0).Height, JigInfo.PieceExtent / 2);
+  EXPECT_EQ(CheckPlayInvariants(board), "");
+}
+
 } // namespace

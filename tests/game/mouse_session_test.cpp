@@ -1,16 +1,20 @@
-// Long random sessions of presses, moves, releases, popup choices and
-// commands over a real cut with a tray, checking the play state's invariants
-// after every event. The seed is printed; ZODU_SEED replays one.
+// Long random sessions of presses, moves, releases, popup choices, commands,
+// cheats and tray buttons over a real cut with two trays, checking the play
+// state's invariants after every event. The seed is printed; ZODU_SEED
+// replays one. Glides and flashes run in virtual time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "mouse_fixture.h"
+#include "util/clock.h"
 
 namespace {
 
@@ -20,21 +24,42 @@ constexpr int BoardW = 640, BoardH = 480;
 
 const char* const PopupItems[] = {
     "none",           "RotateRight",    "RotateLeft",     "Unlock",         "SendToBack",
-    "ArrangeAtEdge2", "ArrangeInGrid2", "ArrangeAtEdgeT", "ArrangeInGridT", "DisarrangeTray"};
+    "ArrangeAtEdge2", "ArrangeInGrid2", "ArrangeAtEdgeT", "ArrangeInGridT", "DisarrangeTray",
+    "ShowNeighbor",   "FetchNeighbor",  "RightWayUp2",    "Hint2",          "Solve1"};
 const char* const MenuItems[] = {"ArrangeAtEdge", "ArrangeInGrid", "Disarrange", "SpeedEdge",
-                                 "SortByShape",   "SortByColor",   "Shadows"};
+                                 "SortByShape",   "SortByColor",   "Shadows",    "Hint1",
+                                 "RightWayUp1",   "Solve2"};
+
+// Auto-solve is stopped after a few rounds of message processing.
+class SessionHost : public HeadlessHost {
+public:
+  void ProcessMessages() override {
+    if (--RoundsLeft <= 0 && StopSolving) StopSolving();
+  }
+  int RoundsLeft = 0;
+  std::function<void()> StopSolving;
+};
 
 class Session {
 public:
   explicit Session(uint32_t seed) : Random(seed) {
+    InstallClock(&clock);
     game.Cut(240, 180, 6, 5, osCard, BoardW, BoardH);
     game.SetState(gsPlaying);
     host.Answers.push_back(Answer::No);
     RunBoardCommand(game, "Rotation");
+    host.StopSolving = [this] { game.StopSolving(); };
     game.AddTray(1, {400, 280, 630, 470}, {3, 7, 11});
-    game.FitPiecesInTray(game.Tray(1));
-    game.SortByGroup(game.Tray(1).Pieces());
+    game.AddTray(2, {10, 300, 250, 470}, {0, 20});
+    for (int k : {1, 2}) {
+      game.FitPiecesInTray(game.Tray(k));
+      game.SortByGroup(game.Tray(k).Pieces());
+    }
+    game.LayoutTrayBar(true);
   }
+  ~Session() { InstallClock(nullptr); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   int Below(int n) { return static_cast<int>(Random() % static_cast<uint32_t>(n)); }
   bool Chance(int percent) { return Below(100) < percent; }
@@ -44,6 +69,28 @@ public:
   Point OnAPiece() {
     const gfx::Rect r = game.Piece(Below(game.PieceTotal())).PieceRect();
     return {r.Left + Below(std::max(r.Width(), 1)), r.Top + Below(std::max(r.Height(), 1))};
+  }
+
+  // A point on a tray's border, its minimise box or its caption.
+  Point OnATraysEdge() {
+    const TBox& t = game.Tray(1 + Below(game.TrayCount() - 1));
+    switch (Below(4)) {
+    case 0:
+      return {t.CloseBoxRect().Left + 8, t.CloseBoxRect().Top + 8};
+    case 1:
+      return {t.FLeft + Below(8), t.FTop + 30 + Below(std::max(1, t.FHeight - 40))};
+    case 2:
+      return {t.FLeft + t.FWidth - 1 - Below(7), t.FTop + t.FHeight - 1 - Below(7)};
+    default:
+      return {t.FLeft + 30 + Below(std::max(1, t.FWidth - 60)), t.FTop + 6 + Below(14)};
+    }
+  }
+
+  // A command as a click on its item runs it; auto-solve for a few rounds.
+  void Command(const std::string& item) {
+    host.RoundsLeft = 1 + Below(6);
+    if (item == "Solve1" || item == "Solve2") ++Solves;
+    RunBoardCommand(game, item);
   }
 
   // The mouse moved so that a lifted piece comes near the fit of a
@@ -93,7 +140,7 @@ public:
       return "up";
     }
     if (kind < 45) {
-      Mouse = Chance(75) ? OnAPiece() : Anywhere();
+      Mouse = Chance(70) ? OnAPiece() : Chance(50) ? OnATraysEdge() : Anywhere();
       LeftHeld = true;
       host.LeftDown = true;
       game.MouseDown(mbLeft, Mouse.X, Mouse.Y, RightAction);
@@ -103,6 +150,8 @@ public:
       Mouse = Chance(80) ? OnAPiece() : Anywhere();
       const std::string item = PopupItems[Below(std::size(PopupItems))];
       host.PopupChoices = {item};
+      host.RoundsLeft = 1 + Below(6);
+      if (item == "Solve1") ++Solves;
       game.MouseDown(mbRight, Mouse.X, Mouse.Y, RightAction);
       return "right down, " + item;
     }
@@ -110,9 +159,14 @@ public:
       game.MouseDown(mbMiddle, Mouse.X, Mouse.Y, RightAction);
       return "middle down";
     }
+    if (kind < 65) {
+      const int number = game.Tray(1 + Below(game.TrayCount() - 1)).FNumber;
+      game.TrayButtonClick(number);
+      return "tray button " + std::to_string(number);
+    }
     if (kind < 68) {
       const char* item = MenuItems[Below(std::size(MenuItems))];
-      RunBoardCommand(game, item);
+      Command(item);
       return item;
     }
     if (kind < 70) {
@@ -120,7 +174,7 @@ public:
       game.ShowModifierHint(static_cast<uint8_t>(Below(8)), RightAction);
       return "keys";
     }
-    Mouse = Anywhere();
+    Mouse = Chance(30) ? OnATraysEdge() : Anywhere();
     game.MouseMove(Mouse.X, Mouse.Y);
     return "hover";
   }
@@ -135,12 +189,26 @@ public:
       return "pieces lifted in state " + std::to_string(s);
     if ((s == dsSelected || s == dsDragPieces || s == dsDragSelection) && !lifted)
       return "nothing lifted in state " + std::to_string(s);
-    if (s != dsIdle && !LeftHeld && s != dsSelected)
+    // Hovering a border and a pressed minimise box outlast the button.
+    if (s != dsIdle && !LeftHeld && s != dsSelected && s != dsBorderHover && s != dsCloseBoxDown)
       return "state " + std::to_string(s) + " without the button";
+    if (game.IsSolving()) return "auto-solve still running";
+    for (int k = 1; k < game.TrayCount(); ++k) {
+      const TBox& t = game.Tray(k);
+      const std::string name = "tray " + std::to_string(t.FNumber);
+      if (t.FLifted != (s == dsDragTray && game.CurrentTray() == &t))
+        return name + " lifted in state " + std::to_string(s);
+      if (t.FWidth < 100 || t.FHeight < 75) return name + " is smaller than 100 x 75";
+      if (t.FButton.Down != t.FOpen) return name + "'s button disagrees with it";
+      // A tray taken by its frame comes on top, and into its place, at the drop.
+      if (k > 1 && s != dsDragTray && t.FStamp < game.Tray(k - 1).FStamp)
+        return name + " is out of stacking order";
+    }
     return "";
   }
 
-  HeadlessHost host;
+  VirtualClock clock;
+  SessionHost host;
   MouseGame game{host, ""};
   GameMouse mouse{host, game};
   std::mt19937 Random;
@@ -148,6 +216,7 @@ public:
   bool LeftHeld = false;
   bool Aimed = false;
   int RightAction = 0;
+  int Solves = 0;
 };
 
 TEST(MouseSession, ThousandsOfRandomEventsKeepEveryInvariant) {
@@ -162,9 +231,12 @@ TEST(MouseSession, ThousandsOfRandomEventsKeepEveryInvariant) {
       const std::string broken = session.Check();
       ASSERT_EQ(broken, "") << "seed " << seed << ", event " << event << " (" << what << ")";
     }
-    // Every join clicks.
-    EXPECT_GT(session.host.Sounds.size(), 15u)
-        << "seed " << seed << ": the session exercised joining";
+    // Every join clicks; minimising and restoring sound too.
+    const std::vector<int>& sounds = session.host.Sounds;
+    EXPECT_GT(std::count(sounds.begin(), sounds.end(), 1), 15) << "seed " << seed << ": joining";
+    EXPECT_GT(std::count(sounds.begin(), sounds.end(), 4), 5) << "seed " << seed << ": trays";
+    EXPECT_GT(JigInfo.CheatCount, 5) << "seed " << seed << ": cheats";
+    EXPECT_GT(session.Solves, 0) << "seed " << seed << ": auto-solve";
   }
 }
 

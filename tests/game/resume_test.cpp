@@ -128,6 +128,8 @@ protected:
       j.FitPiecesInTray(j.Tray(k));
       j.UpdateRelativePositions(j.Tray(k));
     }
+    // Their buttons on the tray bar, as every resize lays them out.
+    j.LayoutTrayBar(true);
   }
 };
 
