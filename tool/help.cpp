@@ -110,7 +110,9 @@ with its number.
 
 script lines: down left|right|middle X Y [shift] [ctrl], move X Y [shift] [ctrl],
 up X Y, key shift|ctrl down|up, cmd COMMAND, choose ITEM, answer ok|cancel|yes|no,
-dialog ..., tick [N], save, resize W H, state, screenshot FILE; # starts a comment
+dialog ..., speed 1..10, tick [N], save, resize W H, state, screenshot FILE; # starts
+a comment. COMMAND is an item's name or Hint, RightWayUp, AutoSolve for the Cheat
+menu's; speed sets the solve window's speed bar for cmd AutoSolve
 
 example:
   zodu-tool play holiday-jigsaw --board 800x600 --script session.txt --out shots/

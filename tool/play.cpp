@@ -26,6 +26,7 @@
 #include "tool/json.h"
 #include "tool/music_file.h"
 #include "tool/play_dialogs.h"
+#include "util/clock.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
 
@@ -111,6 +112,24 @@ template <class T, class F> std::string JsonArray(const std::vector<T>& items, F
     out += (k ? "," : "") + each(items[k]);
   return out + "]";
 }
+
+// The Cheat menu's items by the names script lines give them.
+std::string CheatMenuItem(const std::string& name) {
+  if (name == "Hint") return "Hint1";
+  if (name == "RightWayUp") return "RightWayUp1";
+  if (name == "AutoSolve") return "Solve2";
+  return name;
+}
+
+// The session's glides, flashes and zooms wait in virtual time: an
+// auto-solve runs to its end as fast as the engine can work.
+struct TSessionClock {
+  TSessionClock() { InstallClock(&Clock); }
+  ~TSessionClock() { InstallClock(nullptr); }
+  TSessionClock(const TSessionClock&) = delete;
+  TSessionClock& operator=(const TSessionClock&) = delete;
+  VirtualClock Clock;
+};
 
 class PlaySession {
 public:
@@ -325,10 +344,17 @@ private:
       return true;
     }
     if (verb == "cmd") {
-      if (w.size() != 2 || (!HasBoardCommand(w[1]) && !TScriptedDialogs::IsCommand(w[1])))
-        return false;
+      const std::string item = w.size() == 2 ? CheatMenuItem(w[1]) : "";
+      if (!HasBoardCommand(item) && !TScriptedDialogs::IsCommand(item)) return false;
       // A disabled item cannot be clicked: nothing happens.
-      Command(w[1]);
+      Command(item);
+      return true;
+    }
+    if (verb == "speed") {
+      // The solve window's speed bar, read at every glide of auto-solve.
+      const std::optional<int> n = w.size() == 2 ? WholeNumber(w[1], 1, 10) : std::nullopt;
+      if (!n) return false;
+      FHost.Ctl().Change("SolveDlg.SpeedBar", [&](ControlState& s) { s.Tag = *n; });
       return true;
     }
     if (verb == "dialog") return FDialogs.Queue({w.begin() + 1, w.end()});
@@ -414,6 +440,7 @@ private:
     FHost.Invalidate({0, 0, width, height});
   }
 
+  TSessionClock FClock;
   HeadlessHost FHost;
   MusicFileRemover FRemover;
   PlayJob FJob;

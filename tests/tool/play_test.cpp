@@ -285,4 +285,46 @@ TEST_F(Play, BadArgumentsAreRefused) {
             1);
 }
 
+TEST_F(Play, TheCheatLinesCountEveryCheatAndAutoSolveRunsToTheCongratulations) {
+  // The layout first: the middle of piece 1, which the piece popup opens on.
+  ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600"}), 0);
+  const Json start = States().front();
+  const Json& piece = start["pieces"][1];
+  const std::string middle =
+      std::to_string(piece["Left"].AsInt() + piece["Width"].AsInt() / 2) + " " +
+      std::to_string(piece["Top"].AsInt() + piece["Height"].AsInt() / 2);
+  ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"},
+                "cmd Hint\nstate\nchoose FetchNeighbor\ndown right " + middle +
+                    "\nstate\ncmd RightWayUp\nstate\nspeed 10\ncmd AutoSolve\nstate\ntick\n"),
+            0)
+      << ReadAll(Work / "stderr.txt");
+  const std::vector<Json> s = States();
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_EQ(s[0]["CheatCount"].AsInt(), 1);
+  EXPECT_EQ(s[0]["SolvedCount"].AsInt(), 0) << "a hint only flashes";
+  for (size_t k = 0; k < start["pieces"].Items.size(); ++k)
+    EXPECT_EQ(At(s[0], k), At(start, k)) << "piece " << k << " stays";
+  EXPECT_EQ(s[1]["CheatCount"].AsInt(), 2);
+  EXPECT_EQ(s[1]["SolvedCount"].AsInt(), 2) << "the fetched neighbour joined";
+  EXPECT_TRUE(s[1]["pieces"][1]["Joined"].Boolean);
+  EXPECT_EQ(Sounds(s[1]), std::vector<int64_t>{1});
+  EXPECT_EQ(s[2]["CheatCount"].AsInt(), 3);
+  EXPECT_EQ(s[3]["SolvedCount"].AsInt(), s[3]["PieceCount"].AsInt());
+  EXPECT_EQ(s[3]["CheatCount"].AsInt(), 4);
+  EXPECT_TRUE(s[3]["AutoSolveUsed"].Boolean);
+  EXPECT_FALSE(s[3]["Solved"].Boolean) << "the next tick congratulates";
+  EXPECT_TRUE(s[4]["Solved"].Boolean);
+  EXPECT_EQ(Sounds(s[4]), std::vector<int64_t>{2});
+  EXPECT_NE(s[4]["SolvedText"].Text.find(".  You used Auto-solve!"), std::string::npos)
+      << s[4]["SolvedText"].Text;
+}
+
+TEST_F(Play, ASpeedOutsideTheSpeedBarIsRefused) {
+  for (const char* line : {"speed 0\n", "speed 11\n", "speed\n", "speed fast\n"}) {
+    EXPECT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"}, line), 1)
+        << line;
+    EXPECT_NE(ReadAll(Work / "stderr.txt").find("line 1"), std::string::npos) << line;
+  }
+}
+
 } // namespace
