@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <span>
 #include <string>
@@ -697,6 +698,22 @@ TEST_F(ToolTest, EveryCommandHelpsAndTakesTheOptionsItsHelpNames) {
           << command << " " << option << ": " << run.Err;
     }
   }
+  // Every line a play script may hold is in play's help.
+  std::ifstream play(fs::path(ZODU_SOURCE_DIR) / "tool" / "play.cpp");
+  const std::string source{std::istreambuf_iterator<char>(play), std::istreambuf_iterator<char>()};
+  const std::string playHelp = Tool({"help", "play"}).Out;
+  const std::string lines = playHelp.substr(playHelp.find("script lines:"));
+  const std::string verb = "verb == \"";
+  size_t verbs = 0;
+  for (size_t at = source.find(verb); at != std::string::npos; at = source.find(verb, at + 1)) {
+    const size_t from = at + verb.size();
+    const std::string word = source.substr(from, source.find('"', from) - from);
+    EXPECT_TRUE(std::regex_search(lines, std::regex("[ ,:\n]" + word + "[ ,;]")))
+        << "play's help lacks " << word;
+    ++verbs;
+  }
+  EXPECT_GT(verbs, 10u);
+
   ToolRun overview = Tool({"--help"});
   EXPECT_EQ(overview.Exit, 0);
   for (const char* command : {"make", "info", "cut", "new-game", "play"})
