@@ -24,8 +24,6 @@ namespace {
 
 const std::string Splash = "SplashForm.";
 const std::string UnreadablePicture = "The picture in this gift could not be read";
-const char* const OutlineItems[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard",
-                                    "OutlinesWood"};
 
 bool RegionInside(uint64_t offset, uint64_t length, uint64_t fileSize) {
   return offset <= fileSize && length <= fileSize - offset;
@@ -123,9 +121,7 @@ void TJigsaw::LoadZodu() {
   // a gift gets the designed card outline.
   int outline = FTrailer.OutlineStyle;
   if (outline < osNone || outline > osWood) outline = osCard;
-  c.Change("Outlines", [&](ControlState& s) { s.Tag = outline; });
-  for (int i = osNone; i <= osWood; ++i)
-    c.SetChecked(OutlineItems[i], i == outline);
+  ShowOutlineStyle(c, outline);
   c.SetChecked("Rotation", FTrailer.RotationOn != 0);
 
   FConfig->ReadFromMenus();

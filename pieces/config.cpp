@@ -5,8 +5,6 @@
 
 namespace {
 
-const char* const OutlineItems[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard", "OutlinesWood"};
-
 constexpr int32_t LargestBoardSide = 32767;
 
 // One section as it lies in the file.
@@ -88,7 +86,6 @@ bool TJigConfig::LoadFromFile(std::span<const uint8_t> bytes) {
   BoardHeight = s.BoardHeight;
 
   Controls& c = FHost.Ctl();
-  c.Change("Outlines", [&](ControlState& state) { state.Tag = OutlineStyle; });
   c.SetChecked("Shadows", ShowShadows);
   c.SetChecked("Rotation", AllowRotation);
   c.SetChecked("AllowCheating", AllowCheats);
@@ -101,6 +98,11 @@ bool TJigConfig::LoadFromFile(std::span<const uint8_t> bytes) {
   });
   c.SetDown("SpeedSound", c.Checked("Sound"));
   c.SetDown("SpeedMusic", c.Checked("Music"));
-  for (int i = osNone; i <= osWood; ++i) c.SetChecked(OutlineItems[i], i == OutlineStyle);
+  ShowOutlineStyle(c, OutlineStyle);
   return true;
+}
+
+void ShowOutlineStyle(Controls& controls, int style) {
+  controls.Change("Outlines", [style](ControlState& state) { state.Tag = style; });
+  for (int i = osNone; i <= osWood; ++i) controls.SetChecked(OutlineItems[i], i == style);
 }

@@ -9,9 +9,16 @@
 #include <span>
 #include <vector>
 
+class Controls;
 class Host;
 
 enum OutlineStyleIndex { osNone = 0, osPaper = 1, osCard = 2, osWood = 3 };
+
+// The radio items under Options > Outlines, by outline style.
+inline constexpr const char* OutlineItems[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard",
+                                               "OutlinesWood"};
+// The menus show an outline style: "Outlines".Tag holds it and exactly its radio item is checked.
+void ShowOutlineStyle(Controls& controls, int style);
 
 // The options section of a saved game and the mark that closes it.
 inline constexpr size_t OptionsSectionSize = 26;

@@ -9,9 +9,6 @@
 
 namespace {
 
-const char* const OutlineItems[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard",
-                                    "OutlinesWood"};
-
 // Every field, in declaration order, for whole-object comparisons.
 std::vector<int> Fields(const TJigConfig& c) {
   return {c.ShowShadows,  c.AllowRotation, c.AllowCheats, c.SoundOn,     c.GhostPicture,

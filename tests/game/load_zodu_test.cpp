@@ -273,7 +273,6 @@ TEST_F(LoadZoduTest, SetsTheMainWindowAndTheOptions) {
     int32_t Outline;
     int ExpectedIndex;
   };
-  const char* const items[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard", "OutlinesWood"};
   const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 2}, {-1, 2}};
   for (const Case& c : cases) {
     for (int32_t rotation : {0, 5}) {
@@ -288,7 +287,7 @@ TEST_F(LoadZoduTest, SetsTheMainWindowAndTheOptions) {
       EXPECT_EQ(ctl.Get("MainForm").Color, 0x00336699u);
       EXPECT_EQ(ctl.Get("Outlines").Tag, c.ExpectedIndex) << c.Outline;
       for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(ctl.Checked(items[i]), i == c.ExpectedIndex) << c.Outline << " " << i;
+        EXPECT_EQ(ctl.Checked(OutlineItems[i]), i == c.ExpectedIndex) << c.Outline << " " << i;
       EXPECT_EQ(ctl.Checked("Rotation"), rotation != 0);
       // The options object has copied the menus.
       EXPECT_EQ(jigsaw.Config().OutlineStyle, c.ExpectedIndex);
