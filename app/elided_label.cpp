@@ -7,9 +7,13 @@ TElidedLabel::TElidedLabel(QWidget* parent) : QLabel(parent) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
-QSize TElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+QSize TElidedLabel::minimumSizeHint() const {
+  return {0, QLabel::minimumSizeHint().height()};
+}
 
-QSize TElidedLabel::sizeHint() const { return {0, QLabel::sizeHint().height()}; }
+QSize TElidedLabel::sizeHint() const {
+  return {0, QLabel::sizeHint().height()};
+}
 
 void TElidedLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);

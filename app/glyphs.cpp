@@ -141,13 +141,27 @@ QPixmap Painted(TGlyph glyph, qreal ratio) {
   p.setRenderHint(QPainter::TextAntialiasing);
   p.scale(ratio, ratio);
   switch (glyph) {
-  case TGlyph::Picture: DrawPicture(p); break;
-  case TGlyph::PieceSize: DrawPieceSize(p); break;
-  case TGlyph::ArrangeAtEdge: DrawArrangeAtEdge(p); break;
-  case TGlyph::ArrangeInGrid: DrawArrangeInGrid(p); break;
-  case TGlyph::Sound: DrawSound(p); break;
-  case TGlyph::Music: DrawMusic(p); break;
-  case TGlyph::Help: DrawHelp(p); break;
+  case TGlyph::Picture:
+    DrawPicture(p);
+    break;
+  case TGlyph::PieceSize:
+    DrawPieceSize(p);
+    break;
+  case TGlyph::ArrangeAtEdge:
+    DrawArrangeAtEdge(p);
+    break;
+  case TGlyph::ArrangeInGrid:
+    DrawArrangeInGrid(p);
+    break;
+  case TGlyph::Sound:
+    DrawSound(p);
+    break;
+  case TGlyph::Music:
+    DrawMusic(p);
+    break;
+  case TGlyph::Help:
+    DrawHelp(p);
+    break;
   }
   p.end();
   pixmap.setDevicePixelRatio(ratio);
@@ -189,12 +203,14 @@ QPixmap StylePixmap(int style, int ratio) {
 
 QIcon ToolbarGlyph(TGlyph glyph) {
   QIcon icon;
-  for (qreal ratio : {1.0, 2.0}) icon.addPixmap(Painted(glyph, ratio));
+  for (qreal ratio : {1.0, 2.0})
+    icon.addPixmap(Painted(glyph, ratio));
   return icon;
 }
 
 QIcon StyleGlyph(int style) {
   QIcon icon;
-  for (int ratio : {1, 2}) icon.addPixmap(StylePixmap(style, ratio));
+  for (int ratio : {1, 2})
+    icon.addPixmap(StylePixmap(style, ratio));
   return icon;
 }

@@ -36,9 +36,8 @@ void TMouseDlg::BindControls() {
     auto* item = new QRadioButton(group);
     column->addWidget(item);
     items->addButton(item, k);
-    FHost.Bind(this, P + "MouseActionItem" + std::to_string(k), [item](const ControlState& s) {
-      item->setText(QString::fromStdString(s.Caption));
-    });
+    FHost.Bind(this, P + "MouseActionItem" + std::to_string(k),
+               [item](const ControlState& s) { item->setText(QString::fromStdString(s.Caption)); });
   }
   FHost.Bind(this, P + "MouseAction", [items](const ControlState& s) {
     if (QAbstractButton* chosen = items->button(s.Tag)) chosen->setChecked(true);
@@ -48,7 +47,8 @@ void TMouseDlg::BindControls() {
   });
 
   BindOkButton(FHost, this, this, P + "OKBtn")->setFocus();
-  QPushButton* cancel = BindButton(FHost, this, this, P + "CancelBtn", QStyle::SP_DialogCancelButton);
+  QPushButton* cancel =
+      BindButton(FHost, this, this, P + "CancelBtn", QStyle::SP_DialogCancelButton);
   QPushButton* help = BindButton(FHost, this, this, P + "HelpBtn", QStyle::SP_DialogHelpButton);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] { FHost.ShowModal("QuickHelpDlg"); });

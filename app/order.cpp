@@ -44,7 +44,8 @@ void TOrderDlg::BindControls() {
   bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
   BindPlace(FHost, this, bevel, P + "Bevel1");
   // The white copies first, so that the navy texts lie over them.
-  for (const char* name : {"ProductShad", "Product", "EditionShad", "Edition", "Distrib", "ProdCode"})
+  for (const char* name :
+       {"ProductShad", "Product", "EditionShad", "Edition", "Distrib", "ProdCode"})
     BindLabel(FHost, this, this, P + name, LabelSizing::Fixed);
   for (const char* name : {"Version", "Label1", "Label2", "Label3", "Label4", "Label5", "Label6",
                            "Label7", "Label8", "TotalText"})
@@ -63,7 +64,8 @@ void TOrderDlg::BindControls() {
 }
 
 void TOrderDlg::BindFields() {
-  for (const char* name : {"Name", "Address", "City", "Country", "Zip", "Phone", "Email", "Source"}) {
+  for (const char* name :
+       {"Name", "Address", "City", "Country", "Zip", "Phone", "Email", "Source"}) {
     auto* edit = new QLineEdit(this);
     const std::string entry = P + name;
     FHost.Bind(this, entry, [edit](const ControlState& s) {
@@ -71,8 +73,9 @@ void TOrderDlg::BindFields() {
       // Only a text set from elsewhere replaces what is being typed.
       if (edit->text().toStdString() != s.Caption) edit->setText(QString::fromStdString(s.Caption));
     });
-    connect(edit, &QLineEdit::textEdited, this,
-            [this, entry](const QString& text) { FHost.Ctl().SetCaption(entry, text.toStdString()); });
+    connect(edit, &QLineEdit::textEdited, this, [this, entry](const QString& text) {
+      FHost.Ctl().SetCaption(entry, text.toStdString());
+    });
     FFocusable[name] = edit;
   }
 }
@@ -106,7 +109,8 @@ void TOrderDlg::BindButtons() {
   QPushButton* cancel =
       BindButton(FHost, this, this, P + "CancelBtn", QStyle::SP_DialogCancelButton);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  QPushButton* setup = BindButton(FHost, this, this, P + "BitBtn2", QStyle::SP_FileDialogDetailedView);
+  QPushButton* setup =
+      BindButton(FHost, this, this, P + "BitBtn2", QStyle::SP_FileDialogDetailedView);
   connect(setup, &QPushButton::clicked, this, &TOrderDlg::BitBtn2Click);
 
   auto* more = new QToolButton(this);

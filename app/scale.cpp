@@ -119,7 +119,8 @@ void TPieceSizeDlg::BindControls() {
   QPushButton* ok = BindOkButton(FHost, this, this, P + "OKBtn");
   BindHint(FHost, this, ok, P + "OKBtn");
   ok->setFocus();
-  QPushButton* cancel = BindButton(FHost, this, this, P + "CancelBtn", QStyle::SP_DialogCancelButton);
+  QPushButton* cancel =
+      BindButton(FHost, this, this, P + "CancelBtn", QStyle::SP_DialogCancelButton);
   QPushButton* help = BindButton(FHost, this, this, P + "HelpBtn", QStyle::SP_DialogHelpButton);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] { FHost.ShowModal("QuickHelpDlg"); });

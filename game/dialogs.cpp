@@ -17,7 +17,8 @@ void BackgroundColorClick(TJigsaw& jigsaw) {
 int RightMouseButtonClick(Host& host, int rightMouseAction) {
   Controls& c = host.Ctl();
   c.Change("MouseDlg.MouseAction", [&](ControlState& s) { s.Tag = rightMouseAction; });
-  if (host.ShowModal("MouseDlg") == Answer::Ok) rightMouseAction = c.Get("MouseDlg.MouseAction").Tag;
+  if (host.ShowModal("MouseDlg") == Answer::Ok)
+    rightMouseAction = c.Get("MouseDlg.MouseAction").Tag;
   if (rightMouseAction != 0 && !c.Checked("Rotation"))
     host.Message(MessageKind::Information, AlternativeMouseText, MessageButtons::Ok);
   return rightMouseAction;

@@ -59,8 +59,8 @@ void TOrderForm::RecomputeTotal() {
   for (int k = 0; k < 3; ++k)
     if (c.Checked(P + "EditionBox" + std::to_string(k + 1))) FTotal += maker::EditionPrices[k];
   if (c.Checked(P + "CheckBoxSH")) FTotal += ShippingPrice;
-  FHost.Ctl().SetCaption(P + "TotalText", "Please enclose $" + std::to_string(FTotal) +
-                                               " payable to \"Quillonby\"");
+  FHost.Ctl().SetCaption(P + "TotalText",
+                         "Please enclose $" + std::to_string(FTotal) + " payable to \"Quillonby\"");
 }
 
 void TOrderForm::EditionBoxClick(int box) {
@@ -69,7 +69,9 @@ void TOrderForm::EditionBoxClick(int box) {
   RecomputeTotal();
 }
 
-void TOrderForm::ShippingBoxClick() { FHost.Ctl().SetChecked(P + "CheckBoxSH", true); }
+void TOrderForm::ShippingBoxClick() {
+  FHost.Ctl().SetChecked(P + "CheckBoxSH", true);
+}
 
 void TOrderForm::MoreBtnClick() {
   FHost.Message(MessageKind::Information,
@@ -89,10 +91,8 @@ bool TOrderForm::Validate() {
     const char* Field;
     const char* Message;
   } required[] = {
-      {"Name", "Please enter your full name."},
-      {"Address", "Please enter your street address."},
-      {"City", "Please enter your city or town."},
-      {"Zip", "Please enter your zip or postal code."},
+      {"Name", "Please enter your full name."},    {"Address", "Please enter your street address."},
+      {"City", "Please enter your city or town."}, {"Zip", "Please enter your zip or postal code."},
       {"Country", "Please enter your country."},
   };
   for (const auto& r : required)

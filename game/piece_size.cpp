@@ -14,7 +14,9 @@
 
 int LastGoodScale = 100;
 
-void ResetLastGoodScale() { LastGoodScale = 100; }
+void ResetLastGoodScale() {
+  LastGoodScale = 100;
+}
 
 namespace {
 
@@ -60,8 +62,10 @@ void FillToBorder(gfx::Bitmap& bitmap, int x, int y, uint32_t border, uint32_t f
     seeds.pop_back();
     if (!open(seed.X, seed.Y)) continue;
     int left = seed.X, right = seed.X;
-    while (left > 0 && open(left - 1, seed.Y)) --left;
-    while (right < w - 1 && open(right + 1, seed.Y)) ++right;
+    while (left > 0 && open(left - 1, seed.Y))
+      --left;
+    while (right < w - 1 && open(right + 1, seed.Y))
+      ++right;
     for (int px = left; px <= right; ++px) {
       done[static_cast<size_t>(seed.Y) * w + px] = true;
       bitmap.SetPixel(px, seed.Y, fill);
@@ -143,7 +147,9 @@ Answer TPieceSizeChooser::Run(TJigsaw& jigsaw) {
   return answer;
 }
 
-int TPieceSizeChooser::ScalePosition() const { return FHost.Ctl().Get(P + "ScrollBarScale").Tag; }
+int TPieceSizeChooser::ScalePosition() const {
+  return FHost.Ctl().Get(P + "ScrollBarScale").Tag;
+}
 
 int TPieceSizeChooser::OddnessPosition() const {
   return FHost.Ctl().Get(P + "ScrollBarOdd").Tag;
@@ -186,7 +192,8 @@ void TPieceSizeChooser::ScrollBarChange() {
 }
 
 void TPieceSizeChooser::LightLamp(int style) {
-  for (int k = 0; k < 6; ++k) FHost.Ctl().SetChecked(P + StyleLamps[k], k + 1 == style);
+  for (int k = 0; k < 6; ++k)
+    FHost.Ctl().SetChecked(P + StyleLamps[k], k + 1 == style);
 }
 
 void TPieceSizeChooser::StyleClick(int style) {

@@ -71,7 +71,8 @@ void DefinePieceSizeControls(Controls& controls) {
 
   controls.Define(p + "Label1", Text(234, 8, "Set size:"));
   controls.Define(p + "Panel2", Placed(233, 24, 96, 46));
-  ControlState scaleLabel = Hinted(Text(4, 4, "100%", 88, 16), "Piece size|Change piece scale factor");
+  ControlState scaleLabel =
+      Hinted(Text(4, 4, "100%", 88, 16), "Piece size|Change piece scale factor");
   scaleLabel.Alignment = taCenter;
   controls.Define(p + "LabelScale", scaleLabel);
   ControlState scaleBar = Placed(4, 24, 88, 17);
@@ -80,14 +81,16 @@ void DefinePieceSizeControls(Controls& controls) {
 
   controls.Define(p + "Label4", Text(234, 76, "Oddness:"));
   controls.Define(p + "Panel3", Placed(233, 92, 96, 46));
-  ControlState oddLabel = Hinted(Text(4, 4, "0", 88, 16), "Piece oddness|Change piece oddness factor");
+  ControlState oddLabel =
+      Hinted(Text(4, 4, "0", 88, 16), "Piece oddness|Change piece oddness factor");
   oddLabel.Alignment = taCenter;
   controls.Define(p + "LabelOdd", oddLabel);
   controls.Define(p + "ScrollBarOdd",
                   Hinted(Placed(4, 24, 88, 17), "|Set the amount of shape irregularity"));
 
   controls.Define(p + "ApplyBtn", Hinted(Text(233, 144, "Apply", 96, 25), "Apply changes"));
-  controls.Define(p + "OKBtn", Hinted(Text(233, 175, "OK", 96, 27), "|Press OK to apply the new size"));
+  controls.Define(p + "OKBtn",
+                  Hinted(Text(233, 175, "OK", 96, 27), "|Press OK to apply the new size"));
   controls.Define(p + "CancelBtn", Text(233, 206, "Cancel", 96, 27));
   controls.Define(p + "HelpBtn", Text(233, 237, "&Help", 96, 27));
 }
@@ -196,8 +199,8 @@ void DefineOrderFormControls(Controls& controls) {
   };
   for (const auto& f : fields) {
     controls.Define(p + f.Label, Text(f.LabelLeft, f.LabelTop, f.Caption));
-    ControlState edit = Text(f.Left, f.Top, std::string(f.Edit) == "Country" ? "USA" : "",
-                             f.Width, 24);
+    ControlState edit =
+        Text(f.Left, f.Top, std::string(f.Edit) == "Country" ? "USA" : "", f.Width, 24);
     edit.Color = clWindow;
     controls.Define(p + f.Edit, edit);
   }
@@ -216,10 +219,10 @@ void DefineOrderFormControls(Controls& controls) {
 
   const int boxPlaces[3][2] = {{265, 478}, {265, 494}, {33, 414}};
   for (int k = 0; k < 3; ++k) {
-    ControlState box = Text(boxPlaces[k][0], boxPlaces[k][1],
-                            std::string(maker::EditionNames[k]) + " - $" +
-                                std::to_string(maker::EditionPrices[k]),
-                            192, 19);
+    ControlState box =
+        Text(boxPlaces[k][0], boxPlaces[k][1],
+             std::string(maker::EditionNames[k]) + " - $" + std::to_string(maker::EditionPrices[k]),
+             192, 19);
     box.Visible = k == 2;
     box.Checked = k == 2;
     controls.Define(p + "EditionBox" + std::to_string(k + 1), box);

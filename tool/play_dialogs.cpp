@@ -110,5 +110,6 @@ void TScriptedDialogs::Opened(const std::string& form) {
   if (it == FSteps.end()) return;
   const std::vector<std::function<void()>> steps = std::move(it->second);
   FSteps.erase(it);
-  for (const auto& step : steps) step();
+  for (const auto& step : steps)
+    step();
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The remaining windows of the sample gift as a user opens them from the
-# menus: quick help, about box, order form (its first check, and Print with
-# no printer installed), piece size (a bar moved redraws the preview, Apply
-# cuts the board again), right mouse button (with its reminder) and the
-# background colour (the board repainted in it). Each window is taken at its
-# designed client size and kept as a screenshot; the toolbar is kept at 2x.
+# The remaining windows of the sample gift as a user opens them: the order
+# form from the welcome window, then from the menus quick help, about box,
+# order form (its first check, and Print with no printer installed), piece
+# size (a bar moved redraws the preview, Apply cuts the board again), right
+# mouse button (with its reminder) and the background colour (the board
+# repainted in it). Each window is taken at its designed client size and
+# kept as a screenshot; the toolbar is kept at 2x.
 # Arguments: PLAYER SAMPLE_GIFT SHOT_DIR
 player=$(realpath "$1")
 sample=$(realpath "$2")
@@ -19,9 +20,7 @@ cp "$sample" "$WORK/gift"
 pid=$!
 PIDS+=($pid)
 main=$(wait_main_window)
-wait_modal "$main" >/dev/null || fail "no welcome window"
-xdotool key --clearmodifiers Return # Play
-wait_no_modal "$main" || fail "the welcome window stayed"
+welcome=$(wait_modal "$main") || fail "no welcome window"
 
 # menu KEYS...: the main window's menu opened with the first key (alt+LETTER),
 # then the rest pressed in it. Menus are transient windows of the main window.
@@ -70,6 +69,18 @@ not_shown() { ! shown "$1"; }
 # click WINDOW X Y: a left click at a point of a window.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 closed() { wait_no_modal "$main" || fail "$1 stayed open"; }
+
+# The welcome window's Order button opens the order form over it.
+click "$welcome" 241 169
+order=$(wait_box "$main" "$welcome") || fail "the welcome window's Order opened nothing"
+size=$(xdotool getwindowgeometry "$order" | awk '/Geometry/ {print $2}')
+[ "$size" = 595x598 ] || fail "Order opened a $size window, not the order form"
+xdotool key --clearmodifiers Escape
+wait_until 10 not_shown "$order" || fail "the order form stayed"
+shown "$welcome" || fail "the welcome window went with the order form"
+xdotool windowfocus --sync "$welcome" 2>/dev/null || true
+xdotool key --clearmodifiers Return # Play
+wait_no_modal "$main" || fail "the welcome window stayed"
 
 menu alt+h q
 dialog quick_help 390x384 >/dev/null
@@ -153,9 +164,9 @@ wait_still "$main" 10 "$strip"
 import -window "$main" "$WORK/colored.png"
 cp "$WORK/colored.png" "$shots/dialog_background_applied.png"
 # The board's top rows are the chosen colour itself, wherever no piece lies.
-shown=$(convert "$WORK/colored.png" -fill black +opaque "#$chosen" -fill white -opaque "#$chosen" \
+painted=$(convert "$WORK/colored.png" -fill black +opaque "#$chosen" -fill white -opaque "#$chosen" \
   -format '%[fx:int(mean*w*h)]' info:)
-[ "$shown" -gt 300 ] || fail "the board shows the chosen colour #$chosen in only $shown pixels"
+[ "$painted" -gt 300 ] || fail "the board shows the chosen colour #$chosen in only $painted pixels"
 
 kill "$pid"
 wait_gone "$pid" 10 || true
@@ -173,4 +184,4 @@ xdotool windowmove --sync "$main" 0 0 2>/dev/null || xdotool windowmove "$main" 
 wait_still root 20 || true
 # The menu bar and the toolbar: 41 + the menu's height, at twice the size.
 import -window "$main" -crop 520x140+0+0 +repage "$shots/toolbar_2x.png"
-echo "ok: quick help, about, order form (checks, no printer), piece size (preview, Apply), mouse action, background colour; toolbar at 2x"
+echo "ok: order form from the welcome window; quick help, about, order form (checks, no printer), piece size (preview, Apply), mouse action, background colour; toolbar at 2x"

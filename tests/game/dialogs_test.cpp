@@ -16,7 +16,8 @@ namespace {
 class DialogsTest : public GameTest {
 protected:
   // Answers the next modal form after inside has done what the user does there.
-  void WhenOpen(const std::string& expected, Answer answer, std::function<void()> inside = [] {}) {
+  void WhenOpen(
+      const std::string& expected, Answer answer, std::function<void()> inside = [] {}) {
     Host.Answers = {answer};
     Host.OnShowModal = [this, expected, inside](const std::string& form) {
       EXPECT_EQ(form, expected);
@@ -33,7 +34,7 @@ TEST_F(DialogsTest, TheMouseDialogSwitchesTheRightButtonOnlyOnOk) {
     int After;
     bool Reminded;
   } cases[] = {
-      {0, 1, Answer::Ok, true, 1, false},     {0, 1, Answer::Ok, false, 1, true},
+      {0, 1, Answer::Ok, true, 1, false},      {0, 1, Answer::Ok, false, 1, true},
       {0, 1, Answer::Cancel, false, 0, false}, {1, 0, Answer::Ok, false, 0, false},
       {1, 0, Answer::Cancel, false, 1, true}, // kept alternative: reminded again
   };
@@ -60,9 +61,8 @@ TEST_F(DialogsTest, TheBackgroundColourRebuildsTheBoardOnOk) {
   uint32_t preset = 0;
 
   // Cancel: nothing changes.
-  WhenOpen("ColorDialog1", Answer::Cancel, [&] {
-    Host.Ctl().Change("ColorDialog1", [&](ControlState& s) { s.Color = chosen; });
-  });
+  WhenOpen("ColorDialog1", Answer::Cancel,
+           [&] { Host.Ctl().Change("ColorDialog1", [&](ControlState& s) { s.Color = chosen; }); });
   BackgroundColorClick(j);
   EXPECT_EQ(Host.Ctl().Get("MainForm").Color, designed);
   EXPECT_TRUE(j.BoardBuffer() == before);

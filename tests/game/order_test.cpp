@@ -24,11 +24,14 @@ protected:
 
   // A form filled as far as the checks that do not ask.
   void Fill() {
-    for (auto [field, text] : {std::pair{"Name", "Ada Byron"}, std::pair{"Address", "1 St James's Sq"},
-                               std::pair{"City", "London"}, std::pair{"Zip", "SW1Y 4JH"}})
+    for (auto [field, text] :
+         {std::pair{"Name", "Ada Byron"}, std::pair{"Address", "1 St James's Sq"},
+          std::pair{"City", "London"}, std::pair{"Zip", "SW1Y 4JH"}})
       Set(field, text);
   }
-  void Set(const std::string& field, const std::string& text) { Host.Ctl().SetCaption(P + field, text); }
+  void Set(const std::string& field, const std::string& text) {
+    Host.Ctl().SetCaption(P + field, text);
+  }
   void Tick(int box, bool on) {
     Host.Ctl().SetChecked(P + "EditionBox" + std::to_string(box), on);
     Form.EditionBoxClick(box);
@@ -79,8 +82,9 @@ TEST_F(OrderTest, ShowingFillsTheProductTextsAndStartsAtTheName) {
   EXPECT_EQ(c.Get(P + "Edition").Caption, c.Get(P + "EditionShad").Caption);
   EXPECT_NE(c.Get(P + "Edition").Caption.find('\n'), std::string::npos) << "two lines";
   EXPECT_EQ(Form.ActiveControl(), "Name");
-  EXPECT_EQ(c.Get(P + "MoreBtn").Hint,
-            "Press \"More...\" for details\non how to order by phone,\nInternet or outside the U.S.|");
+  EXPECT_EQ(
+      c.Get(P + "MoreBtn").Hint,
+      "Press \"More...\" for details\non how to order by phone,\nInternet or outside the U.S.|");
   EXPECT_EQ(c.Get(P + "CheckBoxSH").Hint, "Shipping and handling\nis $4, good worldwide|");
 }
 
@@ -89,10 +93,8 @@ TEST_F(OrderTest, EachMissingFieldIsAskedForInTurn) {
     const char* Field;
     const char* Message;
   } fields[] = {
-      {"Name", "Please enter your full name."},
-      {"Address", "Please enter your street address."},
-      {"City", "Please enter your city or town."},
-      {"Zip", "Please enter your zip or postal code."},
+      {"Name", "Please enter your full name."},    {"Address", "Please enter your street address."},
+      {"City", "Please enter your city or town."}, {"Zip", "Please enter your zip or postal code."},
       {"Country", "Please enter your country."},
   };
   // Country starts as "USA", which passes; emptied, it is asked for.
@@ -143,8 +145,13 @@ TEST_F(OrderTest, TheQuestionsSendTheUserBackOnYesAndLetThePrintGoOnNo) {
       {"", "a friend", {Answer::No}, {email}, true, "", false},
       {"ada@example.org", "", {Answer::Yes}, {source}, false, "Source", false},
       {"", "", {Answer::No, Answer::No}, {email, source}, true, "", false},
-      {"ada@example.org", "The INTERNET, I think", {Answer::Yes},
-       {notUseful("The INTERNET, I think")}, false, "Source", true},
+      {"ada@example.org",
+       "The INTERNET, I think",
+       {Answer::Yes},
+       {notUseful("The INTERNET, I think")},
+       false,
+       "Source",
+       true},
       {"ada@example.org", "Internet", {Answer::No}, {notUseful("Internet")}, true, "", false},
       {"ada@example.org", "www.example.org", {}, {}, true, "", false},
   };

@@ -57,13 +57,12 @@ TEST(PreviewPiece, RefusesCellsUnder8OrOver640Pixels) {
     int Width, Height, Columns, Rows, Scale;
     bool Allowed;
   } cases[] = {
-      {640, 480, 11, 9, 15, true},  // cells 8 x 8
-      {640, 480, 11, 9, 14, false}, // cell height 67 div 9 = 7
-      {640, 480, 11, 9, 300, true},
-      {640, 480, 1, 1, 100, true},  // 640 x 480
-      {640, 480, 1, 1, 101, false}, // 646 wide
-      {480, 640, 1, 1, 101, false}, // 646 high
-      {640, 480, 0, 0, 100, false}, // no grid yet
+      {640, 480, 11, 9, 15, true},                               // cells 8 x 8
+      {640, 480, 11, 9, 14, false},                              // cell height 67 div 9 = 7
+      {640, 480, 11, 9, 300, true}, {640, 480, 1, 1, 100, true}, // 640 x 480
+      {640, 480, 1, 1, 101, false},                              // 646 wide
+      {480, 640, 1, 1, 101, false},                              // 646 high
+      {640, 480, 0, 0, 100, false},                              // no grid yet
   };
   for (const auto& c : cases) {
     ResetJigRecords();
@@ -140,8 +139,8 @@ protected:
 
   // Runs the dialog: inside does what the user does while it is open, then
   // it closes with answer.
-  Answer Open(TPieceSizeChooser& dialog, Answer answer,
-              const std::function<void()>& inside = [] {}) {
+  Answer Open(
+      TPieceSizeChooser& dialog, Answer answer, const std::function<void()>& inside = [] {}) {
     Host.OnShowModal = [&](const std::string& form) {
       EXPECT_EQ(form, "PieceSizeDlg");
       inside();
@@ -158,14 +157,15 @@ protected:
 
   std::vector<bool> Lamps() {
     std::vector<bool> lit;
-    for (const char* lamp : StyleLamps) lit.push_back(Control(lamp).Checked);
+    for (const char* lamp : StyleLamps)
+      lit.push_back(Control(lamp).Checked);
     return lit;
   }
 
   // Whether any cut ran since the last call: every cut shows the hourglass.
   bool Cut() {
-    const bool cut = std::count(Host.ScreenCursors.begin(), Host.ScreenCursors.end(),
-                                CursorKind::Hourglass) > 0;
+    const bool cut =
+        std::count(Host.ScreenCursors.begin(), Host.ScreenCursors.end(), CursorKind::Hourglass) > 0;
     Host.ScreenCursors.clear();
     return cut;
   }

@@ -22,7 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
+std::string Quote(const std::string& text) {
+  return "'" + text + "'";
+}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -49,7 +51,8 @@ protected:
     std::string command = "cd " + Quote(Work.string()) + " && ";
     if (!input.empty()) command += "printf '%s' " + Quote(input) + " | ";
     command += Quote(ZODU_TOOL_PATH);
-    for (const std::string& arg : args) command += " " + Quote(arg);
+    for (const std::string& arg : args)
+      command += " " + Quote(arg);
     command += " > " + Quote((Work / "stdout.txt").string()) + " 2> " +
                Quote((Work / "stderr.txt").string());
     const int status = std::system(command.c_str());
@@ -65,7 +68,8 @@ protected:
         << ReadAll(Work / "stderr.txt");
     std::vector<Json> states;
     std::istringstream lines(ReadAll(Work / "stdout.txt"));
-    for (std::string line; std::getline(lines, line);) states.push_back(JsonReader::Parse(line));
+    for (std::string line; std::getline(lines, line);)
+      states.push_back(JsonReader::Parse(line));
     return states;
   }
 
@@ -78,7 +82,8 @@ protected:
 
   static std::vector<std::string> Texts(const Json& list) {
     std::vector<std::string> out;
-    for (const Json& item : list.Items) out.push_back(item.Text);
+    for (const Json& item : list.Items)
+      out.push_back(item.Text);
     return out;
   }
 
@@ -98,7 +103,8 @@ TEST_F(PlayDialogs, ThePieceSizeDialogCutsAgainAtItsSettingsOnOkOrApply) {
       {bars + "dialog PieceSizeDlg Apply\n", "cancel", true}, // what Apply did stays
   };
   for (const auto& c : cases) {
-    const std::vector<Json> s = Session(c.Inside + "answer " + c.Reply + "\ncmd PieceSize\nstate\n");
+    const std::vector<Json> s =
+        Session(c.Inside + "answer " + c.Reply + "\ncmd PieceSize\nstate\n");
     ASSERT_EQ(s.size(), 3u);
     const Json &before = s[0], &after = s[1];
     EXPECT_EQ(Texts(after["forms"]), std::vector<std::string>{"PieceSizeDlg"});
@@ -158,8 +164,8 @@ TEST_F(PlayDialogs, TheBackgroundColourIsTakenOnlyOnOk) {
                                         "answer " + reply + "\ncmd BackgroundColor\nstate\n");
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(Texts(s[1]["forms"]), std::vector<std::string>{"ColorDialog1"});
-    EXPECT_EQ(s[1]["BackColor"].AsInt(), std::string(reply) == "ok" ? 0x00336699
-                                                                    : s[0]["BackColor"].AsInt());
+    EXPECT_EQ(s[1]["BackColor"].AsInt(),
+              std::string(reply) == "ok" ? 0x00336699 : s[0]["BackColor"].AsInt());
   }
 }
 
