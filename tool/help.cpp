@@ -112,7 +112,10 @@ script lines: down left|right|middle X Y [shift] [ctrl], move X Y [shift] [ctrl]
 up X Y, key shift|ctrl down|up, cmd COMMAND, choose ITEM, answer ok|cancel|yes|no,
 dialog ..., speed 1..10, tick [N], save, resize W H, state, screenshot FILE; # starts
 a comment. COMMAND is an item's name or Hint, RightWayUp, AutoSolve for the Cheat
-menu's; speed sets the solve window's speed bar for cmd AutoSolve
+menu's; speed sets the solve window's speed bar for cmd AutoSolve. dialog NAME
+FIELD [VALUE] acts inside the next NAME window, before its answer: PieceSizeDlg
+Scale N, Oddness N, Style 1..6|Classic..Mixture or Apply; MouseDlg MouseAction
+Default|Alternative; ColorDialog1 Color COLOR (clRed, $BBGGRR or decimal)
 
 example:
   zodu-tool play holiday-jigsaw --board 800x600 --script session.txt --out shots/
