@@ -7,6 +7,8 @@ set -euo pipefail
 export QT_QPA_PLATFORM=xcb
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zodu-e2e.XXXXXX")
+# Gifts unpack their players into the test's folder, not the user's cache.
+export XDG_CACHE_HOME="$WORK/cache"
 PIDS=()
 cleanup() {
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
