@@ -25,10 +25,10 @@ void TMural::Render(bool ghost, const gfx::Bitmap& picture, uint32_t colour, int
   colour = ResolveColor(FHost, colour);
   const int W = FBitmap.Width(), H = FBitmap.Height();
   const bool dither = FHost.ScreenColorDepth() < 24;
-  if (dither) DitherColor(0, true);
+  TDither quantiser;
   for (int y = 0; y < H; ++y) {
     uint32_t row = RowColor(colour, y, H);
-    if (dither) row = DitherColor(row, false);
+    if (dither) row = quantiser.Quantise(row);
     uint32_t* line = FBitmap.Row(y);
     std::fill(line, line + W, gfx::PixelFromColor(row));
   }

@@ -46,14 +46,14 @@ void DrawTrayFrame(Host& host, gfx::Canvas& canvas, int x, int y, int w, int h, 
   canvas.Rectangle(x, y, x + w, y + h);
 
   if (gradient) {
-    if (dither) DitherColor(0, true);
+    TDither quantiser;
     const uint32_t R = body & 0xFF, G = (body >> 8) & 0xFF, B = (body >> 16) & 0xFF;
     // The loop runs only when h exceeds the frame and caption, so h > 0 here.
     for (int n = 0; n <= h - C - 4 * F - 4 * L - 1; ++n) {
       const uint32_t k = static_cast<uint32_t>(h - n / 2);
       const uint32_t hu = static_cast<uint32_t>(h);
       uint32_t line = ColorOf(k * R / hu, k * G / hu, k * B / hu);
-      if (dither) line = DitherColor(line, false);
+      if (dither) line = quantiser.Quantise(line);
       canvas.SetPenColor(line);
       const int ly = y + n + C + F + 4 * L;
       canvas.MoveTo(x + F + 3 * L, ly);

@@ -67,9 +67,6 @@ namespace {
 
 using TCommand = std::function<void(TJigsaw&, const std::string& item)>;
 
-const char* const OutlineItems[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard",
-                                    "OutlinesWood"};
-
 void FlipCheck(Controls& c, const std::string& item) {
   c.SetChecked(item, !c.Checked(item));
 }
@@ -89,9 +86,7 @@ void ArrangeInGrid(TJigsaw& jigsaw, const std::string& item) {
 void ChooseOutline(TJigsaw& jigsaw, int index) {
   Host& host = jigsaw.GetHost();
   Controls& c = host.Ctl();
-  for (int i = 0; i < 4; ++i)
-    c.SetChecked(OutlineItems[i], i == index);
-  c.Change("Outlines", [index](ControlState& s) { s.Tag = index; });
+  ShowOutlineStyle(c, index);
   const ControlState& board = c.Get("PaintBox1");
   host.Invalidate({0, 0, board.Width, board.Height});
 }
@@ -112,7 +107,7 @@ const std::map<std::string, TCommand>& Table() {
       FlipCheck(c, i);
       j.SetShadows(c.Checked(i));
     };
-    for (int k = 0; k < 4; ++k)
+    for (int k = osNone; k <= osWood; ++k)
       t[OutlineItems[k]] = [k](TJigsaw& j, const std::string&) { ChooseOutline(j, k); };
     t["Rotation"] = [](TJigsaw& j, const std::string& i) {
       Controls& c = j.GetHost().Ctl();
