@@ -340,8 +340,8 @@ void TMusicPlayer::HandleEnd(uint32_t playId, bool reachedEnd) {
 void PlayMusic(Host& host, TMusicPlayer& player) {
   if (!host.Ctl().Checked("Music")) return;
   std::error_code ec;
-  if (!host.MusicFile.empty() && std::filesystem::is_regular_file(host.MusicFile, ec)) {
-    if (!player.Open(host.MusicFile) || !player.Play()) {
+  if (!host.MusicFile().empty() && std::filesystem::is_regular_file(host.MusicFile(), ec)) {
+    if (!player.Open(host.MusicFile()) || !player.Play()) {
       // The audio system's text is the reason, not the message: it speaks of
       // its own calls ("Couldn't read first 12 bytes of audio data").
       const std::string& reason = player.LastError();

@@ -96,6 +96,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckCut(jigsaw);
   } catch (const ZoduError&) {
   }
-  if (!host.MusicFile.empty()) std::filesystem::remove(host.MusicFile);
   return 0;
 }

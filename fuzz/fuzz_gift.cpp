@@ -71,6 +71,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     jigsaw.LoadPicture(picture);
   } catch (const ZoduError&) {
   }
-  if (!host.MusicFile.empty()) std::filesystem::remove(host.MusicFile);
   return 0;
 }

@@ -29,7 +29,7 @@ enum class CursorKind {
 
 class Host {
 public:
-  virtual ~Host() = default;
+  virtual ~Host();
 
   Controls& Ctl() { return FControls; }
   const Controls& Ctl() const { return FControls; }
@@ -75,12 +75,22 @@ public:
   // place): the shell shows them anew from the game's trays.
   virtual void TrayButtonsChanged() {}
 
-  // The main window's MusicFile: the gift's tune extracted to a temporary file
-  // ("" when the gift has none). The engine sets it; the shell plays and deletes it.
-  std::string MusicFile;
+  // The gift's tune extracted to a file of its own ("" when the gift has
+  // none). The engine sets it, the shell plays it; the host owns the file and
+  // deletes it when another takes its place and when the host goes.
+  const std::string& MusicFile() const { return FMusicFile; }
+  void SetMusicFile(const std::string& path);
+
+  // The status line's progress starts again as for a new host (for tests).
+  void ResetProgress() { FLastPercent = 1; }
 
 private:
+  friend void ShowProgress(Host& host, int done, int total, const std::string& prefix);
+
   Controls FControls;
+  std::string FMusicFile;
+  // The last percentage the progress display saw.
+  int FLastPercent = 1;
 };
 
 // Sets the status line to text and repaints it at once.
@@ -90,5 +100,4 @@ void SetStatusText(Host& host, const std::string& text);
 // percentage changes to a multiple of 5.
 void ShowProgress(Host& host, int done, int total, const std::string& prefix);
 void ClearStatus(Host& host);
-// The last percentage shown starts at 1 and is never reset, except by tests.
-void ResetProgress();
+

@@ -13,7 +13,6 @@
 #include "tool/arguments.h"
 #include "tool/commands.h"
 #include "tool/json.h"
-#include "tool/music_file.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
 #include "util/random.h"
@@ -104,7 +103,6 @@ std::string CutJson(TJigsaw& jigsaw, uint32_t randomState) {
 int CutCommand(const ToolArgs& args) {
   const CutJob job = ParseCutArguments(args);
   HeadlessHost host;
-  MusicFileRemover remover{host};
   TJigsaw jigsaw(host, job.Gift);
   jigsaw.LoadZodu();
   if (job.Style || job.Oddness)

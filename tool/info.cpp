@@ -15,7 +15,6 @@
 #include "tool/bundle.h"
 #include "tool/commands.h"
 #include "tool/json.h"
-#include "tool/music_file.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
 
@@ -187,7 +186,6 @@ int InfoCommand(const ToolArgs& args) {
   if (!IsGift(path) && path.ends_with(".sav")) return PrintSavedGame(path, raw);
 
   HeadlessHost host;
-  MusicFileRemover remover{host};
   TJigsaw jigsaw(host, path);
   jigsaw.LoadZodu();
 

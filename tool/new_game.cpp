@@ -12,7 +12,6 @@
 #include "tool/arguments.h"
 #include "tool/commands.h"
 #include "tool/json.h"
-#include "tool/music_file.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
 #include "util/random.h"
@@ -94,7 +93,6 @@ std::string NewGameJson(TJigsaw& jigsaw) {
 int NewGameCommand(const ToolArgs& args) {
   const NewGameJob job = ParseNewGameArguments(args);
   HeadlessHost host;
-  MusicFileRemover remover{host};
   // The board is the paint box, sized before the game object reads it.
   host.Ctl().Change("PaintBox1", [&](ControlState& s) {
     s.Width = job.Width;

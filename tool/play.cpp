@@ -24,7 +24,6 @@
 #include "tool/arguments.h"
 #include "tool/commands.h"
 #include "tool/json.h"
-#include "tool/music_file.h"
 #include "tool/play_dialogs.h"
 #include "util/clock.h"
 #include "util/error.h"
@@ -134,7 +133,7 @@ struct TSessionClock {
 class PlaySession {
 public:
   explicit PlaySession(const PlayJob& job)
-      : FRemover{FHost}, FJob(job), FJigsaw(FHost, job.Gift), FDialogs(FHost, FJigsaw) {
+      : FJob(job), FJigsaw(FHost, job.Gift), FDialogs(FHost, FJigsaw) {
     // The board is the paint box, sized before the game object reads it.
     SetBoardSize(job.Width, job.Height);
     FHost.RunCommand = [this](const std::string& item) { Command(item); };
@@ -442,7 +441,6 @@ private:
 
   TSessionClock FClock;
   HeadlessHost FHost;
-  MusicFileRemover FRemover;
   PlayJob FJob;
   TJigsaw FJigsaw;
   TScriptedDialogs FDialogs;

@@ -45,6 +45,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "app/about.h"
@@ -87,11 +88,7 @@ struct PlayedSample {
     Jigsaw->LoadZodu();
     Jigsaw->StartJigsaw(false);
   }
-  ~PlayedSample() {
-    Jigsaw.reset();
-    std::error_code ignored;
-    if (!Host.MusicFile.empty()) std::filesystem::remove(Host.MusicFile, ignored);
-  }
+  ~PlayedSample() { Jigsaw.reset(); }
 };
 
 // Runs act on the modal window of type T once it is open; one still open
@@ -688,8 +685,8 @@ private slots:
     host.SetSoundPlayer([&](int slot) { played.push_back(slot); });
     host.Ctl().SetChecked("Sound", false);
     TOrderDlg order(host, nullptr);
-    const QString pdf = QDir::temp().filePath("zodu-order-form.pdf");
-    QFile::remove(pdf);
+    QTemporaryDir work;
+    const QString pdf = work.filePath("order.pdf");
     order.Printer().setOutputFileName(pdf);
     // The whole sheet is the page, so the form's place on it is known.
     order.Printer().setFullPage(true);
@@ -726,7 +723,7 @@ private slots:
     QCOMPARE(played, std::vector<int>{2}); // the order sound, with Sound off
     // The printed page holds the form as filled in, as wide as the sheet.
     QVERIFY(QFile::exists(pdf));
-    const QString page = QDir::temp().filePath("zodu-order-form");
+    const QString page = work.filePath("order");
     Output("pdftoppm", {"-r", "60", "-png", "-singlefile", pdf, page});
     const QImage printed(page + ".png");
     QVERIFY(!printed.isNull());

@@ -39,8 +39,8 @@ struct PlayerRig {
 class MusicTest : public testing::Test {
 protected:
   void Start(const std::vector<MidiNote>& notes, double endSeconds) {
-    Rig.Host.MusicFile = (Disk.Folder / "tune.mid").string();
-    WriteFile(Rig.Host.MusicFile, OrganTune(notes, endSeconds));
+    Rig.Host.SetMusicFile((Disk.Folder / "tune.mid").string());
+    WriteFile(Rig.Host.MusicFile(), OrganTune(notes, endSeconds));
     ASSERT_TRUE(Rig.Host.Ctl().Checked("Music"));
     PlayMusic(Rig.Host, *Rig.Player);
     ASSERT_TRUE(Rig.Host.Messages.empty()) << Rig.Host.Messages.front();
@@ -124,8 +124,8 @@ TEST(MusicPlayer, ShutDownStopsPlayingMusicAndLateNoticesFindNoPlayer) {
   const fs::path folder = TestFolder();
   UseAudioDriver("dummy");
   PlayerRig rig;
-  rig.Host.MusicFile = (folder / "tune.mid").string();
-  WriteFile(rig.Host.MusicFile, OrganTune(ShortNote, 1.0));
+  rig.Host.SetMusicFile((folder / "tune.mid").string());
+  WriteFile(rig.Host.MusicFile(), OrganTune(ShortNote, 1.0));
   PlayMusic(rig.Host, *rig.Player);
   ASSERT_TRUE(rig.Player->IsPlaying());
 
@@ -149,7 +149,7 @@ TEST(MusicPlayer, AGiftWithoutMusicUnchecksMusicAndSaysSo) {
   for (const std::string& musicFile : {std::string(), (folder / "gone.mid").string(), folder.string()}) {
     SCOPED_TRACE("MusicFile \"" + musicFile + "\"");
     PlayerRig rig;
-    rig.Host.MusicFile = musicFile;
+    rig.Host.SetMusicFile(musicFile);
     // As loading such a gift leaves them.
     rig.Host.Ctl().SetChecked("Music", false);
     rig.Host.Ctl().SetDown("SpeedMusic", false);
@@ -176,7 +176,7 @@ TEST(MusicPlayer, FailuresShowTheAudioSystemsTextAndKeepTheCheck) {
     SCOPED_TRACE(std::string(c.Driver) + " " + c.File.string());
     UseAudioDriver(c.Driver);
     PlayerRig rig;
-    rig.Host.MusicFile = c.File.string();
+    rig.Host.SetMusicFile(c.File.string());
     rig.Host.Ctl().SetChecked("Music", false);
 
     MusicClick(rig.Host, *rig.Player);

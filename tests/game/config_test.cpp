@@ -260,7 +260,7 @@ TEST_F(OptionSetters, AllRightWayUpTurnsAJoinedGroupAsAWhole) {
   j.UpdateRelativePositions(j.Board());
   j.RotatePieces({&j.Piece(6)}, 3, false);
   const gfx::Point anchorPlace{anchor.Left, anchor.Top};
-  ResetProgress();
+  Host.ResetProgress();
   Host.StatusTexts.clear();
 
   j.CheatAllRightWayUp();

@@ -54,7 +54,6 @@ protected:
     fs::current_path(Dir);
     ResetJigRecords();
     ResetRandom();
-    ResetProgress();
     SetBoardSize(BoardWidth, BoardHeight);
   }
   void TearDown() override {

@@ -196,7 +196,7 @@ protected:
       } catch (const ZoduError& e) {
         std::string line = std::string("refused: ") + e.what();
         if (!(JigInfo == TJigInfo{})) line += " [the description changed]";
-        if (!host.MusicFile.empty() || MusicFilesIn(Dir) != tunes) line += " [music extracted]";
+        if (!host.MusicFile().empty() || MusicFilesIn(Dir) != tunes) line += " [music extracted]";
         if (!host.Ctl().Get("SplashForm.Memo1").Caption.empty()) line += " [splash filled]";
         return line;
       }

@@ -339,7 +339,7 @@ TEST_F(LoadZoduTest, RefusesDamagedGiftsAndChangesNothing) {
     }
     EXPECT_EQ(JigInfo, TJigInfo{}) << c.What;
     EXPECT_EQ(host.Ctl().Get("SplashForm.Memo1").Caption, "") << c.What;
-    EXPECT_TRUE(host.MusicFile.empty()) << c.What;
+    EXPECT_TRUE(host.MusicFile().empty()) << c.What;
   }
   EXPECT_TRUE(MusicFilesIn(Dir).empty());
 }
@@ -352,8 +352,8 @@ TEST_F(LoadZoduTest, AMissingGiftIsAnError) {
 TEST_F(LoadZoduTest, ExtractsTheMusicToANewFile) {
   TJigsaw jigsaw(Host, MakeGift(SampleTrailer(), true).string());
   jigsaw.LoadZodu();
-  ASSERT_FALSE(Host.MusicFile.empty());
-  fs::path music = Host.MusicFile;
+  ASSERT_FALSE(Host.MusicFile().empty());
+  fs::path music = Host.MusicFile();
   EXPECT_TRUE(music.is_absolute());
   EXPECT_EQ(music.parent_path(), Dir);
   EXPECT_TRUE(music.filename().string().starts_with("jig"));
@@ -368,13 +368,13 @@ TEST_F(LoadZoduTest, TwoGiftsExtractToTwoFilesAndOverwriteNothing) {
   WriteFile(Dir / "jig0.mid", {1, 2, 3});
   TJigsaw first(Host, MakeGift(SampleTrailer(), true, "first").string());
   first.LoadZodu();
-  std::string firstMusic = Host.MusicFile;
+  std::string firstMusic = Host.MusicFile();
   WriteFile(firstMusic, {9, 9}); // the first player's file, changed under it
   HeadlessHost otherHost;
   TJigsaw second(otherHost, MakeGift(SampleTrailer(), true, "second").string());
   second.LoadZodu();
-  EXPECT_NE(otherHost.MusicFile, firstMusic);
-  EXPECT_EQ(ReadFile(otherHost.MusicFile), Asset("greensleeves.mid"));
+  EXPECT_NE(otherHost.MusicFile(), firstMusic);
+  EXPECT_EQ(ReadFile(otherHost.MusicFile()), Asset("greensleeves.mid"));
   EXPECT_EQ(ReadFile(firstMusic), (std::vector<uint8_t>{9, 9}));
   EXPECT_EQ(ReadFile(Dir / "jig0.mid"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(MusicFilesIn(Dir).size(), 3u);
@@ -383,18 +383,18 @@ TEST_F(LoadZoduTest, TwoGiftsExtractToTwoFilesAndOverwriteNothing) {
 TEST_F(LoadZoduTest, LoadingAgainKeepsTheExtractedTune) {
   TJigsaw jigsaw(Host, MakeGift(SampleTrailer(), true).string());
   jigsaw.LoadZodu();
-  const std::string music = Host.MusicFile;
+  const std::string music = Host.MusicFile();
   jigsaw.LoadZodu();
   TJigsaw restarted(Host, jigsaw.ZoduFileName());
   restarted.LoadZodu();
-  EXPECT_EQ(Host.MusicFile, music);
+  EXPECT_EQ(Host.MusicFile(), music);
   EXPECT_EQ(MusicFilesIn(Dir).size(), 1u);
 
   // A file that no longer holds the tune is not trusted: a new one is written.
   WriteFile(music, {1});
   restarted.LoadZodu();
-  EXPECT_NE(Host.MusicFile, music);
-  EXPECT_EQ(ReadFile(Host.MusicFile), Asset("greensleeves.mid"));
+  EXPECT_NE(Host.MusicFile(), music);
+  EXPECT_EQ(ReadFile(Host.MusicFile()), Asset("greensleeves.mid"));
 }
 
 TEST_F(LoadZoduTest, NoMusicWritesNoFileAndSwitchesMusicOff) {
@@ -412,7 +412,7 @@ TEST_F(LoadZoduTest, NoMusicWritesNoFileAndSwitchesMusicOff) {
     WriteFile(path, gift);
     TJigsaw jigsaw(host, path.string());
     jigsaw.LoadZodu();
-    EXPECT_EQ(host.MusicFile, "") << length;
+    EXPECT_EQ(host.MusicFile(), "") << length;
     EXPECT_FALSE(host.Ctl().Checked("Music")) << length;
     EXPECT_FALSE(host.Ctl().Get("SpeedMusic").Down) << length;
   }
@@ -435,9 +435,9 @@ TEST_F(LoadZoduTest, MusicGoesToTheTemporaryDirectoryWhenTheCurrentOneTakesNoFil
     ::setenv("TMPDIR", savedTmp.c_str(), 1);
   else
     ::unsetenv("TMPDIR");
-  ASSERT_FALSE(Host.MusicFile.empty());
-  EXPECT_EQ(fs::path(Host.MusicFile).parent_path(), temporary);
-  EXPECT_EQ(ReadFile(Host.MusicFile), Asset("greensleeves.mid"));
+  ASSERT_FALSE(Host.MusicFile().empty());
+  EXPECT_EQ(fs::path(Host.MusicFile()).parent_path(), temporary);
+  EXPECT_EQ(ReadFile(Host.MusicFile()), Asset("greensleeves.mid"));
 }
 
 TEST_F(LoadZoduTest, SetClosingTextsFillsTheFarewell) {

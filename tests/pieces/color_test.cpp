@@ -62,7 +62,6 @@ class ColorPieces : public ::testing::Test {
 protected:
   void SetUp() override {
     ResetJigRecords();
-    ResetProgress();
     JigInfo.PieceCount = JigInfo.Columns = 4;
     JigInfo.Rows = 1;
     Pieces = std::make_unique<TPieces>(Host);

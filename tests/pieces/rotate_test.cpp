@@ -237,7 +237,7 @@ TEST(RotatePieces, HourglassForSeveralPiecesProgressOnlyWhenAsked) {
   HeadlessHost host;
   CutPieces pieces(host);
   pieces.Cut(SmallCut);
-  ResetProgress();
+  host.ResetProgress();
   host.ScreenCursors.clear();
   host.StatusTexts.clear();
   pieces.RotatePieces({&pieces.Piece(5)}, 1, false);
@@ -300,7 +300,7 @@ TEST(SetupRotations, FreshImagesGetTheirOldTurnsBack) {
     recut.Piece(k).Rotation = turned.Piece(k).Rotation;
   recut.Config().AllowRotation = true;
   host.StatusTexts.clear();
-  ResetProgress();
+  host.ResetProgress();
   const uint32_t state = RandomState;
   recut.SetupRotations(recut.AllPieces(), false);
   ExpectSame(Take(recut), Take(turned), "re-applied turns");
