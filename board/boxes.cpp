@@ -19,9 +19,6 @@
 
 namespace {
 
-// Where the next new tray is placed; back at (0, 0) whenever a board is made.
-gfx::Point CascadePosition;
-
 template <class T> T Clamped(int64_t value) {
   return static_cast<T>(
       std::clamp<int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
@@ -90,21 +87,21 @@ gfx::Rect BoundsOf(const TPieceList& list, size_t first, size_t end) {
 
 // ---- TBox ----
 
-TBox::TBox(int number, const TJigConfig& config, const Controls& controls) : FNumber(number) {
+TBox::TBox(int number, const TJigConfig& config, const Controls& controls, gfx::Point& cascade)
+    : FNumber(number) {
   StampOnTop();
   if (number == 0) {
-    CascadePosition = {0, 0};
+    cascade = {0, 0};
     FWidth = Clamped<uint16_t>(config.BoardWidth);
     FHeight = Clamped<uint16_t>(config.BoardHeight);
     FStamp = 0;
   }
-  FLeft = CascadePosition.X;
-  FTop = CascadePosition.Y;
+  FLeft = cascade.X;
+  FTop = cascade.Y;
   // A board no more than 32 pixels wide or high leaves no room to cascade:
   // the next tray starts at the corner again instead of dividing by zero.
   const int spanX = config.BoardWidth - 32, spanY = config.BoardHeight - 32;
-  CascadePosition = {spanX > 0 ? (CascadePosition.X + 20) % spanX : 0,
-                     spanY > 0 ? (CascadePosition.Y + 20) % spanY : 0};
+  cascade = {spanX > 0 ? (cascade.X + 20) % spanX : 0, spanY > 0 ? (cascade.Y + 20) % spanY : 0};
 
   FButton.Caption = std::to_string(number);
   FButton.GroupIndex = 100 + number;
@@ -244,7 +241,7 @@ TBoxes::~TBoxes() = default;
 void TBoxes::CreateBoard() {
   // The old trays point into the previous piece list: they go first.
   FTrays.clear();
-  FTrays.push_back(std::make_unique<TBox>(0, *FConfig, FHost.Ctl()));
+  FTrays.push_back(std::make_unique<TBox>(0, *FConfig, FHost.Ctl(), FCascadePosition));
   FTrays.front()->AddPieces(AllPieces());
   FHost.TrayButtonsChanged();
 }
@@ -501,7 +498,7 @@ void TBoxes::LoadTrays(std::span<const uint8_t> records) {
   const int32_t counter = JigState.TrayStackCounter;
   TBox& board = Board();
   for (const TSavedTray& s : saved) {
-    auto tray = std::make_unique<TBox>(s.Number, *FConfig, FHost.Ctl());
+    auto tray = std::make_unique<TBox>(s.Number, *FConfig, FHost.Ctl(), FCascadePosition);
     tray->FLeft = s.Left;
     tray->FTop = s.Top;
     tray->FWidth = s.Width;

@@ -47,8 +47,9 @@ public:
   static constexpr uint32_t NewTrayColor = 0x00C080FF;
 
   // A new tray numbered number; number 0 is the board, as large as the board
-  // size of config. Takes the next cascade place and the next stamp.
-  TBox(int number, const TJigConfig& config, const Controls& controls);
+  // size of config. Takes the next stamp and the cascade place, which it
+  // moves on for the next tray (the board starts the cascade at the corner).
+  TBox(int number, const TJigConfig& config, const Controls& controls, gfx::Point& cascade);
 
   void StampOnTop();
   bool IsTop() const;
@@ -182,4 +183,6 @@ public:
 
 protected:
   std::vector<std::unique_ptr<TBox>> FTrays;
+  // Where the next new tray is placed.
+  gfx::Point FCascadePosition;
 };

@@ -108,7 +108,7 @@ public:
 
   // A framed tray at rect holding the given pieces (moved from the board).
   TBox& AddTray(int number, const gfx::Rect& rect, const std::vector<int>& pieces = {}) {
-    FTrays.push_back(std::make_unique<TBox>(number, *FConfig, Host.Ctl()));
+    FTrays.push_back(std::make_unique<TBox>(number, *FConfig, Host.Ctl(), FCascadePosition));
     TBox& tray = *FTrays.back();
     tray.SetBounds(rect);
     TPieceList list;
@@ -132,6 +132,7 @@ public:
   using TMove::FMaskBuffer;
   using TMove::FPicture;
   using TMove::FShapeMask;
+  using TMove::FCascadePosition;
   using TMove::FTrays;
 
   HeadlessHost& Host;

@@ -41,8 +41,8 @@ TEST(Board, NewTraysCascadeAndStackOnTop) {
   TestBoard board(host);
   board.LayOut({}, 100, 80);
   TBox& a = board.AddTray(1, gfx::RectOfSize(0, 0, 200, 150));
-  TBox b(2, *board.FConfig, host.Ctl());
-  TBox c(3, *board.FConfig, host.Ctl());
+  TBox b(2, *board.FConfig, host.Ctl(), board.FCascadePosition);
+  TBox c(3, *board.FConfig, host.Ctl(), board.FCascadePosition);
   // (x + 20) mod (100 - 32), (y + 20) mod (80 - 32), from (0, 0) at the board.
   EXPECT_EQ(b.FLeft, 40);
   EXPECT_EQ(b.FTop, 40);
@@ -59,8 +59,8 @@ TEST(Board, TinyBoardCascadesWithoutDividingByZero) {
   HeadlessHost host;
   TestBoard board(host);
   board.LayOut({}, 32, 20);
-  TBox tray(1, *board.FConfig, host.Ctl());
-  TBox next(2, *board.FConfig, host.Ctl());
+  TBox tray(1, *board.FConfig, host.Ctl(), board.FCascadePosition);
+  TBox next(2, *board.FConfig, host.Ctl(), board.FCascadePosition);
   EXPECT_EQ(next.FLeft, 0);
   EXPECT_EQ(next.FTop, 0);
 }

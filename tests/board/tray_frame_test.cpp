@@ -136,11 +136,12 @@ protected:
 
   RecordingText Text;
   HeadlessHost Host;
+  gfx::Point Cascade;
   TJigConfig Config{Host};
 };
 
 TEST_F(TrayCaption, NamesTheTrayAndItsDescriptionClippedBeforeTheMinimiseBox) {
-  TBox tray(3, Config, Host.Ctl());
+  TBox tray(3, Config, Host.Ctl(), Cascade);
   tray.SetBounds(gfx::RectOfSize(40, 30, 200, 150));
   gfx::Bitmap b(300, 200);
   tray.Draw(Host, b, nullptr);
@@ -158,8 +159,8 @@ TEST_F(TrayCaption, NamesTheTrayAndItsDescriptionClippedBeforeTheMinimiseBox) {
 }
 
 TEST_F(TrayCaption, NothingForTheBoardAMinimisedTrayOrOutsideTheClip) {
-  TBox board(0, Config, Host.Ctl());
-  TBox tray(2, Config, Host.Ctl());
+  TBox board(0, Config, Host.Ctl(), Cascade);
+  TBox tray(2, Config, Host.Ctl(), Cascade);
   tray.SetBounds(gfx::RectOfSize(0, 0, 200, 150));
   gfx::Bitmap b(300, 200);
   gfx::FillRect(b, b.Bounds(), Paper);
@@ -177,7 +178,7 @@ TEST_F(TrayCaption, NothingForTheBoardAMinimisedTrayOrOutsideTheClip) {
 }
 
 TEST_F(TrayCaption, ShadowFallsBelowAndRightOnly) {
-  TBox tray(1, Config, Host.Ctl());
+  TBox tray(1, Config, Host.Ctl(), Cascade);
   tray.SetBounds(gfx::RectOfSize(10, 10, 50, 40));
   gfx::Bitmap b(80, 80);
   gfx::FillRect(b, b.Bounds(), Paper);
