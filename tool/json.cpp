@@ -49,19 +49,20 @@ std::string JsonQuote(const std::string& value) {
 }
 
 void JsonWriter::NewLine() {
+  if (FLayout == Compact) return;
   FText += '\n';
   FText.append(2 * FLevels.size(), ' ');
 }
 
 void JsonWriter::BeforeValue() {
   if (FLevels.empty()) {
-    if (FDone) throw ZoduError("JSON: a second top-level value");
+    if (FDone) throw InternalError("JSON: a second top-level value");
     FDone = true;
     return;
   }
   Level& level = FLevels.back();
   if (level.IsObject) {
-    if (!level.KeyGiven) throw ZoduError("JSON: a value inside an object needs a key");
+    if (!level.KeyGiven) throw InternalError("JSON: a value inside an object needs a key");
     level.KeyGiven = false;
     return;
   }
@@ -71,14 +72,14 @@ void JsonWriter::BeforeValue() {
 }
 
 void JsonWriter::Key(const std::string& key) {
-  if (FLevels.empty() || !FLevels.back().IsObject) throw ZoduError("JSON: a key outside an object");
+  if (FLevels.empty() || !FLevels.back().IsObject) throw InternalError("JSON: a key outside an object");
   Level& level = FLevels.back();
-  if (level.KeyGiven) throw ZoduError("JSON: two keys in a row");
+  if (level.KeyGiven) throw InternalError("JSON: two keys in a row");
   if (!level.Empty) FText += ',';
   level.Empty = false;
   level.KeyGiven = true;
   NewLine();
-  FText += JsonQuote(key) + ": ";
+  FText += JsonQuote(key) + (FLayout == Compact ? ":" : ": ");
 }
 
 void JsonWriter::Open(char bracket, bool isObject) {
@@ -89,7 +90,7 @@ void JsonWriter::Open(char bracket, bool isObject) {
 
 void JsonWriter::Close(char bracket, bool isObject) {
   if (FLevels.empty() || FLevels.back().IsObject != isObject || FLevels.back().KeyGiven)
-    throw ZoduError(std::string("JSON: unbalanced ") + bracket);
+    throw InternalError(std::string("JSON: unbalanced ") + bracket);
   bool empty = FLevels.back().Empty;
   FLevels.pop_back();
   if (!empty) NewLine();
@@ -138,8 +139,8 @@ void JsonWriter::Null() {
 }
 
 std::string JsonWriter::Text() const {
-  if (!FLevels.empty() || !FDone) throw ZoduError("JSON: the document is not complete");
-  return FText + "\n";
+  if (!FLevels.empty() || !FDone) throw InternalError("JSON: the document is not complete");
+  return FLayout == Compact ? FText : FText + "\n";
 }
 
 namespace {

@@ -1,7 +1,8 @@
-// A small JSON writer for zodu-tool's output: objects, arrays, strings,
-// integers, Booleans and doubles, indented two blanks a level. Strings are
-// taken as UTF-8 and escaped; doubles print with 17 significant digits so they
-// read back exactly, and as null when not finite. Misuse is a ZoduError.
+// The one JSON writer of zodu-tool's output: objects, arrays, strings,
+// integers, Booleans and doubles, indented two blanks a level, or all on one
+// line (a play session's state lines). Strings are taken as UTF-8 and escaped;
+// doubles print with 17 significant digits so they read back exactly, and as
+// null when not finite. Misuse is an InternalError.
 // It also gives the stored records their JSON form, shared by the subcommands.
 #pragma once
 #include <cstdint>
@@ -11,6 +12,9 @@
 
 class JsonWriter {
 public:
+  enum Layout { Indented, Compact };
+  explicit JsonWriter(Layout layout = Indented) : FLayout(layout) {}
+
   void BeginObject();
   void EndObject();
   void BeginArray();
@@ -49,7 +53,8 @@ public:
     Int(static_cast<int64_t>(value));
   }
 
-  // The document; only once every object and array is closed.
+  // The document, ending in a line feed when indented; only once every
+  // object and array is closed.
   std::string Text() const;
 
 private:
@@ -63,6 +68,7 @@ private:
   void Close(char bracket, bool isObject);
   void NewLine();
 
+  Layout FLayout;
   std::string FText;
   std::vector<Level> FLevels;
   bool FDone = false;

@@ -7,14 +7,12 @@
 // and a last one follows the script. A line the script language does not know
 // stops the run with its number.
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "game/commands.h"
@@ -76,40 +74,14 @@ PlayJob ParsePlayArguments(const ToolArgs& args) {
 }
 
 
-// One JSON object on one line, fields in the order given.
-class JsonLine {
-public:
-  template <class T>
-  requires(std::is_integral_v<T> &&
-           !std::is_same_v<T, bool>) JsonLine& Field(const std::string& key, T value) {
-    return Raw(key, std::to_string(value));
-  }
-  JsonLine& Field(const std::string& key, bool value) { return Raw(key, value ? "true" : "false"); }
-  // 17 significant digits read back exactly; what is not finite is null.
-  JsonLine& Field(const std::string& key, double value) {
-    if (!std::isfinite(value)) return Raw(key, "null");
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return Raw(key, text);
-  }
-  JsonLine& Field(const std::string& key, const std::string& value) {
-    return Raw(key, JsonQuote(value));
-  }
-  JsonLine& Raw(const std::string& key, const std::string& json) {
-    FText += (FText.empty() ? "{" : ",") + JsonQuote(key) + ":" + json;
-    return *this;
-  }
-  std::string Text() const { return (FText.empty() ? "{" : FText) + "}"; }
-
-private:
-  std::string FText;
-};
-
-template <class T, class F> std::string JsonArray(const std::vector<T>& items, F&& each) {
-  std::string out = "[";
-  for (size_t k = 0; k < items.size(); ++k)
-    out += (k ? "," : "") + each(items[k]);
-  return out + "]";
+// The texts of list from shown on as a JSON array named key; shown moves to the end.
+void NewTexts(JsonWriter& json, const std::string& key, const std::vector<std::string>& list,
+              size_t& shown) {
+  json.Key(key);
+  json.BeginArray();
+  for (size_t k = shown; k < list.size(); ++k) json.String(list[k]);
+  json.EndArray();
+  shown = list.size();
 }
 
 // The Cheat menu's items by the names script lines give them.
@@ -161,83 +133,80 @@ public:
   }
 
   std::string State() {
-    JsonLine json;
+    JsonWriter json(JsonWriter::Compact);
     const Controls& c = FHost.Ctl();
-    json.Field("SolvedCount", JigInfo.SolvedCount)
-        .Field("PieceCount", JigInfo.PieceCount)
-        .Field("CheatCount", JigInfo.CheatCount)
-        .Field("AutoSolveUsed", JigInfo.AutoSolveUsed)
-        .Field("Seconds", JigInfo.Seconds)
-        .Field("Solved", JigInfo.Solved)
-        .Field("SolvedText", FJigsaw.GetSolvedText())
-        .Field("TimerText", c.Get("TimerStatus").Caption)
-        .Field("CounterText", c.Get("SolvedStatus").Caption)
-        .Field("BoardWidth", c.Get("PaintBox1").Width)
-        .Field("BoardHeight", c.Get("PaintBox1").Height)
-        .Field("DragState", static_cast<int>(FJigsaw.DragState()))
-        .Field("NextGroupId", JigInfo.NextGroupId)
-        .Field("Scale", JigInfo.Scale)
-        .Field("Oddness", JigInfo.Oddness)
-        .Field("CutStyle", JigInfo.CutStyle)
-        .Field("Columns", JigInfo.Columns)
-        .Field("Rows", JigInfo.Rows)
-        .Field("BackColor", c.Get("MainForm").Color)
-        .Field("RightMouseAction", FDialogs.RightMouseAction())
-        .Field("status", FHost.Ctl().Get("StatusLine").Caption);
-    const std::vector<int> sounds(FHost.Sounds.begin() + static_cast<long>(FSoundsShown),
-                                  FHost.Sounds.end());
-    const std::vector<std::string> messages(
-        FHost.Messages.begin() + static_cast<long>(FMessagesShown), FHost.Messages.end());
+    json.BeginObject();
+    json.Field("SolvedCount", JigInfo.SolvedCount);
+    json.Field("PieceCount", JigInfo.PieceCount);
+    json.Field("CheatCount", JigInfo.CheatCount);
+    json.Field("AutoSolveUsed", JigInfo.AutoSolveUsed);
+    json.Field("Seconds", JigInfo.Seconds);
+    json.Field("Solved", JigInfo.Solved);
+    json.Field("SolvedText", FJigsaw.GetSolvedText());
+    json.Field("TimerText", c.Get("TimerStatus").Caption);
+    json.Field("CounterText", c.Get("SolvedStatus").Caption);
+    json.Field("BoardWidth", c.Get("PaintBox1").Width);
+    json.Field("BoardHeight", c.Get("PaintBox1").Height);
+    json.Field("DragState", static_cast<int>(FJigsaw.DragState()));
+    json.Field("NextGroupId", JigInfo.NextGroupId);
+    json.Field("Scale", JigInfo.Scale);
+    json.Field("Oddness", JigInfo.Oddness);
+    json.Field("CutStyle", JigInfo.CutStyle);
+    json.Field("Columns", JigInfo.Columns);
+    json.Field("Rows", JigInfo.Rows);
+    json.Field("BackColor", c.Get("MainForm").Color);
+    json.Field("RightMouseAction", FDialogs.RightMouseAction());
+    json.Field("status", c.Get("StatusLine").Caption);
+    // What happened since the last state line.
+    json.Key("sounds");
+    json.BeginArray();
+    for (size_t k = FSoundsShown; k < FHost.Sounds.size(); ++k) json.Int(FHost.Sounds[k]);
+    json.EndArray();
     FSoundsShown = FHost.Sounds.size();
-    FMessagesShown = FHost.Messages.size();
-    json.Raw("sounds", JsonArray(sounds, [](int s) { return std::to_string(s); }));
-    json.Raw("messages", JsonArray(messages, [](const std::string& m) { return JsonQuote(m); }));
-    const std::vector<std::string> forms(FHost.ModalForms.begin() + static_cast<long>(FFormsShown),
-                                         FHost.ModalForms.end());
-    FFormsShown = FHost.ModalForms.size();
-    json.Raw("forms", JsonArray(forms, [](const std::string& f) { return JsonQuote(f); }));
-    const std::vector<std::string> popups(
-        FHost.PopupsOpened.begin() + static_cast<long>(FPopupsShown), FHost.PopupsOpened.end());
-    FPopupsShown = FHost.PopupsOpened.size();
-    json.Raw("popups", JsonArray(popups, [](const std::string& p) { return JsonQuote(p); }));
-    std::vector<const TBox*> trays;
-    for (int k = 0; k < FJigsaw.TrayCount(); ++k)
-      trays.push_back(&FJigsaw.Tray(k));
-    json.Raw("trays", JsonArray(trays, [](const TBox* t) {
-               return JsonLine()
-                   .Field("Number", t->FNumber)
-                   .Field("Left", t->FLeft)
-                   .Field("Top", t->FTop)
-                   .Field("Width", t->FWidth)
-                   .Field("Height", t->FHeight)
-                   .Field("Stamp", t->FStamp)
-                   .Field("Color", t->FColor)
-                   .Field("Open", t->FOpen)
-                   .Field("Description", t->FDescription)
-                   .Field("Pieces", t->PieceCount())
-                   .Text();
-             }));
-    std::vector<const TFormPiece*> pieces;
-    for (int k = 0; k < FJigsaw.PieceTotal(); ++k)
-      pieces.push_back(&FJigsaw.Piece(k));
-    json.Raw("pieces", JsonArray(pieces, [](const TFormPiece* p) {
-               return JsonLine()
-                   .Field("Index", p->Index)
-                   .Field("Left", p->Left)
-                   .Field("Top", p->Top)
-                   .Field("Group", p->Group)
-                   .Field("Rotation", p->Rotation)
-                   .Field("Width", p->Width)
-                   .Field("Height", p->Height)
-                   .Field("Joined", p->Joined)
-                   .Field("Placed", p->Placed)
-                   .Field("Surrounded", p->Surrounded)
-                   .Field("Tray", p->Tray)
-                   .Field("RelX", p->RelX)
-                   .Field("RelY", p->RelY)
-                   .Field("Hidden", p->Hidden)
-                   .Text();
-             }));
+    NewTexts(json, "messages", FHost.Messages, FMessagesShown);
+    NewTexts(json, "forms", FHost.ModalForms, FFormsShown);
+    NewTexts(json, "popups", FHost.PopupsOpened, FPopupsShown);
+    json.Key("trays");
+    json.BeginArray();
+    for (int k = 0; k < FJigsaw.TrayCount(); ++k) {
+      const TBox& t = FJigsaw.Tray(k);
+      json.BeginObject();
+      json.Field("Number", t.FNumber);
+      json.Field("Left", t.FLeft);
+      json.Field("Top", t.FTop);
+      json.Field("Width", t.FWidth);
+      json.Field("Height", t.FHeight);
+      json.Field("Stamp", t.FStamp);
+      json.Field("Color", t.FColor);
+      json.Field("Open", t.FOpen);
+      json.Field("Description", t.FDescription);
+      json.Field("Pieces", t.PieceCount());
+      json.EndObject();
+    }
+    json.EndArray();
+    json.Key("pieces");
+    json.BeginArray();
+    for (int k = 0; k < FJigsaw.PieceTotal(); ++k) {
+      const TFormPiece& p = FJigsaw.Piece(k);
+      json.BeginObject();
+      json.Field("Index", p.Index);
+      json.Field("Left", p.Left);
+      json.Field("Top", p.Top);
+      json.Field("Group", p.Group);
+      json.Field("Rotation", p.Rotation);
+      json.Field("Width", p.Width);
+      json.Field("Height", p.Height);
+      json.Field("Joined", p.Joined);
+      json.Field("Placed", p.Placed);
+      json.Field("Surrounded", p.Surrounded);
+      json.Field("Tray", p.Tray);
+      json.Field("RelX", p.RelX);
+      json.Field("RelY", p.RelY);
+      json.Field("Hidden", p.Hidden);
+      json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
     return json.Text();
   }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-TEST(JsonWriterTest, NestsObjectsAndArraysWithCommasAndIndentation) {
-  JsonWriter json;
+// The same document in both layouts.
+void WriteSample(JsonWriter& json) {
   json.BeginObject();
   json.Field("a", 1);
   json.Key("list");
@@ -27,6 +27,11 @@ TEST(JsonWriterTest, NestsObjectsAndArraysWithCommasAndIndentation) {
   json.EndArray();
   json.Field("s", "x");
   json.EndObject();
+}
+
+TEST(JsonWriterTest, NestsObjectsAndArraysWithCommasAndIndentation) {
+  JsonWriter json;
+  WriteSample(json);
   EXPECT_EQ(json.Text(), "{\n"
                          "  \"a\": 1,\n"
                          "  \"list\": [\n"
@@ -38,6 +43,12 @@ TEST(JsonWriterTest, NestsObjectsAndArraysWithCommasAndIndentation) {
                          "  ],\n"
                          "  \"s\": \"x\"\n"
                          "}\n");
+}
+
+TEST(JsonWriterTest, CompactLayoutIsOneLine) {
+  JsonWriter json(JsonWriter::Compact);
+  WriteSample(json);
+  EXPECT_EQ(json.Text(), "{\"a\":1,\"list\":[-2,true,{},[],null],\"s\":\"x\"}");
 }
 
 TEST(JsonWriterTest, EscapesStrings) {
@@ -82,28 +93,28 @@ TEST(JsonWriterTest, RefusesMalformedDocuments) {
   {
     JsonWriter json;
     json.BeginObject();
-    EXPECT_THROW(json.Int(1), ZoduError); // a value without a key
+    EXPECT_THROW(json.Int(1), InternalError); // a value without a key
   }
   {
     JsonWriter json;
     json.BeginArray();
-    EXPECT_THROW(json.Key("k"), ZoduError);
-    EXPECT_THROW(json.EndObject(), ZoduError);
-    EXPECT_THROW(json.Text(), ZoduError); // still open
+    EXPECT_THROW(json.Key("k"), InternalError);
+    EXPECT_THROW(json.EndObject(), InternalError);
+    EXPECT_THROW(json.Text(), InternalError); // still open
   }
   {
     JsonWriter json;
     json.BeginObject();
     json.Key("k");
-    EXPECT_THROW(json.Key("again"), ZoduError);
-    EXPECT_THROW(json.EndObject(), ZoduError); // the key has no value
+    EXPECT_THROW(json.Key("again"), InternalError);
+    EXPECT_THROW(json.EndObject(), InternalError); // the key has no value
   }
   {
     JsonWriter json;
     json.Int(1);
-    EXPECT_THROW(json.Int(2), ZoduError);
+    EXPECT_THROW(json.Int(2), InternalError);
   }
-  EXPECT_THROW(JsonWriter().Text(), ZoduError);
+  EXPECT_THROW(JsonWriter().Text(), InternalError);
 }
 
 } // namespace
