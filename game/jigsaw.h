@@ -47,6 +47,9 @@ public:
   // resumed (only when mayResume) or a new layout, the play state, the board
   // built for the paint box's size and painted at once. True when resumed.
   bool StartJigsaw(bool mayResume);
+  // A declined resume and Restart: the saved game deleted, the gift read
+  // again and started with a new layout.
+  void StartNewGame();
   // What the board's paint event does for an area of the screen.
   void PaintBoardArea(const gfx::Rect& area);
 

@@ -138,6 +138,12 @@ bool TJigsaw::StartJigsaw(bool mayResume) {
   return resumed;
 }
 
+void TJigsaw::StartNewGame() {
+  DeleteSavedGame();
+  LoadZodu();
+  StartJigsaw(false);
+}
+
 void TJigsaw::PaintBoardArea(const gfx::Rect& area) {
   PaintBoard(IsPlaying(), area, [this] { Recut(JigInfo.Scale); });
 }
