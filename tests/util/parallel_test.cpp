@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -107,6 +111,64 @@ TEST(WorkerCount, FollowsTheCpusTheThreadMayRunOn) {
     ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
     EXPECT_EQ(workers, static_cast<int>(allowed));
   }
+}
+
+// The kept helpers serve one call at a time: a call from inside an item, or
+// from another thread meanwhile, makes its own and still works every item once.
+TEST(ParallelForEach, NestedAndConcurrentCallsEachWorkEveryItemOnce) {
+  auto run = [](int count, int workers, bool nest) {
+    std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+    std::atomic<int> nested{0};
+    ParallelForEach(count, workers, [&](int, int k) {
+      ++runs[static_cast<size_t>(k)];
+      if (nest && k % 50 == 0) ParallelForEach(10, 3, [&](int, int) { ++nested; });
+    });
+    bool once = true;
+    for (const auto& r : runs)
+      once &= r.load() == 1;
+    return once && nested.load() == (nest ? 10 * ((count + 49) / 50) : 0);
+  };
+  std::vector<std::thread> callers;
+  std::atomic<int> good{0};
+  for (int t = 0; t < 4; ++t)
+    callers.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round)
+        good += run(300, 2 + t, t % 2 == 0) ? 1 : 0;
+    });
+  for (std::thread& t : callers)
+    t.join();
+  EXPECT_EQ(good.load(), 80);
+}
+
+// A child made by fork() has none of its parent's threads: its calls must not
+// wait for the parent's helpers.
+TEST(ParallelForEach, AForkedChildWorksWithoutItsParentsHelpers) {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "ThreadSanitizer cannot start threads in a forked child";
+#endif
+#endif
+  ParallelForEach(64, 4, [](int, int) {});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::atomic<int> done{0};
+    ParallelForEach(500, 4, [&](int, int) { ++done; });
+    ::_exit(done.load() == 500 ? 0 : 1);
+  }
+  int status = 0;
+  pid_t ended = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "the child hung";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
