@@ -69,10 +69,17 @@ public:
 
 private:
   // Growing the storage leaves new pixels uninitialised; SetSize clears them.
+  // Large pictures and sheets ask for huge pages where the system grants them
+  // on request: their first touch then faults once every 2 MiB instead of
+  // every 4 KiB, which is most of what a fresh picture costs.
   struct DefaultInit : std::allocator<uint32_t> {
     template <typename U> struct rebind {
       using other = DefaultInit;
     };
+    static constexpr bool LargeBlock(size_t count) {
+      return count * sizeof(uint32_t) >= size_t{8} << 20;
+    }
+    uint32_t* allocate(size_t count);
     template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
     template <typename U, typename... A> void construct(U* p, A&&... a) {
       ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);

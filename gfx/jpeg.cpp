@@ -146,7 +146,13 @@ bool DecodeColourStep(Decoder& d, Bitmap& out) {
     uint32_t* pixels = out.Row(static_cast<int>(d.Info.output_scanline));
     JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels);
     jpeg_read_scanlines(&d.Info, &row, 1);
-    if (inks) InksToPixels(pixels, out.Width(), d.Info.saw_Adobe_marker);
+    if (inks) {
+      InksToPixels(pixels, out.Width(), d.Info.saw_Adobe_marker);
+    } else {
+      // The decoder fills the fourth byte of every pixel; pixels keep it zero.
+      for (int x = 0; x < out.Width(); ++x)
+        pixels[x] &= 0x00FFFFFF;
+    }
   }
   jpeg_finish_decompress(&d.Info);
   return true;
@@ -240,13 +246,11 @@ Bitmap DecodeJpeg(std::span<const uint8_t> data) {
   Decoder d;
   ReadHeader(d, data);
   CheckSize(d, data.size());
-  Bitmap out(static_cast<int>(d.Info.image_width), static_cast<int>(d.Info.image_height));
+  // Every pixel is written row by row while the row is still in the cache.
+  Bitmap out;
+  out.SetSizeForOverwrite(static_cast<int>(d.Info.image_width),
+                          static_cast<int>(d.Info.image_height));
   if (!DecodeColourStep(d, out)) d.Fail();
-  // The decoder fills the fourth byte of every pixel; pixels keep it zero.
-  uint32_t* pixels = out.Bits();
-  const size_t count = static_cast<size_t>(out.Width()) * out.Height();
-  for (size_t i = 0; i < count; ++i)
-    pixels[i] &= 0x00FFFFFF;
   return out;
 }
 

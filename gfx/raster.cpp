@@ -325,11 +325,14 @@ inline void MaskedOverRow(uint32_t* d, const uint32_t* b, const uint32_t* s, con
   }
 }
 
-// A few pixels copied in place: the strips beside a moved image are often
-// narrower than a call to memcpy is worth.
-inline void CopyPixels(uint32_t* d, const uint32_t* s, int count) {
-  if (count > 8) return static_cast<void>(std::memcpy(d, s, count * sizeof(uint32_t)));
-  for (int i = 0; i < count; ++i) d[i] = s[i];
+// Pixels copied in place. The strips beside a moved image and a moved piece's
+// rows are a few hundred bytes, shorter than a call to memcpy is worth, so
+// those go eight at a time.
+inline void CopyPixels(uint32_t* __restrict d, const uint32_t* __restrict s, int count) {
+  if (count > 64) return static_cast<void>(std::memcpy(d, s, count * sizeof(uint32_t)));
+  int i = 0;
+  for (; count - i >= 8; i += 8) std::memcpy(d + i, s + i, 8 * sizeof(uint32_t));
+  for (; i < count; ++i) d[i] = s[i];
 }
 
 } // namespace
