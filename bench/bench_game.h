@@ -4,6 +4,7 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,15 +85,38 @@ template <class BoardType> BenchGameOf<BoardType>& GameFor(int k) {
   return *game;
 }
 
-// The console report, keeping each benchmark's time so that ratios of the
-// same run can be printed after it.
+// Every benchmark whose time enters a ratio runs Repetitions times and its
+// median counts, so that one run disturbed by the rest of the machine moves
+// no ratio.
+inline constexpr int Repetitions = 9;
+inline benchmark::internal::Benchmark* Steady(benchmark::internal::Benchmark* b) {
+  return b->Repetitions(Repetitions)->ReportAggregatesOnly(true)->MinTime(0.05);
+}
+
+// A baseline of a few microseconds is mostly the clock's and the loop's own
+// noise: it is timed over Times copies in one run and reported per copy.
+template <class Copy>
+void TimeRepeated(benchmark::State& state, int times, Copy&& copy) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; ++i) copy(i);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count() / times);
+  }
+}
+
+// The console report, keeping each benchmark's time (its median over the
+// repetitions) so that ratios of the same run can be printed after it.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
+    for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration)
-        Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        Times.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+      else if (run.aggregate_name == "median")
+        Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
   }
   // what's time over base's, or a negative number when either did not run.
   double Ratio(const std::string& what, const std::string& base) const {

@@ -2,8 +2,10 @@
 // 3840 x 2160 board: a full redraw (RedrawRect of the whole board), the trays
 // and pieces alone, and a ResizeBoard of the same game, each printed as a
 // ratio to one plain copy of the board buffer measured in the same run.
-// Target: the full redraw costs at most 12 plain copies. The picture is the
-// seeding photo scaled to four fifths of the board, cut as a new game cuts it.
+// Target: the full redraw costs at most 12 plain copies. Every time is the
+// median of repeated runs, the copy's timed over 16 copies a run. The picture
+// is the seeding photo scaled to four fifths of the board, cut as a new game
+// cuts it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,15 +29,16 @@ public:
 
 using Game = BenchGameOf<BenchBoard>;
 
+// One copy of the board buffer to the screen, timed over 16 copies a run.
 void PlainCopy(benchmark::State& state, int k) {
   Game& game = GameFor<BenchBoard>(k);
   const gfx::Bitmap& buffer = game.Board->BoardBuffer();
   gfx::Bitmap& screen = game.Host.Screen();
-  for (auto _ : state) {
+  TimeRepeated(state, 16, [&](int) {
     gfx::CopyRect(screen, {0, 0}, buffer, buffer.Bounds(), gfx::CopyMode::SrcCopy);
     benchmark::DoNotOptimize(screen.Bits());
     benchmark::ClobberMemory();
-  }
+  });
 }
 
 void FullRedraw(benchmark::State& state, int k) {
@@ -72,13 +75,14 @@ void Resize(benchmark::State& state, int k) {
 int main(int argc, char** argv) {
   for (int k = 0; k < 2; ++k) {
     const std::string size = Sizes[k].Name();
-    benchmark::RegisterBenchmark(("PlainCopy/" + size).c_str(), PlainCopy, k)
+    Steady(benchmark::RegisterBenchmark(("PlainCopy/" + size).c_str(), PlainCopy, k))
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("FullRedraw/" + size).c_str(), FullRedraw, k)
+    Steady(benchmark::RegisterBenchmark(("FullRedraw/" + size).c_str(), FullRedraw, k))
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("PiecesOnly/" + size).c_str(), PiecesOnly, k)
+    Steady(benchmark::RegisterBenchmark(("PiecesOnly/" + size).c_str(), PiecesOnly, k))
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("ResizeBoard/" + size).c_str(), Resize, k)
+    Steady(benchmark::RegisterBenchmark(("ResizeBoard/" + size).c_str(), Resize, k))
         ->Unit(benchmark::kMillisecond);
   }
   RatioReporter reporter;

@@ -2,11 +2,13 @@
 // Card pieces, printed as ratios to baselines measured in the same run:
 // - one drag step (DragTo) of a lifted single piece and of a lifted group of
 //   500 pieces, over one plain copy of that moving image's rectangle from
-//   the board buffer to the screen, at the same places (target: at most 4 x);
+//   the board buffer to the screen, at the same places (target: at most 4 x),
+//   the copy timed over 64 copies a run;
 // - the whole drop of the 500-piece group, with its join of a neighbour and
 //   the repaint, over one full redraw of the board (target: at most 2 x).
-// The picture is the seeding photo scaled to four fifths of the board, cut as
-// a new game cuts it; the group is the first 500 pieces, joined in place.
+// Every time is the median of repeated runs. The picture is the seeding photo
+// scaled to four fifths of the board, cut as a new game cuts it; the group is
+// the first 500 pieces, joined in place.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -79,7 +81,8 @@ gfx::Point StepOffset(int k) {
 }
 
 // One plain copy of the rectangle the lifted image covers, at each place the
-// drag steps take it, so that the copy meets the caches as the steps do.
+// drag steps take it, so that the copy meets the caches as the steps do;
+// timed over 64 copies (eight rounds of the steps) a run.
 void ImageCopy(benchmark::State& state, int k, bool group) {
   Game& game = GameFor<DragBoard>(k);
   game.Board->Hold(LiftedPiece(group));
@@ -87,14 +90,13 @@ void ImageCopy(benchmark::State& state, int k, bool group) {
   game.Board->Release();
   const gfx::Bitmap& buffer = game.Board->BoardBuffer();
   gfx::Bitmap& screen = game.Host.Screen();
-  int step = 0;
-  for (auto _ : state) {
-    const gfx::Point d = StepOffset(step++);
+  TimeRepeated(state, 64, [&](int step) {
+    const gfx::Point d = StepOffset(step);
     const gfx::Rect at = r.Offset(d.X, d.Y);
     gfx::CopyRect(screen, {at.Left, at.Top}, buffer, at, gfx::CopyMode::SrcCopy);
     benchmark::DoNotOptimize(screen.Bits());
     benchmark::ClobberMemory();
-  }
+  });
   state.counters["pixels"] = static_cast<double>(r.Width()) * r.Height();
 }
 
@@ -155,14 +157,16 @@ int main(int argc, char** argv) {
     const std::string size = Sizes[k].Name();
     for (bool group : {false, true}) {
       const std::string lifted = group ? "Group500/" : "Piece/";
-      benchmark::RegisterBenchmark(("ImageCopy/" + lifted + size).c_str(), ImageCopy, k, group)
+      Steady(benchmark::RegisterBenchmark(("ImageCopy/" + lifted + size).c_str(), ImageCopy, k,
+                                          group))
+          ->UseManualTime()
           ->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark(("DragStep/" + lifted + size).c_str(), DragStep, k, group)
+      Steady(benchmark::RegisterBenchmark(("DragStep/" + lifted + size).c_str(), DragStep, k, group))
           ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RegisterBenchmark(("FullRedraw/" + size).c_str(), FullRedraw, k)
+    Steady(benchmark::RegisterBenchmark(("FullRedraw/" + size).c_str(), FullRedraw, k))
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("GroupDrop/" + size).c_str(), GroupDrop, k)
+    Steady(benchmark::RegisterBenchmark(("GroupDrop/" + size).c_str(), GroupDrop, k))
         ->Unit(benchmark::kMillisecond);
   }
   RatioReporter reporter;

@@ -37,9 +37,10 @@ struct TPhaseClock {
   void Mark(const char* phase) {
     if (!On) return;
     const double now = MonotonicMs();
-    std::fprintf(stderr,
-                 "zodu timing: %-18s %8.1f ms, %8.1f ms since loaded, clock %.1f ms, peak RSS %ld MiB\n",
-                 phase, now - Last, now - Loaded, now, PeakResidentKiB() / 1024);
+    std::fprintf(
+        stderr,
+        "zodu timing: %-18s %8.1f ms, %8.1f ms since loaded, clock %.1f ms, peak RSS %ld MiB\n",
+        phase, now - Last, now - Loaded, now, PeakResidentKiB() / 1024);
     Last = now;
   }
 
