@@ -341,7 +341,17 @@ void PlayMusic(Host& host, TMusicPlayer& player) {
   if (!host.Ctl().Checked("Music")) return;
   std::error_code ec;
   if (!host.MusicFile().empty() && std::filesystem::is_regular_file(host.MusicFile(), ec)) {
-    if (!player.Open(host.MusicFile()) || !player.Play()) {
+    const bool opened = player.Open(host.MusicFile());
+    if (!opened && !player.HasDevice()) {
+      // Without a device there is nothing to play on: Music goes off with
+      // one plain word, not the audio system's own text.
+      host.Ctl().SetChecked("Music", false);
+      host.Ctl().SetDown("SpeedMusic", false);
+      host.Message(MessageKind::Error, "No sound device is available, so the music cannot play.",
+                   MessageButtons::Ok);
+      return;
+    }
+    if (!opened || !player.Play()) {
       // The audio system's text is the reason, not the message: it speaks of
       // its own calls ("Couldn't read first 12 bytes of audio data").
       const std::string& reason = player.LastError();

@@ -40,6 +40,8 @@ public:
   void Close();
   bool IsPlaying() const;
   const std::string& LastError() const { return FLastError; }
+  // Whether the player holds the audio device (an Open has found one).
+  bool HasDevice() const { return FDeviceHeld; }
 
   // Runs on the user-interface thread once for every playback that ends.
   std::function<void(TMediaNotify)> OnNotify;

@@ -172,7 +172,7 @@ TEST(MusicPlayer, FailuresShowTheAudioSystemsTextAndKeepTheCheck) {
     const char* Driver;
     fs::path File;
   };
-  for (const Case& c : {Case{"zodu-no-such-driver", folder / "tune.mid"}, Case{"dummy", folder / "noise.mid"}}) {
+  for (const Case& c : {Case{"dummy", folder / "noise.mid"}}) {
     SCOPED_TRACE(std::string(c.Driver) + " " + c.File.string());
     UseAudioDriver(c.Driver);
     PlayerRig rig;
@@ -193,6 +193,21 @@ TEST(MusicPlayer, FailuresShowTheAudioSystemsTextAndKeepTheCheck) {
     StopMusicAtClose(rig.Host, *rig.Player);
     EXPECT_EQ(rig.Host.Messages.size(), 1u);
   }
+}
+
+TEST(MusicPlayer, WithoutASoundDeviceMusicGoesOffWithOnePlainMessage) {
+  UseAudioDriver("zodu-no-such-driver");
+  PlayerRig rig;
+  rig.Host.SetMusicFile((TestFolder() / "tune.mid").string());
+  WriteFile(rig.Host.MusicFile(), OrganTune(ShortNote, 1.0));
+  rig.Host.Ctl().SetChecked("Music", false);
+  rig.Host.Ctl().SetDown("SpeedMusic", false);
+  MusicClick(rig.Host, *rig.Player);
+  EXPECT_EQ(rig.Host.Messages,
+            std::vector<std::string>{"No sound device is available, so the music cannot play."});
+  EXPECT_FALSE(rig.Host.Ctl().Checked("Music"));
+  EXPECT_FALSE(rig.Host.Ctl().Get("SpeedMusic").Down);
+  EXPECT_FALSE(rig.Player->IsPlaying());
 }
 
 TEST(MusicPlayer, NoDeviceErrorIsTheAudioSystemsOwn) {
