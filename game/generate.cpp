@@ -3,6 +3,8 @@
 // a new game, the layout of a resumed one, and the switch into play.
 #include "game/jigsaw.h"
 
+#include <system_error>
+
 #include "gfx/stretch.h"
 #include "host/host.h"
 #include "pieces/grid.h"
@@ -27,9 +29,27 @@ void TJigsaw::DrawPieceImages() {
   BuildPieceImages(FMaskBuffer);
 }
 
+void TJigsaw::DecodePictureAhead() {
+  try {
+    FPictureAhead = std::async(std::launch::async, [this] {
+      gfx::Bitmap picture;
+      LoadPicture(picture);
+      return picture;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: TakePicture decodes it.
+  }
+}
+
+void TJigsaw::TakePicture(gfx::Bitmap& bitmap) {
+  if (!FPictureAhead.valid()) return LoadPicture(bitmap);
+  std::future<gfx::Bitmap> ahead = std::move(FPictureAhead);
+  bitmap = ahead.get();
+}
+
 void TJigsaw::BuildPuzzle() {
   MarkPhase("until the cut");
-  LoadPicture(FPicture);
+  TakePicture(FPicture);
   MarkPhase("decode");
   FFullPicture = gfx::Bitmap();
   if (FPicture.Width() > 0xFFFF || FPicture.Height() > 0xFFFF)

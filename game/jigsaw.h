@@ -6,6 +6,7 @@
 // never touches a window except through the Host.
 #pragma once
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,11 @@ private:
 
   // The images with their sprites drawn from the masks, with the hourglass.
   void DrawPieceImages();
+  // The loaded gift's picture decoded ahead on a thread of its own, while the
+  // window waits for its first tick; TakePicture gives it (or its error), or
+  // decodes it there and then when nothing was decoded ahead.
+  void DecodePictureAhead();
+  void TakePicture(gfx::Bitmap& bitmap);
 
   // Empty while the scale is 100: FPicture is then the decoded picture, and a
   // second copy is made only for a cut at another scale.
@@ -154,6 +160,8 @@ private:
   TZoduTrailer FTrailer;
   std::string FGiftFile;
   std::string FZoduFileName;
+  // Declared after the fields the decode reads, so it is waited for first.
+  std::future<gfx::Bitmap> FPictureAhead;
 
   // ==== Board mouse, piece popup, arranging (game/mouse.cpp, board_mouse.cpp, commands.cpp) ====
 public:

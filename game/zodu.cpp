@@ -96,6 +96,7 @@ void FillJigInfoFromTrailer(const TZoduTrailer& t) {
 
 void TJigsaw::LoadZodu() {
   MarkPhase("until the gift");
+  FPictureAhead = {}; // a decode of the gift read before is waited for and dropped
   FZoduFileName = std::filesystem::absolute(FGiftFile).lexically_normal().string();
   TZoduTrailer trailer = GiftFile(FZoduFileName).ReadTrailer();
   FTrailer = trailer;
@@ -125,6 +126,7 @@ void TJigsaw::LoadZodu() {
   c.SetChecked("Rotation", FTrailer.RotationOn != 0);
 
   FConfig->ReadFromMenus();
+  DecodePictureAhead();
   MarkPhase("gift read");
 }
 

@@ -70,6 +70,35 @@ TEST_F(BuildPuzzleTest, ReseedsBeforeEveryCut) {
   EXPECT_EQ(RandomState, after);
 }
 
+// LoadZodu starts the picture's decode; the cut takes its picture, or its
+// failure with the words a decode at that point would have given.
+TEST_F(BuildPuzzleTest, TakesThePictureDecodedAheadOrItsFailure) {
+  TestJigsaw& j = Load({12});
+  gfx::Bitmap direct;
+  j.LoadPicture(direct);
+  j.StartJigsaw(false);
+  EXPECT_TRUE(j.Picture() == direct);
+
+  TestJigsaw& bad = Load({.Picture = "greensleeves.mid"});
+  std::string expected;
+  try {
+    gfx::Bitmap picture;
+    bad.LoadPicture(picture);
+  } catch (const ZoduError& e) {
+    expected = e.what();
+  }
+  ASSERT_FALSE(expected.empty());
+  for (int load = 0; load < 2; ++load) {
+    if (load == 1) bad.LoadZodu(); // loading again decodes again
+    try {
+      bad.StartJigsaw(false);
+      ADD_FAILURE() << "a picture that cannot be decoded was cut";
+    } catch (const ZoduError& e) {
+      EXPECT_EQ(e.what(), expected);
+    }
+  }
+}
+
 TEST_F(BuildPuzzleTest, ShowsEachStepsProgressAndClearsItAfterwards) {
   std::vector<std::string> captions;
   Host.Ctl().OnChange = [&](const std::string& name, const ControlState& s) {
