@@ -111,6 +111,9 @@ EOF
 
 for n in "${counts[@]}"; do
   make_gift "$n" yes "$work/gift-$n"
+  # The first launch after a build also loads the libraries from disk: once,
+  # unreported, so that every launch reported starts as a user's second one does.
+  [ "$n" != "${counts[0]}" ] || launch "$work/gift-$n" "warm-up" no >/dev/null
   launch "$work/gift-$n" "$n pieces, with the tune" yes
 done
 make_gift 1000 no "$work/gift-1000-silent"
