@@ -34,8 +34,19 @@ void TBoardWidget::resizeEvent(QResizeEvent*) {
   if (OnResize) OnResize();
 }
 
+namespace {
+
+// The board knows the left, right and middle buttons; the side buttons (back,
+// forward) would press as the left one and never be released.
+bool BoardButton(const QMouseEvent* event) {
+  return event->button() == Qt::LeftButton || event->button() == Qt::RightButton ||
+         event->button() == Qt::MiddleButton;
+}
+
+} // namespace
+
 void TBoardWidget::mousePressEvent(QMouseEvent* event) {
-  if (OnMouseDown) OnMouseDown(event);
+  if (OnMouseDown && BoardButton(event)) OnMouseDown(event);
 }
 
 void TBoardWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -43,5 +54,5 @@ void TBoardWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TBoardWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (OnMouseUp) OnMouseUp(event);
+  if (OnMouseUp && BoardButton(event)) OnMouseUp(event);
 }

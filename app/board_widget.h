@@ -1,6 +1,7 @@
 // PaintBox1: the board. An opaque widget that paints only from the host's
 // screen surface (never erases), so what it shows is exactly that surface;
-// its mouse events go to the main window's handlers.
+// its mouse events of the left, right and middle buttons go to the main
+// window's handlers, the side buttons' never.
 #pragma once
 #include <QWidget>
 #include <functional>

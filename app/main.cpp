@@ -19,6 +19,7 @@
 #include "app/quickhlp.h"
 #include "app/scale.h"
 #include "app/signals.h"
+#include "app/solve.h"
 #include "app/splash.h"
 
 namespace {
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   QtHost& host = mainForm->GetHost();
   new TMouseDlg(host, mainForm);
   mainForm->SetOverlay(new TOverlayForm(mainForm->GetHost(), mainForm, game));
+  mainForm->SetSolveDlg(new TSolveDlg(host, mainForm, game));
   mainForm->SetPieceSizeDlg(new TPieceSizeDlg(host, mainForm));
   new TOrderDlg(host, mainForm);
   new TAboutBox(host, mainForm);

@@ -27,7 +27,9 @@
 #include "app/glyphs.h"
 #include "app/overlay.h"
 #include "app/scale.h"
+#include "app/solve.h"
 #include "app/splash.h"
+#include "app/tray_bar.h"
 #include "app/zoom.h"
 #include "audio/sounds.h"
 #include "game/commands.h"
@@ -37,12 +39,6 @@
 #include "util/error.h"
 #include "util/jiginfo.h"
 #include "util/maker.h"
-
-namespace {
-
-const char* const OutlineItems[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard", "OutlinesWood"};
-
-} // namespace
 
 TMainForm::TMainForm(const std::string& giftFile) : FGiftFile(giftFile) {
   DefineAllControls(FHost.Ctl());
@@ -70,6 +66,8 @@ void TMainForm::FormCreate() {
   layout->addWidget(FSpeedBar);
   PaintBox1 = new TBoardWidget(FHost, central);
   layout->addWidget(PaintBox1, 1);
+  BoxBar = new TTrayBar(FHost, central, PaintBox1, [this] { return PlayingJigsaw(); });
+  layout->addWidget(BoxBar);
   BuildStatusLine();
   layout->addWidget(StatusLine);
   FHost.SetBoard(PaintBox1);
@@ -504,6 +502,35 @@ void TMainForm::BuildPopups() {
   QList<QAction*> actions = piece->actions();
   actions[0]->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   actions[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+  // The tray popups; beyond arranging and the piece size their entries carry no command.
+  QMenu* tray = AddPopup("PopupTray", {"ArrangeAtEdgeT", "ArrangeInGridT", "DisarrangeTray",
+                                       "PieceSize2", "-", "TraySelectAll", "TrayToBack", "-",
+                                       "TrayDrop", "TrayGrab", "-", "TrayRename"});
+  AddTrayColorMenu(tray, "TrayColor", {"Custom2", "Matching2", "Contrasting2", "Default2"});
+  tray->addSeparator();
+  AddItem(tray, "TrayDelete");
+  QMenu* icon = AddPopup("PopupTrayIcon", {"TrayRename1"});
+  AddTrayColorMenu(icon, "TrayColor1", {"Custom3", "Matching3", "Contrasting3", "Default3"});
+  icon->addSeparator();
+  AddItem(icon, "TrayDelete1");
+}
+
+void TMainForm::AddTrayColorMenu(QMenu* popup, const std::string& name,
+                                 const std::vector<std::string>& items) {
+  QMenu* colors = popup->addMenu(QString());
+  FHost.Bind(colors, name, [colors](const ControlState& s) {
+    colors->setTitle(QString::fromStdString(s.Caption));
+    colors->menuAction()->setStatusTip(QString::fromStdString(LongHint(s.Hint)));
+  });
+  // Each item keeps its own mark: a click on one that has no command changes none.
+  auto* group = new QActionGroup(colors);
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+  for (const std::string& item : items)
+    group->addAction(AddItem(colors, item, true));
+  colors->setDefaultAction(colors->actions().front());
+  connect(colors, &QMenu::hovered, this, [this](QAction* action) {
+    FHost.Ctl().SetCaption("StatusLine", action->statusTip().toStdString());
+  });
 }
 
 bool TMainForm::StartJigsaw(bool mayResume) {
@@ -517,7 +544,16 @@ bool TMainForm::StartJigsaw(bool mayResume) {
 void TMainForm::SetOverlay(TOverlayForm* overlay) {
   FOverlay = overlay;
   overlay->OnClosed = [this] { FHost.Ctl().SetChecked("Picture", false); };
-  FHost.SetPlayWindows({this, overlay});
+  UpdatePlayWindows();
+}
+
+void TMainForm::SetSolveDlg(TSolveDlg* solve) {
+  FSolveDlg = solve;
+  UpdatePlayWindows();
+}
+
+void TMainForm::UpdatePlayWindows() {
+  FHost.SetPlayWindows({this, FOverlay.data(), FSolveDlg.data()});
 }
 
 void TMainForm::ShowPictureWindow(bool show) {
@@ -597,6 +633,8 @@ void TMainForm::Restart1Click() {
 void TMainForm::EndOnSignal() {
   if (FEnding) return;
   FEnding = true;
+  // An auto-solve serving messages would go on after the event loops end.
+  if (Jigsaw) Jigsaw->StopSolving();
   // As a close with "Save game..." ticked, the default, would save; no
   // window is shown, and the music file goes with the window's destruction.
   if (Playing) {
@@ -618,6 +656,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormClose() {
+  // An auto-solve stops before the farewell: nothing moves after the save.
+  if (Jigsaw) Jigsaw->StopSolving();
   try {
     StopMusicAtClose(FHost, *MediaPlayer1);
     delete FSplash;
@@ -649,10 +689,7 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::FormDestroy() {
-  if (!FHost.MusicFile.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove(FHost.MusicFile, ignored);
-  }
+  // The music file goes with the host, after the player has let it go.
   Jigsaw.reset();
   MediaPlayer1.reset();
   FreeSounds();

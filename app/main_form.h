@@ -25,6 +25,8 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class TPieceSizeDlg;
+class TSolveDlg;
+class TTrayBar;
 enum class TGlyph;
 
 class TMainForm : public QMainWindow {
@@ -38,6 +40,9 @@ public:
   // The picture window and the about-this-jigsaw window, made by the program
   // entry in the windows' designed order.
   void SetOverlay(TOverlayForm* overlay);
+  // The solve window, made by the program entry; like the picture window its
+  // being active runs the play clock.
+  void SetSolveDlg(TSolveDlg* solve);
   void SetAboutJigsaw(TAboutJigDlg* aboutJigsaw) { FAboutJig = aboutJigsaw; }
   // The piece size dialog, made by the program entry; its Apply repaints the picture window.
   void SetPieceSizeDlg(TPieceSizeDlg* pieceSize);
@@ -77,6 +82,11 @@ private:
   void PaintBox1MouseUp(QMouseEvent* event);
   void BuildPopups();
   QMenu* AddPopup(const std::string& name, const std::vector<std::string>& items);
+  // A tray popup's colour submenu of radio items.
+  void AddTrayColorMenu(QMenu* popup, const std::string& name,
+                        const std::vector<std::string>& items);
+  // The main, picture and solve windows run the play clock while active.
+  void UpdatePlayWindows();
 
   void BuildMenus();
   QMenu* AddMenu(QMenu* parent, const QString& caption);
@@ -106,6 +116,8 @@ private:
 
   QPointer<TSplashForm> FSplash;
   QPointer<TOverlayForm> FOverlay;
+  QPointer<TSolveDlg> FSolveDlg;
+  TTrayBar* BoxBar = nullptr;
   QPointer<TAboutJigDlg> FAboutJig;
   QPointer<TPieceSizeDlg> FPieceSizeDlg;
   QFrame* FSpeedBar = nullptr;

@@ -5,15 +5,45 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+#include <chrono>
+#include <xcb/xcb.h>
 
 #include "util/colors.h"
 
-QtHost::QtHost() {
+namespace {
+
+// The left, middle and right buttons as the X server has them now (bits 0,
+// 1, 2), asked without reading the event queue; none off X11.
+uint32_t X11PointerButtons() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (connection == nullptr) return 0;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  if (screen == nullptr) return 0;
+  xcb_query_pointer_reply_t* reply =
+      xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr);
+  if (reply == nullptr) return 0;
+  const uint16_t mask = reply->mask;
+  free(reply);
+  return ((mask & XCB_BUTTON_MASK_1) ? 1u : 0u) | ((mask & XCB_BUTTON_MASK_2) ? 2u : 0u) |
+         ((mask & XCB_BUTTON_MASK_3) ? 4u : 0u);
+}
+
+int64_t MonotonicMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+} // namespace
+
+QtHost::QtHost() : FPointerButtons(X11PointerButtons) {
   Ctl().OnChange = [this](const std::string& name, const ControlState& state) { Apply(name, state); };
 }
 
@@ -120,15 +150,24 @@ gfx::Point QtHost::BoardToScreen(gfx::Point board) {
   return {p.x(), p.y()};
 }
 
-void QtHost::ProcessMessages() { QApplication::processEvents(); }
+void QtHost::ProcessMessages() {
+  QApplication::processEvents();
+  // The presses just served are waiting no longer.
+  FButtonsSeen = FPointerButtons ? FPointerButtons() : 0;
+}
 
 bool QtHost::MouseButtonWaiting() {
-  // Deliver what the window system has queued, without running the engine's
-  // own handlers again: presses are only noted by the event filter.
-  QApplication::sendPostedEvents();
-  bool waiting = FMousePressed;
-  FMousePressed = false;
-  return waiting;
+  // The pointer is asked, never the event queue: serving the queue here would
+  // run timers, resizes and queued calls in the middle of a glide. A button
+  // gone down since the last look is a press waiting; a glide asks all the
+  // time it waits, so the server is asked at most every millisecond.
+  const int64_t now = MonotonicMicroseconds();
+  if (!FPointerButtons || now - FButtonsReadAt < 1000) return false;
+  FButtonsReadAt = now;
+  const uint32_t buttons = FPointerButtons();
+  const bool pressed = (buttons & ~FButtonsSeen) != 0;
+  FButtonsSeen = buttons;
+  return pressed;
 }
 
 bool QtHost::IsShiftDown() {
@@ -210,6 +249,10 @@ uint32_t QtHost::SystemColor(int index) {
 
 void QtHost::PlaySoundSlot(int slot) {
   if (FPlaySound) FPlaySound(slot);
+}
+
+void QtHost::TrayButtonsChanged() {
+  if (FTrayButtonsChanged) FTrayButtonsChanged();
 }
 
 QColor ToQColor(Host& host, uint32_t color) {

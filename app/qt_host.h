@@ -37,6 +37,13 @@ public:
   void SetSoundPlayer(std::function<void(int)> play) { FPlaySound = std::move(play); }
   // The windows whose activity runs the play clock (main, solve, picture).
   void SetPlayWindows(std::vector<QPointer<QWidget>> windows) { FPlayWindows = std::move(windows); }
+  // Where MouseButtonWaiting reads which of the left, middle and right
+  // buttons are down (bits 0, 1, 2): the window system's pointer, or a test's.
+  void SetPointerButtons(std::function<uint32_t()> read) { FPointerButtons = std::move(read); }
+  // What to do when the engine says the trays' bar buttons changed.
+  void SetTrayButtonsChanged(std::function<void()> changed) {
+    FTrayButtonsChanged = std::move(changed);
+  }
 
   Answer Message(MessageKind kind, const std::string& text, MessageButtons buttons) override;
   void Popup(const std::string& menu, gfx::Point screen) override;
@@ -64,9 +71,7 @@ public:
   uint32_t SystemColor(int index) override;
 
   void PlaySoundSlot(int slot) override;
-
-  // A mouse press arrived while the engine was busy (set by the shell's event filter).
-  void NoteMousePress() { FMousePressed = true; }
+  void TrayButtonsChanged() override;
 
 private:
   void Apply(const std::string& name, const ControlState& state);
@@ -86,7 +91,11 @@ private:
   QPointer<QWidget> FStatus;
   QPointer<QWidget> FParent;
   bool FHourglass = false;
-  bool FMousePressed = false;
+  std::function<uint32_t()> FPointerButtons;
+  uint32_t FButtonsSeen = 0;
+  // When the pointer was last read: a glide asks all the time it waits.
+  int64_t FButtonsReadAt = 0;
+  std::function<void()> FTrayButtonsChanged;
 };
 
 // Shared look helpers of the shell.

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Tray windows in the real window: a saved game of the coffee gift is given
+# two trays (tray 1 with pieces 0 to 5, tray 2 with pieces 6 to 9), as only a
+# saved game brings them, and resumed. Tray 2 is minimised with the box in its
+# caption, tray 1 dragged by its caption (screenshot), tray 2 restored from its
+# button on the tray bar, and the close saves both where they were left.
+# Trays are found on the screen by their body's colour, $00C080FF, whose top
+# line is drawn in the full colour.
+# Arguments: PLAYER TOOL SHOT_DIR (the zodu player and zodu-tool).
+player=$(realpath "$1")
+tool=$(realpath "$2")
+shots=$(realpath -m "$3")
+source "$(dirname "$0")/xvfb_session.sh"
+source_dir=$(realpath "$(dirname "$0")/../..")
+mkdir -p "$shots"
+
+gift="$WORK/coffee-gift"
+"$tool" make --player "$player" --picture "$source_dir/assets/coffee.jpg" --back-color '$C08040' \
+  -o "$gift" >/dev/null || fail "the gift was not made"
+# The board the main window first has, less the tray bar that the trays bring.
+printf 'save\n' | "$tool" play "$gift" --board 603x380 --script - >/dev/null || fail "no saved game"
+
+# The trays into the saved game: the board state's tray count and stacking
+# counter, each listed piece's tray (the third piece section) and the records.
+python3 - "$gift.sav" <<'EOF' || fail "the saved game could not be given trays"
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+info, state = 4457, 4457
+count = (len(data) - 4510) // 36
+struct.pack_into("<H", data, state + 8, 3)        # TrayCount, the board included
+struct.pack_into("<i", data, state + 23, 3)       # TrayStackCounter
+trays_at = 4484 + 36 * count
+for k in range(10):
+    struct.pack_into("<H", data, 4484 + 34 * count + 2 * k, 1 if k < 6 else 2)
+def tray(number, left, top, width, height, stamp, text):
+    record = struct.pack("<HhhHHiIB", number, left, top, width, height, stamp, 0x00C080FF, 1)
+    name = text.encode("ascii")
+    return record + bytes([len(name)]) + name.ljust(128, b"\0")
+records = tray(1, 20, 20, 240, 160, 1, "cup") + tray(2, 330, 170, 240, 180, 2, "saucer")
+assert len(records) == 2 * 148
+data[trays_at:trays_at] = records
+open(path, "wb").write(data)
+EOF
+
+start_xvfb
+cd "$WORK"
+"$gift" >"$WORK/player.log" 2>&1 &
+pid=$!
+PIDS+=("$pid")
+main=$(wait_main_window)
+wait_modal "$main" >/dev/null || fail "no welcome window"
+xdotool key --clearmodifiers Return # Play, "Resume game..." ticked
+wait_no_modal "$main" || fail "the welcome window stayed"
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+wait_still "$main"
+import -window "$main" "$shots/trays_resumed.png"
+
+# pink_box SHOT [CROP]: "W H X Y" of the full tray colour's bounding box in
+# the main window's screenshot (in the part CROP, WxH+X+Y), or nothing.
+pink_box() {
+  local crop=${2:-}
+  convert "$1" ${crop:+-crop "$crop" +repage} -alpha off -fill black +opaque '#FF80C0' \
+    -format '%@' info: 2>/dev/null | tr 'x+' '  ' | awk '$1 > 0'
+}
+eval "$(xdotool getwindowgeometry --shell "$main")" # WIDTH, HEIGHT of the window
+# Above the tray bar and the status line, 58 pixels at the bottom.
+board_h=$((HEIGHT - 58))
+read -r w1 h1 x1 y1 < <(pink_box "$shots/trays_resumed.png" "300x${board_h}+0+0")
+read -r w2 h2 x2 y2 < <(pink_box "$shots/trays_resumed.png" "$((WIDTH - 300))x${board_h}+300+0")
+[ -n "${w1:-}" ] && [ "$w1" -gt 200 ] || fail "tray 1 does not show (${w1:-nothing} wide)"
+[ -n "${w2:-}" ] && [ "$w2" -gt 200 ] || fail "tray 2 does not show (${w2:-nothing} wide)"
+x2=$((x2 + 300))
+[ $((x2 - x1)) -eq 310 ] && [ $((y2 - y1)) -eq 150 ] ||
+  fail "the trays lie ($((x2 - x1)), $((y2 - y1))) apart, not (310, 150)"
+
+press_at() { # press_at X Y: a press and release at the main window's (X, Y)
+  xdotool mousemove --sync --window "$main" "$1" "$2"
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+
+# Tray 2 minimised by the box in its caption, 25 pixels in from its right
+# edge and 14 above its body.
+before=$(picture_of "$main")
+press_at $((x2 + w2 - 5)) $((y2 - 14))
+xdotool mousemove --sync --window "$main" $((x2 + w2 / 2)) $((y2 + h2 / 2)) # leave the box
+wait_changed "$main" "$before" || fail "the minimise box did nothing"
+wait_still "$main"
+import -window "$main" "$WORK/minimised.png"
+[ -z "$(pink_box "$WORK/minimised.png" "$((WIDTH - 300))x${board_h}+300+0")" ] ||
+  fail "tray 2 still shows after its minimise box"
+
+# Tray 1 dragged by its caption, 40 right and 150 down, in steps.
+xdotool mousemove --sync --window "$main" $((x1 + 40)) $((y1 - 14))
+xdotool mousedown 1
+for step in 1 2 3 4 5; do
+  xdotool mousemove --sync --window "$main" $((x1 + 40 + 8 * step)) $((y1 - 14 + 30 * step))
+done
+xdotool mouseup 1
+wait_still "$main"
+import -window "$main" "$shots/trays_dragged_minimised.png"
+read -r _ _ nx ny < <(pink_box "$shots/trays_dragged_minimised.png" "${WIDTH}x${board_h}+0+0")
+[ "${nx:-}" = $((x1 + 40)) ] && [ "${ny:-}" = $((y1 + 150)) ] ||
+  fail "tray 1 lies at (${nx:-?}, ${ny:-?}), not ($((x1 + 40)), $((y1 + 150)))"
+
+# Tray 2 restored by its button on the tray bar, above the status line:
+# the second button, 52 pixels after the first at 32.
+before=$(picture_of "$main")
+press_at $((32 + 52 + 23)) $((HEIGHT - 28 - 15))
+wait_changed "$main" "$before" || fail "the tray button did nothing"
+wait_still "$main"
+import -window "$main" "$shots/trays_restored.png"
+read -r rw _ rx ry < <(pink_box "$shots/trays_restored.png" "$((WIDTH - 300))x${board_h}+300+0")
+[ "${rw:-0}" -gt 200 ] && [ $((rx + 300)) -eq "$x2" ] && [ "$ry" -eq "$y2" ] ||
+  fail "tray 2 did not come back where it was"
+
+# The close saves both trays as they were left.
+xdotool key --clearmodifiers alt+f
+wait_menu "$main" >/dev/null || fail "the File menu did not open"
+xdotool key --clearmodifiers x # Exit
+farewell=$(wait_modal "$main") || fail "no farewell window"
+xdotool windowactivate --sync "$farewell" 2>/dev/null || true
+xdotool key --clearmodifiers Escape # Close, "Save game..." ticked
+wait_gone "$pid" 20 || fail "the player did not end after the farewell"
+python3 - "$gift.sav" <<'EOF' || fail "the saved trays are not where they were left"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+trays = struct.unpack_from("<H", data, 4457 + 8)[0]
+count = (len(data) - 4510 - 148 * (trays - 1)) // 36
+at = 4484 + 36 * count
+saved = {}
+for k in range(trays - 1):
+    number, left, top, width, height, stamp, color, opened = struct.unpack_from("<HhhHHiIB", data, at + 148 * k)
+    saved[number] = (left, top, width, height, opened)
+print(saved)
+assert saved[1][:2] == (60, 170), saved
+assert saved[2] == (330, 170, 240, 180, 1), saved
+EOF
+echo "ok: resumed trays minimised, dragged, restored and saved"
