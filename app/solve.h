@@ -1,9 +1,8 @@
-// TSolveDlg: the solve window "Set speed", a small tool window on top of the
-// others with the pie gauge of the puzzle's progress, "Stop!" and the speed
-// bar. It follows the "SolveDlg." controls: the engine shows and hides it,
-// the gauge's Tag is the percentage and the speed bar's Tag its position,
-// which the bar writes back. Closing it, by "Stop!" or its close box, stops
-// auto-solve; it never starts anything itself.
+// TSolveDlg: the solve window "Set speed", a tool window on top with the pie
+// gauge of the puzzle's progress, "Stop!" and the speed bar. It follows the
+// "SolveDlg." controls: the engine shows and hides it, the gauge's Tag is the
+// percentage, the speed bar's Tag its position, which the bar writes back.
+// Closing it (Stop! or its close box) stops auto-solve; it starts nothing.
 #pragma once
 #include <QWidget>
 #include <functional>

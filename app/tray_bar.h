@@ -1,10 +1,8 @@
-// TTrayBar: BoxBar, the tray bar along the bottom of the main window. It owns
-// one toggle button per tray of the game (made, updated and removed to match
-// the trays' button states, which the engine keeps), the four scroll buttons
-// and the empty, full and template tray glyphs. A click minimises or restores
-// the button's tray and a right press opens its popup, both through the game
-// object; the bar writes its own place and width to the "BoxBar" control, which
-// the engine lays the buttons out by. It decides nothing itself.
+// TTrayBar: BoxBar, the tray bar along the bottom of the main window. It owns a
+// toggle button per tray, kept as the engine's button states say, the scroll
+// buttons and the tray glyphs. A click or a right press on a button goes to the
+// game object; the bar writes its place and width to "BoxBar", by which the
+// engine lays the buttons out. It decides nothing itself.
 #pragma once
 #include <QFrame>
 #include <QIcon>

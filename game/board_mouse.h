@@ -1,9 +1,8 @@
 // TBoardMouse: the board's mouse machine of one game object. It owns the drag
 // state and the rubber band; a press first picks its mode (cheat, turn, right
-// button), then the state's own handler runs, as it does for every move and
-// left release. It acts only through the game object, whose press fields (the
-// current tray, the click point, the clicked piece) it sets; it opens no window
-// but the popups, through the Host.
+// button), then the state's own handler runs, as for every move and left
+// release. It acts only through the game object, whose press fields it sets,
+// and opens no window but the popups, through the Host.
 #pragma once
 #include "board/band.h"
 #include "board/move.h"

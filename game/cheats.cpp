@@ -2,6 +2,7 @@
 // it, turning a piece upright, the hint and the auto-solve loop. Every cheat
 // counts in CheatCount; the flashes and glides wait on the replaceable clock,
 // and auto-solve lets the application process messages only through the Host.
+#include <array>
 #include <cstdlib>
 
 #include "game/jigsaw.h"
@@ -64,7 +65,7 @@ private:
 
 } // namespace
 
-TFormPiece* TJigsaw::NeighbourToward(const TFormPiece& piece, int x, int y) const {
+TFormPiece* TJigsaw::NeighbourToward(const TFormPiece& piece, int x, int y) {
   const int dx = x - (piece.Left + piece.Width / 2), dy = y - (piece.Top + piece.Height / 2);
   const int screen = std::abs(dx) >= std::abs(dy) ? (dx >= 0 ? 1 : 3) : (dy < 0 ? 0 : 2);
   // The piece's turn undone: the direction in the picture.
@@ -72,7 +73,7 @@ TFormPiece* TJigsaw::NeighbourToward(const TFormPiece& piece, int x, int y) cons
   auto open = [&](int d) -> TFormPiece* {
     const int k = GridNeighbour(piece.Index, d);
     if (k < 0 || k >= PieceTotal()) return nullptr;
-    TFormPiece& neighbour = const_cast<TJigsaw*>(this)->Piece(k);
+    TFormPiece& neighbour = Piece(k);
     return neighbour.Group != piece.Group ? &neighbour : nullptr;
   };
   if (TFormPiece* n = open(toward)) return n;

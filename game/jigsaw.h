@@ -243,7 +243,7 @@ public:
   // The grid neighbour of piece on the side of (x, y), the piece's turn
   // undone, when it lies in another group; else the first neighbour up,
   // right, down or left in another group; nullptr when there is none.
-  TFormPiece* NeighbourToward(const TFormPiece& piece, int x, int y) const;
+  TFormPiece* NeighbourToward(const TFormPiece& piece, int x, int y);
   // Mover's group turned like anchor, lifted and glided to where mover fits
   // against anchor; false when an abortable glide was cut short. The group
   // stays lifted for the caller's drop.
