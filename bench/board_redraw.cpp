@@ -3,13 +3,17 @@
 // and pieces alone, and a ResizeBoard of the same game, each printed as a
 // ratio to one plain copy of the board buffer measured in the same run.
 // Target: the full redraw costs at most 12 plain copies. Every time is the
-// median of repeated runs, the copy's timed over 16 copies a run. The picture
+// median of repeated runs, the copy's timed over 16 copies a run; the ratios
+// are measured side by side, each round of copies followed by a round of the
+// measured operation, and the median round's counts. The picture
 // is the seeding photo scaled to four fifths of the board, cut as a new game
 // cuts it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "bench_game.h"
 #include "gfx/raster.h"
@@ -88,13 +92,26 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
-  std::printf("\nRatios to one plain copy of the board buffer (same run):\n");
-  for (const BoardSize& s : Sizes) {
-    const std::string size = s.Name();
-    for (const char* name : {"FullRedraw", "PiecesOnly", "ResizeBoard"}) {
-      const double ratio = reporter.Ratio(std::string(name) + "/" + size, "PlainCopy/" + size);
-      if (ratio < 0) continue;
-      std::printf("  %-12s %-10s %7.2f x%s\n", name, size.c_str(), ratio,
+  std::printf("\nRatios to one plain copy of the board buffer, measured side by side:\n");
+  for (int k = 0; k < 2; ++k) {
+    Game& game = GameFor<BenchBoard>(k);
+    BenchBoard& board = *game.Board;
+    const gfx::Bitmap& buffer = board.BoardBuffer();
+    gfx::Bitmap& screen = game.Host.Screen();
+    gfx::Bitmap target = buffer;
+    const gfx::Rect whole = buffer.Bounds();
+    auto copy = [&](int) {
+      gfx::CopyRect(screen, {0, 0}, buffer, whole, gfx::CopyMode::SrcCopy);
+      benchmark::ClobberMemory();
+    };
+    const std::pair<const char*, std::function<void(int)>> measured[] = {
+        {"FullRedraw", [&](int) { board.RedrawRect(whole); }},
+        {"PiecesOnly", [&](int) { board.DrawTrays(game.Host, target, nullptr); }},
+        {"ResizeBoard", [&](int) { board.ResizeBoard(Sizes[k].Width, Sizes[k].Height, true); }},
+    };
+    for (const auto& [name, run] : measured) {
+      const double ratio = PairedRatio(16, copy, 2, run);
+      std::printf("  %-12s %-10s %7.2f x%s\n", name, Sizes[k].Name().c_str(), ratio,
                   std::string(name) == "FullRedraw" ? "  (target: at most 12 x)" : "");
     }
   }

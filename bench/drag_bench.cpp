@@ -6,7 +6,9 @@
 //   the copy timed over 64 copies a run;
 // - the whole drop of the 500-piece group, with its join of a neighbour and
 //   the repaint, over one full redraw of the board (target: at most 2 x).
-// Every time is the median of repeated runs. The picture is the seeding photo
+// Every time is the median of repeated runs; the drag steps' ratios are
+// measured side by side, each round of copies followed by a round of steps,
+// and the median round's counts. The picture is the seeding photo
 // scaled to four fifths of the board, cut as a new game cuts it; the group is
 // the first 500 pieces, joined in place.
 #include <benchmark/benchmark.h>
@@ -144,6 +146,36 @@ void GroupDrop(benchmark::State& state, int k) {
   state.counters["joined"] = benchmark::Counter(joins, benchmark::Counter::kAvgIterations);
 }
 
+// A drag step over one copy of the image's rectangle at the same place,
+// measured side by side: rounds of 64 copies, then 64 steps.
+double SideBySideDragRatio(int k, bool group) {
+  Game& game = GameFor<DragBoard>(k);
+  DragBoard& board = *game.Board;
+  const int piece = LiftedPiece(group);
+  board.Hold(piece);
+  const gfx::Rect r = board.MoveRect();
+  const gfx::Point grab{board.Piece(piece).Left, board.Piece(piece).Top};
+  const gfx::Bitmap& buffer = board.BoardBuffer();
+  gfx::Bitmap& screen = game.Host.Screen();
+  const int times = group ? 8 : 64;
+  const double ratio = PairedRatio(
+      times,
+      [&](int step) {
+        const gfx::Point d = StepOffset(step);
+        const gfx::Rect at = r.Offset(d.X, d.Y);
+        gfx::CopyRect(screen, {at.Left, at.Top}, buffer, at, gfx::CopyMode::SrcCopy);
+        benchmark::ClobberMemory();
+      },
+      times,
+      [&](int step) {
+        const gfx::Point d = StepOffset(step);
+        board.DragTo(grab.X + d.X, grab.Y + d.Y, dsDragPieces);
+        benchmark::ClobberMemory();
+      });
+  board.Release();
+  return ratio;
+}
+
 void PrintRatio(const RatioReporter& reporter, const std::string& what, const std::string& base,
                 const char* target) {
   const double ratio = reporter.Ratio(what, base);
@@ -172,12 +204,15 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   if (!RunBenchmarks(argc, argv, reporter)) return 1;
 
-  std::printf("\nRatios to baselines of the same run:\n");
-  for (const BoardSize& s : Sizes) {
-    const std::string size = s.Name();
-    for (const char* lifted : {"Piece/", "Group500/"})
-      PrintRatio(reporter, "DragStep/" + std::string(lifted) + size,
-                 "ImageCopy/" + std::string(lifted) + size, "4 x one copy of the image");
+  std::printf("\nRatios to baselines, the drag steps measured side by side with the copies:\n");
+  for (int k = 0; k < 2; ++k) {
+    const std::string size = Sizes[k].Name();
+    for (bool group : {false, true}) {
+      const std::string name = std::string("DragStep/") + (group ? "Group500/" : "Piece/") + size;
+      const double ratio = SideBySideDragRatio(k, group);
+      std::printf("  %-28s %7.2f x  (target: at most 4 x one copy of the image)\n", name.c_str(),
+                  ratio);
+    }
     PrintRatio(reporter, "GroupDrop/" + size, "FullRedraw/" + size, "2 x one full redraw");
   }
   return 0;
