@@ -49,11 +49,9 @@ TMainForm::TMainForm(const std::string& giftFile) : FGiftFile(giftFile) {
 TMainForm::~TMainForm() { FormDestroy(); }
 
 void TMainForm::FormCreate() {
-  setWindowTitle(maker::ProductName);
-  QFont font("Arial");
-  font.setPixelSize(15);
-  font.setBold(true);
-  setFont(font);
+  const ControlState& form = FHost.Ctl().Get("MainForm");
+  setWindowTitle(QString::fromStdString(form.Caption));
+  setFont(ToQFont(form.Font));
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -124,9 +122,9 @@ void TMainForm::FormCreate() {
 
   Jigsaw = std::make_unique<TJigsaw>(FHost, FGiftFile);
 
-  resize(603, 501);
+  resize(form.Width, form.Height);
   if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - QPoint(603 / 2, 501 / 2));
+    move(screen->availableGeometry().center() - QPoint(form.Width / 2, form.Height / 2));
 }
 
 QMenu* TMainForm::AddMenu(QMenu* parent, const QString& caption) {
@@ -216,7 +214,7 @@ QToolButton* TMainForm::AddSpeedButton(const std::string& name, const std::strin
 void TMainForm::BuildSpeedBar() {
   FSpeedBar = new QFrame(this);
   FSpeedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  FSpeedBar->setFixedHeight(41);
+  FSpeedBar->setFixedHeight(FHost.Ctl().Get("SpeedBar").Height);
   FHost.Bind(FSpeedBar, "SpeedBar", [this](const ControlState& s) { FSpeedBar->setVisible(s.Visible); });
   AddSpeedButton("SpeedPicture", "Picture", TGlyph::Picture, false);
   AddSpeedButton("SpeedSize", "PieceSize", TGlyph::PieceSize, false);
@@ -231,14 +229,14 @@ void TMainForm::BuildStatusLine() {
   StatusLine = new QFrame(this);
   StatusLine->setFrameStyle(QFrame::Panel | QFrame::Raised);
   StatusLine->setLineWidth(2);
-  StatusLine->setFixedHeight(28);
+  const ControlState& design = FHost.Ctl().Get("StatusLine");
+  StatusLine->setFixedHeight(design.Height);
   auto* row = new QHBoxLayout(StatusLine);
   row->setContentsMargins(4, 2, 2, 2);
   row->setSpacing(2);
   // A hint longer than the line is cut, never widening the window.
   FStatusCaption = new TElidedLabel(StatusLine);
-  QFont font("MS Sans Serif");
-  font.setPixelSize(15);
+  const QFont font = ToQFont(design.Font);
   FStatusCaption->setFont(font);
   row->addWidget(FStatusCaption, 1);
   FHost.Bind(StatusLine, "StatusLine", [this](const ControlState& s) {
@@ -536,9 +534,13 @@ void TMainForm::AddTrayColorMenu(QMenu* popup, const std::string& name,
 bool TMainForm::StartJigsaw(bool mayResume) {
   Playing = true;
   const bool resumed = Jigsaw->StartJigsaw(mayResume);
+  PictureAfterStart();
+  return resumed;
+}
+
+void TMainForm::PictureAfterStart() {
   if (FOverlay) FOverlay->PictureChanged();
   if (FHost.Ctl().Checked("Picture")) ShowPictureWindow(true);
-  return resumed;
 }
 
 void TMainForm::SetOverlay(TOverlayForm* overlay) {
@@ -595,9 +597,8 @@ void TMainForm::Timer1Timer() {
         if (FEnding) return;
         // Unticking "Resume game..." throws the resumed game away for a new one.
         if (resumed && !FHost.Ctl().Checked("SplashForm.SaveResumeBox")) {
-          Jigsaw->DeleteSavedGame();
-          Jigsaw->LoadZodu();
-          StartJigsaw(false);
+          Jigsaw->StartNewGame();
+          PictureAfterStart();
         }
       }
     }
@@ -623,11 +624,10 @@ void TMainForm::Restart1Click() {
       FHost.Message(MessageKind::Confirmation, "This will restart the jigsaw from scratch. Are you sure?",
                     MessageButtons::YesNoCancel);
   if (answer != Answer::Yes) return;
-  Jigsaw->DeleteSavedGame();
   Jigsaw.reset();
   Jigsaw = std::make_unique<TJigsaw>(FHost, FGiftFile);
-  Jigsaw->LoadZodu();
-  StartJigsaw(false);
+  Jigsaw->StartNewGame();
+  PictureAfterStart();
 }
 
 void TMainForm::EndOnSignal() {

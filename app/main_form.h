@@ -71,6 +71,9 @@ private:
   // The engine's start, the window marked playing, the picture window shown
   // when Options > Picture is checked. True when a saved game was resumed.
   bool StartJigsaw(bool mayResume);
+  // The picture window after a start: the new picture, shown when Options >
+  // Picture is checked.
+  void PictureAfterStart();
   void Restart1Click();
   // Options > Picture's window shown or hidden while a jigsaw is played.
   void ShowPictureWindow(bool show);

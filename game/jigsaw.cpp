@@ -7,6 +7,13 @@
 
 namespace {
 
+// The file's full path; a name that has none (an empty one) stays as it is.
+std::string FullPath(const std::string& file) {
+  std::error_code failed;
+  const std::filesystem::path path = std::filesystem::absolute(file, failed);
+  return failed ? file : path.lexically_normal().string();
+}
+
 const char* const CheatItems[] = {"Hint1", "Hint2", "RightWayUp1", "RightWayUp2", "Solve1", "Solve2"};
 
 void EnableRotateItems(Controls& c, bool on) {
@@ -16,7 +23,10 @@ void EnableRotateItems(Controls& c, bool on) {
 
 } // namespace
 
-TJigsaw::TJigsaw(Host& host, const std::string& giftFile) : TMove(host), FGiftFile(giftFile) {
+// The gift's full path is known from the start, so a saved game can be
+// deleted before the gift is read (Restart on a new game object).
+TJigsaw::TJigsaw(Host& host, const std::string& giftFile)
+    : TMove(host), FZoduFileName(FullPath(giftFile)) {
   Controls& c = host.Ctl();
   c.Change("PaintBox1", [](ControlState& s) { s.Color = 0xFFFFFF; });
   EnableRotateItems(c, Config().AllowRotation);

@@ -158,7 +158,6 @@ private:
   // current tray list (the board after every cut).
   TBox* FCurrentTray = nullptr;
   TZoduTrailer FTrailer;
-  std::string FGiftFile;
   std::string FZoduFileName;
   // Declared after the fields the decode reads, so it is waited for first.
   std::future<gfx::Bitmap> FPictureAhead;

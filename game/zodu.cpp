@@ -97,7 +97,6 @@ void FillJigInfoFromTrailer(const TZoduTrailer& t) {
 void TJigsaw::LoadZodu() {
   MarkPhase("until the gift");
   FPictureAhead = {}; // a decode of the gift read before is waited for and dropped
-  FZoduFileName = std::filesystem::absolute(FGiftFile).lexically_normal().string();
   TZoduTrailer trailer = GiftFile(FZoduFileName).ReadTrailer();
   FTrailer = trailer;
 
