@@ -18,9 +18,12 @@ const char* const DesignColor = "zoduDesignColor";
 
 Qt::Alignment AlignmentOf(int alignment) {
   switch (alignment) {
-  case taRightJustify: return Qt::AlignRight;
-  case taCenter: return Qt::AlignHCenter;
-  default: return Qt::AlignLeft;
+  case taRightJustify:
+    return Qt::AlignRight;
+  case taCenter:
+    return Qt::AlignHCenter;
+  default:
+    return Qt::AlignLeft;
   }
 }
 

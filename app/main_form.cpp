@@ -46,7 +46,9 @@ TMainForm::TMainForm(const std::string& giftFile) : FGiftFile(giftFile) {
   FormCreate();
 }
 
-TMainForm::~TMainForm() { FormDestroy(); }
+TMainForm::~TMainForm() {
+  FormDestroy();
+}
 
 void TMainForm::FormCreate() {
   const ControlState& form = FHost.Ctl().Get("MainForm");
@@ -87,7 +89,8 @@ void TMainForm::FormCreate() {
     if (!Playing || (s.Width == PaintBox1->width() && s.Height == PaintBox1->height())) return;
     QTimer::singleShot(0, this, [this] {
       const ControlState& box = FHost.Ctl().Get("PaintBox1");
-      QSize wanted = size() + QSize(box.Width - PaintBox1->width(), box.Height - PaintBox1->height());
+      QSize wanted =
+          size() + QSize(box.Width - PaintBox1->width(), box.Height - PaintBox1->height());
       if (QScreen* screen = QGuiApplication::primaryScreen())
         wanted = wanted.boundedTo(screen->availableGeometry().size());
       resize(wanted.expandedTo(minimumSizeHint()));
@@ -150,7 +153,8 @@ void TMainForm::BuildMenus() {
   AddItem(view, "Zoompicture")->setShortcut(Qt::Key_F2);
 
   QMenu* tools = AddMenu(nullptr, "&Tools");
-  for (const char* item : {"ArrangeAtEdge", "ArrangeInGrid", "Disarrange", "PieceSize"}) AddItem(tools, item);
+  for (const char* item : {"ArrangeAtEdge", "ArrangeInGrid", "Disarrange", "PieceSize"})
+    AddItem(tools, item);
   tools->addSeparator();
   AddItem(tools, "Restart1");
 
@@ -167,7 +171,8 @@ void TMainForm::BuildMenus() {
   });
   auto* group = new QActionGroup(this);
   group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-  for (const char* item : OutlineItems) group->addAction(AddItem(outlines, item, true));
+  for (const char* item : OutlineItems)
+    group->addAction(AddItem(outlines, item, true));
   AddItem(options, "Shadows", true);
   options->addSeparator();
   AddItem(options, "SortByShape", true);
@@ -185,12 +190,14 @@ void TMainForm::BuildMenus() {
   QMenu* cheat = AddMenu(nullptr, "&Cheat");
   AddItem(cheat, "AllowCheating", true);
   cheat->addSeparator();
-  for (const char* item : {"Hint1", "RightWayUp1", "Solve2"}) AddItem(cheat, item);
+  for (const char* item : {"Hint1", "RightWayUp1", "Solve2"})
+    AddItem(cheat, item);
 
   QMenu* help = AddMenu(nullptr, "&Help");
   AddItem(help, "HelpQuickItem");
   help->addSeparator();
-  for (const char* item : {"HelpOrderItem", "HelpAboutJigItem", "HelpAboutItem"}) AddItem(help, item);
+  for (const char* item : {"HelpOrderItem", "HelpAboutJigItem", "HelpAboutItem"})
+    AddItem(help, item);
 }
 
 QToolButton* TMainForm::AddSpeedButton(const std::string& name, const std::string& command,
@@ -215,7 +222,8 @@ void TMainForm::BuildSpeedBar() {
   FSpeedBar = new QFrame(this);
   FSpeedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
   FSpeedBar->setFixedHeight(FHost.Ctl().Get("SpeedBar").Height);
-  FHost.Bind(FSpeedBar, "SpeedBar", [this](const ControlState& s) { FSpeedBar->setVisible(s.Visible); });
+  FHost.Bind(FSpeedBar, "SpeedBar",
+             [this](const ControlState& s) { FSpeedBar->setVisible(s.Visible); });
   AddSpeedButton("SpeedPicture", "Picture", TGlyph::Picture, false);
   AddSpeedButton("SpeedSize", "PieceSize", TGlyph::PieceSize, false);
   AddSpeedButton("SpeedEdge", "ArrangeAtEdge", TGlyph::ArrangeAtEdge, false);
@@ -364,7 +372,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
   // The piece size dialog's Help button has no page of its own.
   FHost.Ctl().SetVisible("PieceSizeDlg.HelpBtn", false);
-  for (int i = 1; i <= 5; ++i) SoundSlots.push_back(std::to_string(i));
+  for (int i = 1; i <= 5; ++i)
+    SoundSlots.push_back(std::to_string(i));
   try {
     Jigsaw->LoadZodu();
   } catch (const std::exception& e) {
@@ -454,17 +463,17 @@ void TMainForm::PaintBox1MouseUp(QMouseEvent* event) {
 void TMainForm::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
   if (Playing)
-    Jigsaw->ShowModifierHint(ShiftOf(QGuiApplication::queryKeyboardModifiers(),
-                                     QGuiApplication::mouseButtons()),
-                             RightMouseAction);
+    Jigsaw->ShowModifierHint(
+        ShiftOf(QGuiApplication::queryKeyboardModifiers(), QGuiApplication::mouseButtons()),
+        RightMouseAction);
 }
 
 void TMainForm::keyReleaseEvent(QKeyEvent* event) {
   QMainWindow::keyReleaseEvent(event);
   if (Playing)
-    Jigsaw->ShowModifierHint(ShiftOf(QGuiApplication::queryKeyboardModifiers(),
-                                     QGuiApplication::mouseButtons()),
-                             RightMouseAction);
+    Jigsaw->ShowModifierHint(
+        ShiftOf(QGuiApplication::queryKeyboardModifiers(), QGuiApplication::mouseButtons()),
+        RightMouseAction);
 }
 
 QMenu* TMainForm::AddPopup(const std::string& name, const std::vector<std::string>& items) {
@@ -495,7 +504,7 @@ void TMainForm::SetPieceSizeDlg(TPieceSizeDlg* pieceSize) {
 void TMainForm::BuildPopups() {
   AddPopup("PopupPlay", {"ArrangeAtEdge2", "ArrangeInGrid2", "PieceSize1", "-", "Hint2", "Solve1"});
   QMenu* piece = AddPopup("PopupPiece", {"RotateRight", "RotateLeft", "Unlock", "SendToBack", "-",
-                                          "ShowNeighbor", "FetchNeighbor", "RightWayUp2"});
+                                         "ShowNeighbor", "FetchNeighbor", "RightWayUp2"});
   // The two turns carry their icons, as the image list gives them.
   QList<QAction*> actions = piece->actions();
   actions[0]->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
@@ -620,9 +629,9 @@ void TMainForm::Timer1Timer() {
 }
 
 void TMainForm::Restart1Click() {
-  const Answer answer =
-      FHost.Message(MessageKind::Confirmation, "This will restart the jigsaw from scratch. Are you sure?",
-                    MessageButtons::YesNoCancel);
+  const Answer answer = FHost.Message(MessageKind::Confirmation,
+                                      "This will restart the jigsaw from scratch. Are you sure?",
+                                      MessageButtons::YesNoCancel);
   if (answer != Answer::Yes) return;
   Jigsaw.reset();
   Jigsaw = std::make_unique<TJigsaw>(FHost, FGiftFile);

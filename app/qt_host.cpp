@@ -5,12 +5,12 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
 #include <chrono>
 #include <xcb/xcb.h>
 
@@ -44,7 +44,9 @@ int64_t MonotonicMicroseconds() {
 } // namespace
 
 QtHost::QtHost() : FPointerButtons(X11PointerButtons) {
-  Ctl().OnChange = [this](const std::string& name, const ControlState& state) { Apply(name, state); };
+  Ctl().OnChange = [this](const std::string& name, const ControlState& state) {
+    Apply(name, state);
+  };
 }
 
 void QtHost::Bind(QObject* owner, const std::string& name,
@@ -70,7 +72,9 @@ std::string LongHint(const std::string& hint) {
   return bar == std::string::npos ? hint : hint.substr(bar + 1);
 }
 
-std::string ShortHint(const std::string& hint) { return hint.substr(0, hint.find('|')); }
+std::string ShortHint(const std::string& hint) {
+  return hint.substr(0, hint.find('|'));
+}
 
 void QtHost::BindAction(const std::string& name, QAction* action) {
   Bind(action, name, [action](const ControlState& s) {
@@ -82,7 +86,9 @@ void QtHost::BindAction(const std::string& name, QAction* action) {
   });
 }
 
-void QtHost::BindPopup(const std::string& menu, QMenu* popup) { FPopups[menu] = popup; }
+void QtHost::BindPopup(const std::string& menu, QMenu* popup) {
+  FPopups[menu] = popup;
+}
 
 void QtHost::SetModalForm(const std::string& name, std::function<Answer()> show) {
   FModalForms[name] = std::move(show);
@@ -92,28 +98,50 @@ Answer QtHost::Message(MessageKind kind, const std::string& text, MessageButtons
   QMessageBox::Icon icon = QMessageBox::Information;
   QString title = "Information";
   switch (kind) {
-  case MessageKind::Warning: icon = QMessageBox::Warning; title = "Warning"; break;
-  case MessageKind::Information: break;
-  case MessageKind::Confirmation: icon = QMessageBox::Question; title = "Confirm"; break;
-  case MessageKind::Error: icon = QMessageBox::Critical; title = "Error"; break;
+  case MessageKind::Warning:
+    icon = QMessageBox::Warning;
+    title = "Warning";
+    break;
+  case MessageKind::Information:
+    break;
+  case MessageKind::Confirmation:
+    icon = QMessageBox::Question;
+    title = "Confirm";
+    break;
+  case MessageKind::Error:
+    icon = QMessageBox::Critical;
+    title = "Error";
+    break;
   }
   QMessageBox::StandardButtons set = QMessageBox::Ok;
   switch (buttons) {
-  case MessageButtons::Ok: set = QMessageBox::Ok; break;
-  case MessageButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
-  case MessageButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
-  case MessageButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+  case MessageButtons::Ok:
+    set = QMessageBox::Ok;
+    break;
+  case MessageButtons::OkCancel:
+    set = QMessageBox::Ok | QMessageBox::Cancel;
+    break;
+  case MessageButtons::YesNo:
+    set = QMessageBox::Yes | QMessageBox::No;
+    break;
+  case MessageButtons::YesNoCancel:
+    set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    break;
   }
   QMessageBox box(icon, title, QString::fromStdString(text), set, FParent);
   // The welcome window stays on top while the jigsaw is cut; a box raised
   // then (a saved game that cannot be read) must not open behind it.
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   switch (box.exec()) {
-  case QMessageBox::Yes: return Answer::Yes;
-  case QMessageBox::No: return Answer::No;
-  case QMessageBox::Cancel: return Answer::Cancel;
-  default: return buttons == MessageButtons::OkCancel || buttons == MessageButtons::Ok ? Answer::Ok
-                                                                                     : Answer::Cancel;
+  case QMessageBox::Yes:
+    return Answer::Yes;
+  case QMessageBox::No:
+    return Answer::No;
+  case QMessageBox::Cancel:
+    return Answer::Cancel;
+  default:
+    return buttons == MessageButtons::OkCancel || buttons == MessageButtons::Ok ? Answer::Ok
+                                                                                : Answer::Cancel;
   }
 }
 
@@ -178,21 +206,32 @@ bool QtHost::IsCtrlDown() {
   return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
-bool QtHost::IsLeftButtonDown() { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }
+bool QtHost::IsLeftButtonDown() {
+  return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
 
 namespace {
 
 Qt::CursorShape ShapeOf(CursorKind cursor) {
   switch (cursor) {
-  case CursorKind::Hourglass: return Qt::WaitCursor;
-  case CursorKind::Grab: return Qt::ClosedHandCursor;
-  case CursorKind::SizeNS: return Qt::SizeVerCursor;
-  case CursorKind::SizeWE: return Qt::SizeHorCursor;
-  case CursorKind::SizeNWSE: return Qt::SizeFDiagCursor;
-  case CursorKind::SizeNESW: return Qt::SizeBDiagCursor;
-  case CursorKind::SizeAll: return Qt::SizeAllCursor;
-  case CursorKind::HandPoint: return Qt::PointingHandCursor;
-  case CursorKind::Default: break;
+  case CursorKind::Hourglass:
+    return Qt::WaitCursor;
+  case CursorKind::Grab:
+    return Qt::ClosedHandCursor;
+  case CursorKind::SizeNS:
+    return Qt::SizeVerCursor;
+  case CursorKind::SizeWE:
+    return Qt::SizeHorCursor;
+  case CursorKind::SizeNWSE:
+    return Qt::SizeFDiagCursor;
+  case CursorKind::SizeNESW:
+    return Qt::SizeBDiagCursor;
+  case CursorKind::SizeAll:
+    return Qt::SizeAllCursor;
+  case CursorKind::HandPoint:
+    return Qt::PointingHandCursor;
+  case CursorKind::Default:
+    break;
   }
   return Qt::ArrowCursor;
 }
@@ -235,15 +274,24 @@ bool QtHost::IsApplicationActive() {
 uint32_t QtHost::SystemColor(int index) {
   QPalette p = QApplication::palette();
   switch (index) {
-  case COLOR_WINDOW: return ColorValue(p.color(QPalette::Base));
-  case COLOR_WINDOWTEXT: return ColorValue(p.color(QPalette::Text));
-  case COLOR_BTNFACE: return ColorValue(p.color(QPalette::Button));
-  case COLOR_BTNTEXT: return ColorValue(p.color(QPalette::ButtonText));
-  case COLOR_BTNSHADOW: return ColorValue(p.color(QPalette::Dark));
-  case COLOR_BTNHIGHLIGHT: return ColorValue(p.color(QPalette::Light));
-  case COLOR_HIGHLIGHT: return ColorValue(p.color(QPalette::Highlight));
-  case COLOR_HIGHLIGHTTEXT: return ColorValue(p.color(QPalette::HighlightedText));
-  default: return Host::SystemColor(index);
+  case COLOR_WINDOW:
+    return ColorValue(p.color(QPalette::Base));
+  case COLOR_WINDOWTEXT:
+    return ColorValue(p.color(QPalette::Text));
+  case COLOR_BTNFACE:
+    return ColorValue(p.color(QPalette::Button));
+  case COLOR_BTNTEXT:
+    return ColorValue(p.color(QPalette::ButtonText));
+  case COLOR_BTNSHADOW:
+    return ColorValue(p.color(QPalette::Dark));
+  case COLOR_BTNHIGHLIGHT:
+    return ColorValue(p.color(QPalette::Light));
+  case COLOR_HIGHLIGHT:
+    return ColorValue(p.color(QPalette::Highlight));
+  case COLOR_HIGHLIGHTTEXT:
+    return ColorValue(p.color(QPalette::HighlightedText));
+  default:
+    return Host::SystemColor(index);
   }
 }
 

@@ -25,7 +25,8 @@ public:
 
   // Binds a registry name to a widget or action owned by owner; the binder
   // applies a state to it, at once and after every change, until owner is gone.
-  void Bind(QObject* owner, const std::string& name, std::function<void(const ControlState&)> apply);
+  void Bind(QObject* owner, const std::string& name,
+            std::function<void(const ControlState&)> apply);
   // Applies the registry's state to the bound widgets again.
   void Refresh(const std::string& name) { Apply(name, Ctl().Get(name)); }
   void BindAction(const std::string& name, QAction* action);

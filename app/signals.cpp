@@ -36,5 +36,6 @@ void EndOnTerminationSignals(QObject* owner, std::function<void()> end) {
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int signal : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(signal, &action, nullptr);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT})
+    ::sigaction(signal, &action, nullptr);
 }

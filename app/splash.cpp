@@ -22,9 +22,12 @@ const std::string P = "SplashForm.";
 
 Qt::Alignment AlignmentOf(int alignment) {
   switch (alignment) {
-  case taRightJustify: return Qt::AlignRight;
-  case taCenter: return Qt::AlignHCenter;
-  default: return Qt::AlignLeft;
+  case taRightJustify:
+    return Qt::AlignRight;
+  case taCenter:
+    return Qt::AlignHCenter;
+  default:
+    return Qt::AlignLeft;
   }
 }
 
@@ -200,10 +203,13 @@ void TSplashForm::ShortenOkButton() {
   FOkBtn->setLayoutDirection(Qt::RightToLeft);
 }
 
-bool TSplashForm::SaveResumeChecked() const { return FHost.Ctl().Checked(P + "SaveResumeBox"); }
+bool TSplashForm::SaveResumeChecked() const {
+  return FHost.Ctl().Checked(P + "SaveResumeBox");
+}
 
 void TSplashForm::SetButtonsEnabled(bool enabled) {
-  for (const char* name : {"OkBtn", "OrderBtn", "WebBtn"}) FHost.Ctl().SetEnabled(P + name, enabled);
+  for (const char* name : {"OkBtn", "OrderBtn", "WebBtn"})
+    FHost.Ctl().SetEnabled(P + name, enabled);
 }
 
 void TSplashForm::CenterOnScreen() {
@@ -213,6 +219,10 @@ void TSplashForm::CenterOnScreen() {
   }
 }
 
-void TSplashForm::WebBtnClick() { OpenWebPage(FHost, FWebBtn->text().toStdString()); }
+void TSplashForm::WebBtnClick() {
+  OpenWebPage(FHost, FWebBtn->text().toStdString());
+}
 
-void TSplashForm::OrderBtnClick() { FHost.ShowModal("OrderDlg"); }
+void TSplashForm::OrderBtnClick() {
+  FHost.ShowModal("OrderDlg");
+}

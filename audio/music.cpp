@@ -22,10 +22,8 @@ std::atomic<TMusicPlayer*> ActivePlayer{nullptr};
 // small General MIDI set (6 MB) comes first, the full one (148 MB, some 140 MB
 // more resident while a tune plays) only where the small one is missing.
 const char* const SoundFontPlaces[] = {
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/soundfonts/default.sf2",
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",   "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/default.sf2",
     "/usr/share/sounds/sf3/default-GM.sf3",
 };
 
@@ -43,7 +41,8 @@ public:
   std::optional<uint32_t> BigEndian(int bytes) {
     if (!Has(bytes)) return std::nullopt;
     uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = (value << 8) | FData[FPos++];
+    for (int i = 0; i < bytes; ++i)
+      value = (value << 8) | FData[FPos++];
     return value;
   }
   // A variable-length quantity: at most four bytes of seven bits.
@@ -80,7 +79,8 @@ struct TempoChange {
 };
 
 // The tick of a track's last event; its tempo changes are added to tempos.
-std::optional<uint64_t> TrackTicks(std::span<const uint8_t> track, std::vector<TempoChange>& tempos) {
+std::optional<uint64_t> TrackTicks(std::span<const uint8_t> track,
+                                   std::vector<TempoChange>& tempos) {
   MidiReader r(track);
   uint64_t tick = 0;
   uint8_t running = 0;
@@ -110,14 +110,14 @@ std::optional<uint64_t> TrackTicks(std::span<const uint8_t> track, std::vector<T
       std::optional<uint32_t> length = r.Quantity();
       if (!length || !r.Skip(*length)) return std::nullopt;
     } else if (status >= 0xF0) {
-      return std::nullopt;  // system messages have no place in a file
+      return std::nullopt; // system messages have no place in a file
     } else {
       running = status;
-      const int dataBytes = (status & 0xE0) == 0xC0 ? 1 : 2;  // program change, channel pressure
+      const int dataBytes = (status & 0xE0) == 0xC0 ? 1 : 2; // program change, channel pressure
       if (!r.Skip(dataBytes)) return std::nullopt;
     }
   }
-  return tick;  // a track that ends without its end-of-track event
+  return tick; // a track that ends without its end-of-track event
 }
 
 double TicksToSeconds(uint64_t endTick, uint16_t ticksPerQuarter, std::vector<TempoChange> tempos) {
@@ -125,7 +125,7 @@ double TicksToSeconds(uint64_t endTick, uint16_t ticksPerQuarter, std::vector<Te
                    [](const TempoChange& a, const TempoChange& b) { return a.Tick < b.Tick; });
   double seconds = 0;
   uint64_t lastTick = 0;
-  double microsPerTick = 500000.0 / ticksPerQuarter;  // 120 beats a minute until told otherwise
+  double microsPerTick = 500000.0 / ticksPerQuarter; // 120 beats a minute until told otherwise
   for (const TempoChange& change : tempos) {
     if (change.Tick >= endTick) break;
     seconds += double(change.Tick - lastTick) * microsPerTick / 1e6;
@@ -152,11 +152,13 @@ std::optional<double> MidiSeconds(std::span<const uint8_t> file) {
   MidiReader r(file);
   std::optional<uint32_t> magic = r.BigEndian(4);
   std::optional<uint32_t> headerLength = r.BigEndian(4);
-  if (!magic || *magic != 0x4D546864 || !headerLength || *headerLength < 6) return std::nullopt;  // "MThd"
+  if (!magic || *magic != 0x4D546864 || !headerLength || *headerLength < 6)
+    return std::nullopt; // "MThd"
   std::optional<uint32_t> format = r.BigEndian(2);
   std::optional<uint32_t> trackCount = r.BigEndian(2);
   std::optional<uint32_t> division = r.BigEndian(2);
-  if (!division || *format > 2 || *trackCount == 0 || !r.Skip(*headerLength - 6)) return std::nullopt;
+  if (!division || *format > 2 || *trackCount == 0 || !r.Skip(*headerLength - 6))
+    return std::nullopt;
 
   std::vector<TempoChange> tempos;
   uint64_t endTick = 0;
@@ -166,7 +168,7 @@ std::optional<double> MidiSeconds(std::span<const uint8_t> file) {
     std::optional<uint32_t> length = r.BigEndian(4);
     if (!length || !r.Has(*length)) return std::nullopt;
     std::span<const uint8_t> chunk = r.Take(*length);
-    if (*type != 0x4D54726B) continue;  // not "MTrk": a chunk players skip
+    if (*type != 0x4D54726B) continue; // not "MTrk": a chunk players skip
     std::optional<uint64_t> ticks = TrackTicks(chunk, tempos);
     if (!ticks) return std::nullopt;
     endTick = std::max(endTick, *ticks);
@@ -203,7 +205,8 @@ void UseInstalledSoundFont() {
   if (!found.empty()) Mix_SetSoundFonts(found.c_str());
 }
 
-TMusicPlayer::TMusicPlayer(PostToUi post) : FPost(std::move(post)), FLink(std::make_shared<Link>(Link{this})) {
+TMusicPlayer::TMusicPlayer(PostToUi post)
+    : FPost(std::move(post)), FLink(std::make_shared<Link>(Link{this})) {
   TMusicPlayer* none = nullptr;
   ZODU_ASSERT(ActivePlayer.compare_exchange_strong(none, this));
 }
@@ -217,7 +220,7 @@ TMusicPlayer::~TMusicPlayer() {
     ReleaseAudioDevice();
   }
   ActivePlayer = nullptr;
-  FLink->Player = nullptr;  // tasks still queued for the interface thread find no player
+  FLink->Player = nullptr; // tasks still queued for the interface thread find no player
 }
 
 bool TMusicPlayer::Open(const std::string& fileName) {
@@ -250,11 +253,12 @@ bool TMusicPlayer::Open(const std::string& fileName) {
   uint16_t format = 0;
   Mix_QuerySpec(&rate, &format, &channels);
   FBytesPerFrame = std::max(1, channels * int(SDL_AUDIO_BITSIZE(format)) / 8);
-  std::optional<double> seconds = Mix_GetMusicType(music) == MUS_MID ? MidiSeconds(image) : std::nullopt;
+  std::optional<double> seconds =
+      Mix_GetMusicType(music) == MUS_MID ? MidiSeconds(image) : std::nullopt;
   FEndFrames = seconds && *seconds >= ShortestTimedTune ? uint64_t(*seconds * rate) : 0;
 
   FMusic = music;
-  FImage = std::move(image);  // the same buffer, which the decoder may still read
+  FImage = std::move(image); // the same buffer, which the decoder may still read
   FLastError.clear();
   return true;
 }
@@ -298,7 +302,9 @@ void TMusicPlayer::Close() {
   FEndFrames = 0;
 }
 
-bool TMusicPlayer::IsPlaying() const { return FMusic && Mix_PlayingMusic(); }
+bool TMusicPlayer::IsPlaying() const {
+  return FMusic && Mix_PlayingMusic();
+}
 
 // Runs with the audio lock held: on the audio thread at a tune's end, or
 // inside Mix_HaltMusic on the interface thread.
@@ -364,7 +370,8 @@ void PlayMusic(Host& host, TMusicPlayer& player) {
   }
   host.Ctl().SetChecked("Music", false);
   host.Ctl().SetDown("SpeedMusic", false);
-  host.Message(MessageKind::Information, "No music was included in this jigsaw gift file.", MessageButtons::Ok);
+  host.Message(MessageKind::Information, "No music was included in this jigsaw gift file.",
+               MessageButtons::Ok);
 }
 
 void MediaPlayer1Notify(Host& host, TMusicPlayer& player, TMediaNotify notify) {

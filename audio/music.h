@@ -58,12 +58,12 @@ private:
 
   PostToUi FPost;
   std::shared_ptr<Link> FLink;
-  std::vector<uint8_t> FImage;  // the file's bytes, read while the music lives
+  std::vector<uint8_t> FImage; // the file's bytes, read while the music lives
   Mix_Music* FMusic = nullptr;
   std::string FLastError;
   bool FDeviceHeld = false;
-  bool FPlayRequested = false;  // a Play that was neither stopped nor reported ended
-  uint32_t FReportedId = 0;     // the last playback whose end OnNotify heard
+  bool FPlayRequested = false; // a Play that was neither stopped nor reported ended
+  uint32_t FReportedId = 0;    // the last playback whose end OnNotify heard
   int FBytesPerFrame = 4;
 
   // Shared with the audio thread.

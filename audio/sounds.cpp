@@ -77,7 +77,9 @@ void ReleaseAudioDevice() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const std::string& AudioDeviceError() { return DeviceError; }
+const std::string& AudioDeviceError() {
+  return DeviceError;
+}
 
 void LoadSounds() {
   if (SoundsHoldDevice) FreeSounds();
@@ -105,7 +107,9 @@ void FreeSounds() {
   ReleaseAudioDevice();
 }
 
-bool WaveLoaded(int n) { return n >= 1 && n <= WaveCount && Waves[n] != nullptr; }
+bool WaveLoaded(int n) {
+  return n >= 1 && n <= WaveCount && Waves[n] != nullptr;
+}
 
 void PlaySoundSlot(int slot, const std::vector<std::string>& soundSlots) {
   if (slot < 1 || slot > static_cast<int>(soundSlots.size())) return;

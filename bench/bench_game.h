@@ -1,6 +1,6 @@
-// The game the board benchmarks measure, and the report they share: the seeding photo scaled to four
-// fifths of a 1920 x 1080 or 3840 x 2160 board, asked for 1000 Card pieces,
-// cut and scattered as a new game does it, on a headless host of that size.
+// The game the board benchmarks measure, and the report they share: the seeding photo scaled to
+// four fifths of a 1920 x 1080 or 3840 x 2160 board, asked for 1000 Card pieces, cut and scattered
+// as a new game does it, on a headless host of that size.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -96,11 +96,11 @@ inline benchmark::internal::Benchmark* Steady(benchmark::internal::Benchmark* b)
 
 // A baseline of a few microseconds is mostly the clock's and the loop's own
 // noise: it is timed over Times copies in one run and reported per copy.
-template <class Copy>
-void TimeRepeated(benchmark::State& state, int times, Copy&& copy) {
+template <class Copy> void TimeRepeated(benchmark::State& state, int times, Copy&& copy) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < times; ++i) copy(i);
+    for (int i = 0; i < times; ++i)
+      copy(i);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count() / times);
   }
@@ -115,7 +115,8 @@ template <class Base, class What>
 double PairedRatio(int baseTimes, Base&& base, int whatTimes, What&& what) {
   auto perRun = [](int times, auto& run) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < times; ++i) run(i);
+    for (int i = 0; i < times; ++i)
+      run(i);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     return took.count() / times;
   };

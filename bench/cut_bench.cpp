@@ -31,7 +31,8 @@ void Count(void* p) {
   if (!p) return;
   const size_t now = CurrentBytes += malloc_usable_size(p);
   size_t peak = PeakBytes.load();
-  while (now > peak && !PeakBytes.compare_exchange_weak(peak, now)) {}
+  while (now > peak && !PeakBytes.compare_exchange_weak(peak, now)) {
+  }
 }
 } // namespace
 
@@ -47,7 +48,9 @@ void Count(void* p) {
   if (p) CurrentBytes -= malloc_usable_size(p);
   std::free(p);
 }
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
+  operator delete(p);
+}
 
 namespace {
 
@@ -89,7 +92,8 @@ std::vector<uint8_t> EncodeJpeg(const gfx::Bitmap& bitmap) {
 // The sample photo cropped to 4 : 3, scaled to 4000 x 3000 and encoded again.
 const std::vector<uint8_t>& Photo() {
   static const std::vector<uint8_t> jpeg = [] {
-    const gfx::Bitmap seeding = gfx::DecodeJpeg(gfx::ReadFileBytes(ZODU_SOURCE_DIR "/assets/seeding.jpg"));
+    const gfx::Bitmap seeding =
+        gfx::DecodeJpeg(gfx::ReadFileBytes(ZODU_SOURCE_DIR "/assets/seeding.jpg"));
     const int cropWidth = seeding.Height() * 4 / 3;
     gfx::Bitmap cropped(cropWidth, seeding.Height());
     const int left = (seeding.Width() - cropWidth) / 2;
@@ -127,7 +131,8 @@ double DecodeSeconds() {
 // The decode alone: the photo is made before the timed loop.
 void BM_Decode(benchmark::State& state) {
   const std::vector<uint8_t>& photo = Photo();
-  for (auto _ : state) benchmark::DoNotOptimize(gfx::DecodeJpeg(photo));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(gfx::DecodeJpeg(photo));
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 

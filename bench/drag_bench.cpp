@@ -179,7 +179,8 @@ double SideBySideDragRatio(int k, bool group) {
 void PrintRatio(const RatioReporter& reporter, const std::string& what, const std::string& base,
                 const char* target) {
   const double ratio = reporter.Ratio(what, base);
-  if (ratio >= 0) std::printf("  %-28s %7.2f x  (target: at most %s)\n", what.c_str(), ratio, target);
+  if (ratio >= 0)
+    std::printf("  %-28s %7.2f x  (target: at most %s)\n", what.c_str(), ratio, target);
 }
 
 } // namespace
@@ -189,11 +190,12 @@ int main(int argc, char** argv) {
     const std::string size = Sizes[k].Name();
     for (bool group : {false, true}) {
       const std::string lifted = group ? "Group500/" : "Piece/";
-      Steady(benchmark::RegisterBenchmark(("ImageCopy/" + lifted + size).c_str(), ImageCopy, k,
-                                          group))
+      Steady(
+          benchmark::RegisterBenchmark(("ImageCopy/" + lifted + size).c_str(), ImageCopy, k, group))
           ->UseManualTime()
           ->Unit(benchmark::kMicrosecond);
-      Steady(benchmark::RegisterBenchmark(("DragStep/" + lifted + size).c_str(), DragStep, k, group))
+      Steady(
+          benchmark::RegisterBenchmark(("DragStep/" + lifted + size).c_str(), DragStep, k, group))
           ->Unit(benchmark::kMicrosecond);
     }
     Steady(benchmark::RegisterBenchmark(("FullRedraw/" + size).c_str(), FullRedraw, k))

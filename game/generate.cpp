@@ -16,7 +16,9 @@
 namespace {
 
 // The older edge generator belongs to resumed games of formats 1 to 4.
-bool OlderFormat() { return JigInfo.FormatVersion >= 1 && JigInfo.FormatVersion <= 4; }
+bool OlderFormat() {
+  return JigInfo.FormatVersion >= 1 && JigInfo.FormatVersion <= 4;
+}
 
 const char* const PlayItems[] = {"PieceSize", "ArrangeAtEdge", "ArrangeInGrid", "Disarrange",
                                  "Picture",   "Zoompicture",   "SpeedSize",     "SpeedEdge",
@@ -95,7 +97,8 @@ void TJigsaw::ResumeCut() {
   ClassifyShapes(AllPieces());
   LayoutTrayBar(IsPlaying());
   FitPiecesInRect(Board(), Board().InnerRect(), true);
-  c.Change("MainForm", [](ControlState& s) { s.Color = static_cast<uint32_t>(JigState.BackColor); });
+  c.Change("MainForm",
+           [](ControlState& s) { s.Color = static_cast<uint32_t>(JigState.BackColor); });
   ResizeBoard(Config().BoardWidth, Config().BoardHeight, IsPlaying());
   if (!c.Checked("Rotation")) c.SetChecked("Rotation", SetRotation(false, ResumedRotationQuestion));
   FitPictureWindowHeight();
@@ -113,7 +116,8 @@ void TJigsaw::RecutPieces(int scalePercent) {
   // The scaled size is a 16-bit field and the picture must keep a pixel: a
   // scale outside that is refused before anything changes.
   if (width < 1 || height < 1 || width > gfx::MaxPictureSide || height > gfx::MaxPictureSide)
-    throw ZoduError("The picture cannot be cut at a scale of " + std::to_string(scalePercent) + "%.");
+    throw ZoduError("The picture cannot be cut at a scale of " + std::to_string(scalePercent) +
+                    "%.");
   JigInfo.Scale = static_cast<int16_t>(scalePercent);
   JigInfo.ScaledWidth = static_cast<uint16_t>(width);
   JigInfo.ScaledHeight = static_cast<uint16_t>(height);
@@ -158,7 +162,8 @@ void TJigsaw::SetState(GameState state) {
   if (state != gsPlaying) return;
   Config().SnapDivisor = PlayingSnapDivisor;
   Controls& c = FHost.Ctl();
-  for (const char* item : PlayItems) c.SetEnabled(item, true);
+  for (const char* item : PlayItems)
+    c.SetEnabled(item, true);
   c.SetVisible("HelpAboutJigItem", true);
   if (c.Checked("ShowTimer")) c.SetVisible("TimerStatus", true);
   if (c.Checked("ShowNum")) c.SetVisible("SolvedStatus", true);

@@ -14,7 +14,8 @@ std::string FullPath(const std::string& file) {
   return failed ? file : path.lexically_normal().string();
 }
 
-const char* const CheatItems[] = {"Hint1", "Hint2", "RightWayUp1", "RightWayUp2", "Solve1", "Solve2"};
+const char* const CheatItems[] = {"Hint1",       "Hint2",  "RightWayUp1",
+                                  "RightWayUp2", "Solve1", "Solve2"};
 
 void EnableRotateItems(Controls& c, bool on) {
   c.SetEnabled("RotateRight", on);
@@ -41,12 +42,15 @@ void TJigsaw::SetSound(bool on) {
   if (on) Config().PlaySound(1);
 }
 
-void TJigsaw::SetShadows(bool on) { Config().ShowShadows = on; }
+void TJigsaw::SetShadows(bool on) {
+  Config().ShowShadows = on;
+}
 
 void TJigsaw::SetCheating(bool on, bool remember) {
   if (remember) Config().AllowCheats = on;
   if (!IsPlaying()) return;
-  for (const char* item : CheatItems) FHost.Ctl().SetEnabled(item, on);
+  for (const char* item : CheatItems)
+    FHost.Ctl().SetEnabled(item, on);
 }
 
 bool TJigsaw::SetRotation(bool on, const std::string& question) {
@@ -62,9 +66,11 @@ bool TJigsaw::SetRotation(bool on, const std::string& question) {
         DisarrangePieces("Rotation", true); // the board's loose pieces at random turns
     } else {
       bool turned = false;
-      for (int k = 0; k < PieceTotal() && !turned; ++k) turned = Piece(k).Rotation != 0;
+      for (int k = 0; k < PieceTotal() && !turned; ++k)
+        turned = Piece(k).Rotation != 0;
       if (turned) {
-        if (FHost.Message(MessageKind::Confirmation, question, MessageButtons::YesNo) == Answer::Yes)
+        if (FHost.Message(MessageKind::Confirmation, question, MessageButtons::YesNo) ==
+            Answer::Yes)
           CheatAllRightWayUp();
         else
           on = true;

@@ -21,7 +21,8 @@ enum GameState : uint8_t { gsNotStarted = 0, gsPlaying = 2 };
 // The questions SetRotation asks when rotation goes off with turned pieces:
 // from the menu command, and when a resumed game has turned pieces while the
 // menu has rotation off.
-inline constexpr const char* RotationOffQuestion = "Press 'Yes' to turn all pieces the right way up.";
+inline constexpr const char* RotationOffQuestion =
+    "Press 'Yes' to turn all pieces the right way up.";
 inline constexpr const char* ResumedRotationQuestion =
     "The puzzle has rotated pieces but the rotation option is currently disabled.  Press 'Yes' to "
     "turn all pieces the right way up or 'No' to re-enable rotation.";

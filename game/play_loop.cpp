@@ -49,7 +49,9 @@ std::string VersionNote() {
   const int format = JigInfo.FormatVersion;
   if (format < 1 || format > 5) return "";
   const std::string& version = JigInfo.Version;
-  const char second = version.size() >= 2 ? static_cast<char>(std::tolower(static_cast<unsigned char>(version[1]))) : 0;
+  const char second = version.size() >= 2
+                          ? static_cast<char>(std::tolower(static_cast<unsigned char>(version[1])))
+                          : 0;
   const int digit = second >= '0' && second <= '9' ? second - '0' : 0;
   const int expected = ExpectedMajorVersion(format);
   return digit == expected ? "" : Printed(" (as v%d)", expected);
@@ -89,8 +91,9 @@ void TJigsaw::FillAboutJigsaw() {
   const std::string a = "AboutJigDlg.";
   c.SetCaption(a + "TitleName", AnsiToUtf8(JigInfo.Title));
   c.SetCaption(a + "CreatorName", AnsiToUtf8(JigInfo.Creator));
-  c.SetCaption(a + "PuzzleStats", Printed("%d pieces %dx%d, (%dx%d)", JigInfo.PieceCount, JigInfo.Columns,
-                                          JigInfo.Rows, JigInfo.PictureWidth, JigInfo.PictureHeight));
+  c.SetCaption(a + "PuzzleStats",
+               Printed("%d pieces %dx%d, (%dx%d)", JigInfo.PieceCount, JigInfo.Columns,
+                       JigInfo.Rows, JigInfo.PictureWidth, JigInfo.PictureHeight));
   c.SetCaption(a + "CreationStats", "Created " + ShortDate(JigInfo.Created) + " by version " +
                                         AnsiToUtf8(JigInfo.Version) + " " + VersionNote());
   c.SetCaption(a + "JigStatus", Printed("You have solved %d out of %d pieces", JigInfo.SolvedCount,
@@ -103,7 +106,8 @@ void TJigsaw::TimerTick() {
   if (FGameState != gsPlaying) return;
   Controls& c = FHost.Ctl();
   if (c.Checked("ShowNum"))
-    c.SetCaption("SolvedStatus", Printed("Solved %d of %d", JigInfo.SolvedCount, JigInfo.PieceCount));
+    c.SetCaption("SolvedStatus",
+                 Printed("Solved %d of %d", JigInfo.SolvedCount, JigInfo.PieceCount));
 
   if (c.Checked("ShowTimer")) {
     int64_t t = JigInfo.Seconds;

@@ -23,11 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The largest file a saved game of 65535 pieces and trays can be.
-constexpr uint64_t MaxSavedGameSize = JigInfoSize + JigStateSize +
-                                      65535ull * (PieceRecordASize + PieceRecordBSize + PieceRecordCSize) +
-                                      65535ull * SavedTrayRecordSize + SavedOptionsSize;
+constexpr uint64_t MaxSavedGameSize =
+    JigInfoSize + JigStateSize +
+    65535ull * (PieceRecordASize + PieceRecordBSize + PieceRecordCSize) +
+    65535ull * SavedTrayRecordSize + SavedOptionsSize;
 
-std::string SystemReason(int error) { return std::strerror(error); }
+std::string SystemReason(int error) {
+  return std::strerror(error);
+}
 
 // The whole file, or ZoduError with the reason. A FIFO or device in the
 // save's place is refused without blocking on it.
@@ -39,7 +42,8 @@ std::vector<uint8_t> ReadSavedFile(const std::string& path) {
   try {
     if (::fstat(fd, &info) != 0) throw ZoduError(SystemReason(errno));
     if (!S_ISREG(info.st_mode)) throw ZoduError("it is not a regular file");
-    if (static_cast<uint64_t>(info.st_size) > MaxSavedGameSize) throw ZoduError("the file is too large");
+    if (static_cast<uint64_t>(info.st_size) > MaxSavedGameSize)
+      throw ZoduError("the file is too large");
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
@@ -65,8 +69,8 @@ std::vector<uint8_t> ReadSavedFile(const std::string& path) {
 void WriteFileAtomically(const fs::path& target, const std::vector<uint8_t>& bytes) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   auto failed = [&](int error) {
-    return ZoduError("Your game could not be saved in the folder \"" + folder.string() + "\": " +
-                     SystemReason(error));
+    return ZoduError("Your game could not be saved in the folder \"" + folder.string() +
+                     "\": " + SystemReason(error));
   };
   std::string name = (folder / (target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -99,7 +103,9 @@ void WriteFileAtomically(const fs::path& target, const std::vector<uint8_t>& byt
 // The fields a saved game keeps of a piece, copied either way between a
 // piece and its saved record, which name them alike.
 template <class To, class From> void CopyKeptFields(To& to, const From& from) {
-  auto copy = [](auto& field, auto value) { field = static_cast<std::remove_reference_t<decltype(field)>>(value); };
+  auto copy = [](auto& field, auto value) {
+    field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+  };
   copy(to.HomeX, from.HomeX);
   copy(to.HomeY, from.HomeY);
   copy(to.Width, from.Width);
@@ -193,8 +199,8 @@ bool TJigsaw::ResumeOrStart() {
   TSavedGame game;
   try {
     game = ParseSavedGame(ReadSavedFile(name));
-    CheckSavedGameFits(game, {JigInfo.PieceCount, JigInfo.Columns, JigInfo.Rows, JigInfo.PictureWidth,
-                              JigInfo.PictureHeight});
+    CheckSavedGameFits(game, {JigInfo.PieceCount, JigInfo.Columns, JigInfo.Rows,
+                              JigInfo.PictureWidth, JigInfo.PictureHeight});
   } catch (const ZoduError& e) {
     startNewGame(e.what());
     StartNewLayout();

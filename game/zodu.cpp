@@ -107,7 +107,8 @@ void TJigsaw::LoadZodu() {
 
   // Loading again (a declined resume, a restart) finds the tune extracted
   // already; that file is kept, where another copy would be left for no one to delete.
-  if (!HoldsGiftMusic(FHost.MusicFile(), FZoduFileName, FTrailer)) FHost.SetMusicFile(ExtractMusic());
+  if (!HoldsGiftMusic(FHost.MusicFile(), FZoduFileName, FTrailer))
+    FHost.SetMusicFile(ExtractMusic());
   if (FHost.MusicFile().empty()) {
     c.SetChecked("Music", false);
     c.SetDown("SpeedMusic", false);

@@ -15,8 +15,12 @@ namespace gfx {
 constexpr uint32_t PixelFromColor(uint32_t color) {
   return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
 }
-constexpr uint32_t ColorFromPixel(uint32_t pixel) { return PixelFromColor(pixel); }
-constexpr uint32_t RGBPixel(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+constexpr uint32_t ColorFromPixel(uint32_t pixel) {
+  return PixelFromColor(pixel);
+}
+constexpr uint32_t RGBPixel(uint32_t r, uint32_t g, uint32_t b) {
+  return (r << 16) | (g << 8) | b;
+}
 
 class Bitmap {
 public:
@@ -73,9 +77,7 @@ private:
   // on request: their first touch then faults once every 2 MiB instead of
   // every 4 KiB, which is most of what a fresh picture costs.
   struct DefaultInit : std::allocator<uint32_t> {
-    template <typename U> struct rebind {
-      using other = DefaultInit;
-    };
+    template <typename U> struct rebind { using other = DefaultInit; };
     static constexpr bool LargeBlock(size_t count) {
       return count * sizeof(uint32_t) >= size_t{8} << 20;
     }

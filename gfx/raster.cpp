@@ -99,22 +99,25 @@ void MonoToColourRow(uint32_t* d, const uint8_t* row, int sx, int count, Op op) 
 // becomes a few vector operations.
 inline void KeepAndPaintEight(uint32_t* __restrict d, const uint32_t* __restrict s,
                               const uint32_t* __restrict keep) {
-  for (int k = 0; k < 8; ++k) d[k] = (d[k] & keep[k]) | s[k];
+  for (int k = 0; k < 8; ++k)
+    d[k] = (d[k] & keep[k]) | s[k];
 }
 
 inline void PaintEight(uint32_t* __restrict d, const uint32_t* __restrict s) {
-  for (int k = 0; k < 8; ++k) d[k] |= s[k];
+  for (int k = 0; k < 8; ++k)
+    d[k] |= s[k];
 }
-
 
 inline void KeepAndPaintEightOver(uint32_t* __restrict d, const uint32_t* __restrict b,
                                   const uint32_t* __restrict s, const uint32_t* __restrict keep) {
-  for (int k = 0; k < 8; ++k) d[k] = (b[k] & keep[k]) | s[k];
+  for (int k = 0; k < 8; ++k)
+    d[k] = (b[k] & keep[k]) | s[k];
 }
 
 inline void PaintEightOver(uint32_t* __restrict d, const uint32_t* __restrict b,
                            const uint32_t* __restrict s) {
-  for (int k = 0; k < 8; ++k) d[k] = b[k] | s[k];
+  for (int k = 0; k < 8; ++k)
+    d[k] = b[k] | s[k];
 }
 
 void MonoToColourRow(uint32_t* d, const uint8_t* row, int sx, int count, CopyMode mode) {
@@ -207,7 +210,8 @@ void CopyRect(Bitmap& dest, Point at, const Bitmap& source, const Rect& from, Co
     for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
       const uint32_t* s = source.Row(area.Source.Y + (y - area.Dest.Top)) + area.Source.X;
       uint32_t* d = dest.Row(y) + area.Dest.Left;
-      for (int i = 0; i < width; ++i) d[i] = s[i];
+      for (int i = 0; i < width; ++i)
+        d[i] = s[i];
     }
     return;
   }
@@ -256,11 +260,14 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& m
   if (!ClipCopy(dest.Bounds(), at, sources, from, clip, area)) return;
   if (&dest == &image) {
     Bitmap copy(area.Dest.Width(), area.Dest.Height());
-    CopyRect(copy, {0, 0}, image, RectOfSize(area.Source.X, area.Source.Y, copy.Width(), copy.Height()),
+    CopyRect(copy, {0, 0}, image,
+             RectOfSize(area.Source.X, area.Source.Y, copy.Width(), copy.Height()),
              CopyMode::SrcCopy);
     CopyRect(dest, {area.Dest.Left, area.Dest.Top}, mask,
-             RectOfSize(area.Source.X, area.Source.Y, copy.Width(), copy.Height()), CopyMode::SrcAnd, clip);
-    return CopyRect(dest, {area.Dest.Left, area.Dest.Top}, copy, copy.Bounds(), CopyMode::SrcPaint, clip);
+             RectOfSize(area.Source.X, area.Source.Y, copy.Width(), copy.Height()),
+             CopyMode::SrcAnd, clip);
+    return CopyRect(dest, {area.Dest.Left, area.Dest.Top}, copy, copy.Bounds(), CopyMode::SrcPaint,
+                    clip);
   }
   const int width = area.Dest.Width();
   const ExpandTable& table = Expansion();
@@ -275,7 +282,8 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& m
       const uint32_t keep = ((m[x >> 3] >> (7 - (x & 7))) & 1) ? White : 0u;
       d[k] = (d[k] & keep) | s[k];
     };
-    for (; i < width && ((area.Source.X + i) & 7) != 0; ++i) single(i);
+    for (; i < width && ((area.Source.X + i) & 7) != 0; ++i)
+      single(i);
     // Whole mask bytes: inside the shape the image replaces the target,
     // outside it is ORed in (black there, so the target stays).
     for (; width - i >= 8; i += 8) {
@@ -291,7 +299,8 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& m
     // The last pixels take their part of one more mask byte.
     if (i < width) {
       const uint32_t* keep = table.Pixels[m[(area.Source.X + i) >> 3]];
-      for (int k = 0; i + k < width; ++k) d[i + k] = (d[i + k] & keep[k]) | s[i + k];
+      for (int k = 0; i + k < width; ++k)
+        d[i + k] = (d[i + k] & keep[k]) | s[i + k];
     }
   }
 }
@@ -321,7 +330,8 @@ inline void MaskedOverRow(uint32_t* d, const uint32_t* b, const uint32_t* s, con
   // The last pixels take their part of one more mask byte.
   if (i < width) {
     const uint32_t* keep = table.Pixels[m[(sx + i) >> 3]];
-    for (int k = 0; i + k < width; ++k) d[i + k] = (b[i + k] & keep[k]) | s[i + k];
+    for (int k = 0; i + k < width; ++k)
+      d[i + k] = (b[i + k] & keep[k]) | s[i + k];
   }
 }
 
@@ -331,8 +341,10 @@ inline void MaskedOverRow(uint32_t* d, const uint32_t* b, const uint32_t* s, con
 inline void CopyPixels(uint32_t* __restrict d, const uint32_t* __restrict s, int count) {
   if (count > 64) return static_cast<void>(std::memcpy(d, s, count * sizeof(uint32_t)));
   int i = 0;
-  for (; count - i >= 8; i += 8) std::memcpy(d + i, s + i, 8 * sizeof(uint32_t));
-  for (; i < count; ++i) d[i] = s[i];
+  for (; count - i >= 8; i += 8)
+    std::memcpy(d + i, s + i, 8 * sizeof(uint32_t));
+  for (; i < count; ++i)
+    d[i] = s[i];
 }
 
 } // namespace

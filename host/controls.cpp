@@ -2,9 +2,13 @@
 
 #include "util/error.h"
 
-void Controls::Define(const std::string& name, const ControlState& state) { FStates[name] = state; }
+void Controls::Define(const std::string& name, const ControlState& state) {
+  FStates[name] = state;
+}
 
-bool Controls::Has(const std::string& name) const { return FStates.count(name) != 0; }
+bool Controls::Has(const std::string& name) const {
+  return FStates.count(name) != 0;
+}
 
 const ControlState& Controls::Get(const std::string& name) const {
   auto it = FStates.find(name);

@@ -9,11 +9,11 @@
 #include <string>
 
 struct FontSpec {
-  std::string Name;     // face name as the gift gives it ("MS Sans Serif")
-  int Height = 0;       // Windows convention: negative = character height in pixels
-  int Pitch = 0;        // 0 default, 1 variable, 2 fixed
-  int Style = 0;        // bit 0 bold, 1 italic, 2 underline, 3 strike-out
-  uint32_t Color = 0;   // Windows colour value; system colours have the high bit set
+  std::string Name;   // face name as the gift gives it ("MS Sans Serif")
+  int Height = 0;     // Windows convention: negative = character height in pixels
+  int Pitch = 0;      // 0 default, 1 variable, 2 fixed
+  int Style = 0;      // bit 0 bold, 1 italic, 2 underline, 3 strike-out
+  uint32_t Color = 0; // Windows colour value; system colours have the high bit set
   friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
@@ -25,10 +25,10 @@ struct ControlState {
   bool Enabled = true;
   bool Visible = true;
   bool Down = false;
-  std::string Caption;  // label or button caption, memo text, form caption
-  std::string Hint;     // "short|long"
+  std::string Caption; // label or button caption, memo text, form caption
+  std::string Hint;    // "short|long"
   int Tag = 0;
-  uint32_t Color = 0;   // Windows colour value
+  uint32_t Color = 0; // Windows colour value
   int Left = 0, Top = 0, Width = 0, Height = 0;
   int Alignment = taLeftJustify;
   FontSpec Font;
@@ -51,10 +51,18 @@ public:
   }
 
   bool Checked(const std::string& name) const { return Get(name).Checked; }
-  void SetChecked(const std::string& name, bool on) { Change(name, [&](auto& s) { s.Checked = on; }); }
-  void SetEnabled(const std::string& name, bool on) { Change(name, [&](auto& s) { s.Enabled = on; }); }
-  void SetVisible(const std::string& name, bool on) { Change(name, [&](auto& s) { s.Visible = on; }); }
-  void SetDown(const std::string& name, bool on) { Change(name, [&](auto& s) { s.Down = on; }); }
+  void SetChecked(const std::string& name, bool on) {
+    Change(name, [&](auto& s) { s.Checked = on; });
+  }
+  void SetEnabled(const std::string& name, bool on) {
+    Change(name, [&](auto& s) { s.Enabled = on; });
+  }
+  void SetVisible(const std::string& name, bool on) {
+    Change(name, [&](auto& s) { s.Visible = on; });
+  }
+  void SetDown(const std::string& name, bool on) {
+    Change(name, [&](auto& s) { s.Down = on; });
+  }
   void SetCaption(const std::string& name, const std::string& text) {
     Change(name, [&](auto& s) { s.Caption = text; });
   }

@@ -2,7 +2,9 @@
 
 #include "host/forms.h"
 
-HeadlessHost::HeadlessHost() { DefineAllControls(Ctl()); }
+HeadlessHost::HeadlessHost() {
+  DefineAllControls(Ctl());
+}
 
 Answer HeadlessHost::NextAnswer(MessageButtons buttons) {
   if (!Answers.empty()) {
@@ -33,9 +35,13 @@ Answer HeadlessHost::ShowModal(const std::string& form) {
   return NextAnswer(MessageButtons::OkCancel);
 }
 
-void HeadlessHost::Present(const gfx::Rect&) { ++Presents; }
+void HeadlessHost::Present(const gfx::Rect&) {
+  ++Presents;
+}
 
-void HeadlessHost::Invalidate(const gfx::Rect& rect) { InvalidRect = gfx::Union(InvalidRect, rect); }
+void HeadlessHost::Invalidate(const gfx::Rect& rect) {
+  InvalidRect = gfx::Union(InvalidRect, rect);
+}
 
 void HeadlessHost::UpdateNow(const std::string& control) {
   if (control == "StatusLine") StatusTexts.push_back(Ctl().Get("StatusLine").Caption);

@@ -5,7 +5,9 @@
 
 #include "util/colors.h"
 
-Host::~Host() { SetMusicFile(""); }
+Host::~Host() {
+  SetMusicFile("");
+}
 
 void Host::SetMusicFile(const std::string& path) {
   if (path == FMusicFile) return;
@@ -14,7 +16,9 @@ void Host::SetMusicFile(const std::string& path) {
   FMusicFile = path;
 }
 
-uint32_t Host::SystemColor(int index) { return DefaultSystemColor(index); }
+uint32_t Host::SystemColor(int index) {
+  return DefaultSystemColor(index);
+}
 
 void SetStatusText(Host& host, const std::string& text) {
   host.Ctl().SetCaption("StatusLine", text);
@@ -29,4 +33,6 @@ void ShowProgress(Host& host, int done, int total, const std::string& prefix) {
   host.FLastPercent = percent;
 }
 
-void ClearStatus(Host& host) { host.Ctl().SetCaption("StatusLine", ""); }
+void ClearStatus(Host& host) {
+  host.Ctl().SetCaption("StatusLine", "");
+}

@@ -100,4 +100,3 @@ void SetStatusText(Host& host, const std::string& text);
 // percentage changes to a multiple of 5.
 void ShowProgress(Host& host, int done, int total, const std::string& prefix);
 void ClearStatus(Host& host);
-

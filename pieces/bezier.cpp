@@ -9,7 +9,8 @@ namespace {
 
 double Binomial(int n, int j) {
   int value = 1;
-  for (int k = 1; k <= j; ++k) value = value * (n - k + 1) / k;
+  for (int k = 1; k <= j; ++k)
+    value = value * (n - k + 1) / k;
   return value;
 }
 
@@ -33,8 +34,10 @@ void TBezier::SetupCurves(uint8_t* buffer, int width, TCurveCanvas* canvas, int 
         const double t = static_cast<double>(k) / FSteps;
         const double u = 1.0 - t;
         double weight = Binomial(n, j);
-        for (int m = 0; m < j; ++m) weight = weight * t;
-        for (int m = 0; m < n - j; ++m) weight = weight * u;
+        for (int m = 0; m < j; ++m)
+          weight = weight * t;
+        for (int m = 0; m < n - j; ++m)
+          weight = weight * u;
         FBasis[j][n][k] = weight;
       }
 }

@@ -17,7 +17,7 @@ struct TOptionsSection {
 
 TOptionsSection DecodeSection(std::span<const uint8_t> b) {
   using namespace record;
-  return {GetBool(b, 0), GetBool(b, 1),  GetBool(b, 2),  GetBool(b, 3),  GetBool(b, 4), GetI32(b, 5),
+  return {GetBool(b, 0), GetBool(b, 1), GetBool(b, 2), GetBool(b, 3), GetBool(b, 4), GetI32(b, 5),
           GetBool(b, 9), GetI32(b, 10), GetI32(b, 14), GetI32(b, 18), GetI32(b, 22)};
 }
 
@@ -29,7 +29,9 @@ bool Acceptable(const TOptionsSection& s) {
 
 } // namespace
 
-TJigConfig::TJigConfig(Host& host) : FHost(host) { ReadFromMenus(); }
+TJigConfig::TJigConfig(Host& host) : FHost(host) {
+  ReadFromMenus();
+}
 
 void TJigConfig::PlaySound(int slot) {
   if (SoundOn) FHost.PlaySoundSlot(slot);
@@ -104,5 +106,6 @@ bool TJigConfig::LoadFromFile(std::span<const uint8_t> bytes) {
 
 void ShowOutlineStyle(Controls& controls, int style) {
   controls.Change("Outlines", [style](ControlState& state) { state.Tag = style; });
-  for (int i = osNone; i <= osWood; ++i) controls.SetChecked(OutlineItems[i], i == style);
+  for (int i = osNone; i <= osWood; ++i)
+    controls.SetChecked(OutlineItems[i], i == style);
 }

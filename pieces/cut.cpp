@@ -19,9 +19,11 @@ namespace {
 void MarkCode(uint8_t* maskRow, int x0, const uint8_t* mapRow, int width, uint8_t code) {
   uint8_t* out = maskRow + (x0 >> 3);
   int x = 0;
-  for (; x + 8 <= width; x += 8) *out++ &= static_cast<uint8_t>(~CodeBits(mapRow + x, code));
+  for (; x + 8 <= width; x += 8)
+    *out++ &= static_cast<uint8_t>(~CodeBits(mapRow + x, code));
   for (; x < width; ++x)
-    if (mapRow[x] == code) maskRow[(x0 + x) >> 3] &= static_cast<uint8_t>(~(0x80 >> ((x0 + x) & 7)));
+    if (mapRow[x] == code)
+      maskRow[(x0 + x) >> 3] &= static_cast<uint8_t>(~(0x80 >> ((x0 + x) & 7)));
 }
 
 // The picture rows of a piece's box into its cell of the image sheet where the
@@ -55,8 +57,9 @@ void TPieces::BuildPieceMap(bool oldGenerator) {
   TLongWork work(FHost);
   const TGridSize grid{JigInfo.ScaledWidth, JigInfo.ScaledHeight, JigInfo.Columns, JigInfo.Rows};
   FPieceMap.assign(static_cast<size_t>(grid.Width) * grid.Height, 0);
-  ::BuildPieceMap(FPieceMap.data(), grid, JigInfo.CutStyle, JigInfo.Oddness, oldGenerator, FSeeds,
-                  [this](int done, int total) { ShowProgress(FHost, done, total, "Generating: "); });
+  ::BuildPieceMap(
+      FPieceMap.data(), grid, JigInfo.CutStyle, JigInfo.Oddness, oldGenerator, FSeeds,
+      [this](int done, int total) { ShowProgress(FHost, done, total, "Generating: "); });
   if (FCutSnapshots) FCutSnapshots->PieceMap = FPieceMap;
 }
 
@@ -167,7 +170,8 @@ void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
   const gfx::Rect picture = FPicture.Bounds();
   const int rows = C > 0 ? (PieceTotal() + C - 1) / C : 0;
   const int PE = JigInfo.PieceExtent;
-  for (int y = std::min(rows * PE, SH); y < SH; ++y) std::fill_n(FImageSheet.Row(y), SW, 0u);
+  for (int y = std::min(rows * PE, SH); y < SH; ++y)
+    std::fill_n(FImageSheet.Row(y), SW, 0u);
   ParallelForEach(
       rows, WorkerCount(),
       [&](int, int row) {

@@ -17,7 +17,9 @@ int32_t SignedDraw(int64_t n, int64_t b) {
 
 // Integer division that yields 0 where only a degenerate cell (no width) could
 // make the divisor 0.
-int32_t Quotient(int64_t a, int64_t b) { return b == 0 ? 0 : static_cast<int32_t>(a / b); }
+int32_t Quotient(int64_t a, int64_t b) {
+  return b == 0 ? 0 : static_cast<int32_t>(a / b);
+}
 
 int GridLine(int size, int index, int count) {
   return static_cast<int>(static_cast<int64_t>(size) * index / count);
@@ -30,10 +32,14 @@ TEdgeGenerator::TEdgeGenerator(TBezier& curves, int style, int irregularity)
 
 int TEdgeGenerator::Divisor() const {
   switch (FStyleInUse) {
-  case csClassic: return 210;
-  case csBubbles: return 230;
-  case csMixture: return 220;
-  default: return 200;
+  case csClassic:
+    return 210;
+  case csBubbles:
+    return 230;
+  case csMixture:
+    return 220;
+  default:
+    return 200;
   }
 }
 
@@ -49,11 +55,21 @@ int TEdgeGenerator::CornerJitter(int a) const {
 
 void TEdgeGenerator::DrawEdge(int x1, int y1, int x2, int y2, bool vertical) {
   switch (FStyleInUse) {
-  case csClassic: EdgeClassic(x1, y1, x2, y2, vertical); break;
-  case csBlip: EdgeBlip(x1, y1, x2, y2, vertical); break;
-  case csSquares: EdgeSquare(x1, y1, x2, y2, vertical); break;
-  case csStars: EdgeStar(x1, y1, x2, y2, vertical); break;
-  case csBubbles: EdgeBubble(x1, y1, x2, y2, vertical); break;
+  case csClassic:
+    EdgeClassic(x1, y1, x2, y2, vertical);
+    break;
+  case csBlip:
+    EdgeBlip(x1, y1, x2, y2, vertical);
+    break;
+  case csSquares:
+    EdgeSquare(x1, y1, x2, y2, vertical);
+    break;
+  case csStars:
+    EdgeStar(x1, y1, x2, y2, vertical);
+    break;
+  case csBubbles:
+    EdgeBubble(x1, y1, x2, y2, vertical);
+    break;
   case csMixture: {
     const uint32_t r = Random(100);
     if (r <= 5)
@@ -68,7 +84,8 @@ void TEdgeGenerator::DrawEdge(int x1, int y1, int x2, int y2, bool vertical) {
       EdgeClassic(x1, y1, x2, y2, vertical);
     break;
   }
-  default: break;
+  default:
+    break;
   }
 }
 
@@ -157,9 +174,8 @@ void TEdgeGenerator::EdgeBubble(int x1, int y1, int x2, int y2, bool vertical) {
   FCurves.DrawCurve(points, 3);
 }
 
-void TEdgeGenerator::DrawShoulders(int size, int half, int quarter, int divisor,
-                                   int32_t& shoulderA, int32_t& bulbA, int32_t& shoulderB,
-                                   int32_t& bulbB) {
+void TEdgeGenerator::DrawShoulders(int size, int half, int quarter, int divisor, int32_t& shoulderA,
+                                   int32_t& bulbA, int32_t& shoulderB, int32_t& bulbB) {
   const int64_t b = static_cast<int64_t>(FIrregularity) * half / divisor;
   const int32_t d1 = SignedDraw(2 * b, b);
   shoulderA = half + d1;

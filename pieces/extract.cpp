@@ -119,7 +119,8 @@ gfx::Rect ExpandBox(const TMapView& map, uint8_t code, TFillBox box) {
     const void* first = std::memchr(row, code, span);
     if (!first) continue;
     const int left = x0 + static_cast<int>(static_cast<const uint8_t*>(first) - row);
-    const int right = x0 + static_cast<int>(static_cast<const uint8_t*>(memrchr(row, code, span)) - row);
+    const int right =
+        x0 + static_cast<int>(static_cast<const uint8_t*>(memrchr(row, code, span)) - row);
     box.Left = std::min(box.Left, left);
     box.Right = std::max(box.Right, right);
     box.Top = std::min(box.Top, y);

@@ -13,5 +13,6 @@ struct TGrid {
 
 // width, height and requested are taken as unsigned 16-bit numbers. Among
 // equally good grids the one with the largest cell before the difference
-// grows wins; the first grid tried is always a candidate. Throws ZoduError when the grid would hold more than 65535 pieces.
+// grows wins; the first grid tried is always a candidate. Throws ZoduError when the grid would hold
+// more than 65535 pieces.
 TGrid ChooseGrid(uint16_t width, uint16_t height, uint16_t requested);

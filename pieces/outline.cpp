@@ -5,8 +5,8 @@
 #include "gfx/raster.h"
 #include "pieces/mask.h"
 #include "pieces/piece.h"
-#include "util/jiginfo.h"
 #include "util/error.h"
+#include "util/jiginfo.h"
 #include "util/parallel.h"
 #include "util/resources.h"
 
@@ -23,7 +23,9 @@ constexpr uint8_t ShadeValue = 186; // -70 as a signed byte
 void DrawBevel(const TShapeRows& shape, int bevelWidth, uint8_t* work, int rowLength) {
   const int W = shape.Width(), H = shape.Height(), words = shape.Words();
   if (W == 0 || H == 0) return;
-  auto put = [&](int x, int y, uint8_t value) { work[static_cast<size_t>(y) * rowLength + x] = value; };
+  auto put = [&](int x, int y, uint8_t value) {
+    work[static_cast<size_t>(y) * rowLength + x] = value;
+  };
   // A run of length pixels from (x, y) down-right; atEnd when its last pixel
   // is its diagonal's last, which the walk treats as not inside for the light.
   auto band = [&](int x, int y, int length, bool atEnd) {
@@ -32,8 +34,10 @@ void DrawBevel(const TShapeRows& shape, int bevelWidth, uint8_t* work, int rowLe
     const int lit = std::min(walked, bevelWidth);
     const int after = walked > bevelWidth ? walked - bevelWidth - 1 : 0;
     const int shaded = (lit + std::min(bevelWidth, after) + 1) / 2;
-    for (int m = 0; m < lit; ++m) put(x + m, y + m, LitValue);
-    for (int m = length - shaded; m < length; ++m) put(x + m, y + m, ShadeValue);
+    for (int m = 0; m < lit; ++m)
+      put(x + m, y + m, LitValue);
+    for (int m = length - shaded; m < length; ++m)
+      put(x + m, y + m, ShadeValue);
   };
   // The row of the latest run start on every diagonal, by x - y + H - 1.
   std::vector<int> startRow(static_cast<size_t>(W + H - 1), 0);
@@ -45,11 +49,13 @@ void DrawBevel(const TShapeRows& shape, int bevelWidth, uint8_t* work, int rowLe
     for (int w = 0; w < words; ++w) {
       // The pixel up-left of x, moved to x; the pixel down-right, likewise.
       const uint64_t upLeft = above ? above[w] >> 1 | (w > 0 ? above[w - 1] << 63 : 0) : 0;
-      const uint64_t downRight = below ? below[w] << 1 | (w + 1 < words ? below[w + 1] >> 63 : 0) : 0;
+      const uint64_t downRight =
+          below ? below[w] << 1 | (w + 1 < words ? below[w + 1] >> 63 : 0) : 0;
       starts[static_cast<size_t>(w)] = row[w] & ~upLeft;
       ends[static_cast<size_t>(w)] = row[w] & ~downRight;
     }
-    ForEachBit(starts.data(), words, [&](int x) { startRow[static_cast<size_t>(x - y + H - 1)] = y; });
+    ForEachBit(starts.data(), words,
+               [&](int x) { startRow[static_cast<size_t>(x - y + H - 1)] = y; });
     ForEachBit(ends.data(), words, [&](int x) {
       const int top = startRow[static_cast<size_t>(x - y + H - 1)];
       band(x - (y - top), top, y - top + 1, x == W - 1 || y == H - 1);
@@ -66,13 +72,15 @@ void DrawWood(const TShapeRows& shape, int depth, const gfx::PaletteImage& textu
   const int W = shape.Width(), H = shape.Height(), words = shape.Words();
   const int texW = texture.Width, texH = texture.Height;
   std::vector<int> column(static_cast<size_t>(W));
-  for (int i = 0; i < W; ++i) column[static_cast<size_t>(i)] = (x0 + i) % texW;
+  for (int i = 0; i < W; ++i)
+    column[static_cast<size_t>(i)] = (x0 + i) % texW;
   std::vector<uint64_t> wood(static_cast<size_t>(words));
   int textureRow = 0;
   for (int j = 0; j < H + depth; ++j) {
     for (int w = 0; w < words; ++w) {
       uint64_t hanging = 0;
-      for (int t = std::max(1, j - H + 1); t <= std::min(depth, j); ++t) hanging |= shape.Row(j - t)[w];
+      for (int t = std::max(1, j - H + 1); t <= std::min(depth, j); ++t)
+        hanging |= shape.Row(j - t)[w];
       wood[static_cast<size_t>(w)] = j < H ? hanging & ~shape.Row(j)[w] : hanging;
     }
     const uint8_t* grain = texture.Indexes.data() + static_cast<size_t>(textureRow) * texW;
@@ -97,7 +105,9 @@ int TPieces::BevelWidthFor(int outlineStyle, int cellSize) {
   return std::clamp(cellSize / 40, 2, 6);
 }
 
-int TPieces::WoodDepthFor(int pieceExtent) { return std::clamp(pieceExtent / 15, 1, 20); }
+int TPieces::WoodDepthFor(int pieceExtent) {
+  return std::clamp(pieceExtent / 15, 1, 20);
+}
 
 void TPieces::LoadWoodTexture() {
   std::vector<uint8_t> stream;
@@ -125,7 +135,8 @@ void TPieces::BuildOutlineSprites(std::vector<uint8_t>& maskBuffer) {
   // Cells can be large when pieces are few: never more buffers than pieces.
   const int workers = std::min(WorkerCount(), std::max(PieceTotal(), 1));
   std::vector<TScratch> scratch(static_cast<size_t>(workers));
-  for (TScratch& s : scratch) s.Work.assign(static_cast<size_t>(CS) * (PE + FWoodDepth), 0);
+  for (TScratch& s : scratch)
+    s.Work.assign(static_cast<size_t>(CS) * (PE + FWoodDepth), 0);
   ParallelForEach(PieceTotal(), workers, [&](int worker, int k) {
     TFormPiece& p = Piece(k);
     TScratch& s = scratch[static_cast<size_t>(worker)];
@@ -182,7 +193,8 @@ void TPieces::DrawPiece(const TFormPiece& piece, gfx::Bitmap& bitmap, const gfx:
                              piece.Height, clip);
 }
 
-void TPieces::DrawWoodSide(const TFormPiece& piece, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
+void TPieces::DrawWoodSide(const TFormPiece& piece, gfx::Bitmap& bitmap,
+                           const gfx::Rect* clip) const {
   if (piece.Hidden) return;
   FWoodPainter.DrawSprite(piece.WoodSprite, bitmap, piece.Left, piece.Top, piece.Width,
                           piece.Height + FWoodDepth, clip);
@@ -213,7 +225,8 @@ void TPieces::DrawPieces(const TPieceList& list, gfx::Bitmap& bitmap, const gfx:
     }
     // A group's faces cover its own wood sides: sides of the whole run first.
     size_t end = i + 1;
-    while (end < n && list[end]->Group == list[i]->Group) ++end;
+    while (end < n && list[end]->Group == list[i]->Group)
+      ++end;
     for (size_t k = i; k < end; ++k)
       if (meets(list[k])) DrawWoodSide(*list[k], bitmap, clip);
     for (size_t k = i; k < end; ++k)

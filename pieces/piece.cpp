@@ -12,7 +12,9 @@
 namespace {
 
 // Round half to even in extended precision, as the board's positions always were.
-int RoundExtended(long double value) { return static_cast<int>(std::nearbyintl(value)); }
+int RoundExtended(long double value) {
+  return static_cast<int>(std::nearbyintl(value));
+}
 
 } // namespace
 
@@ -48,11 +50,16 @@ void TFormPiece::SetPosition(int x, int y, const gfx::Rect& container) {
 std::optional<gfx::Point> FitPosition(const TFormPiece& a, const TFormPiece& b) {
   const int dx = a.HomeX - b.HomeX, dy = a.HomeY - b.HomeY;
   switch (b.Rotation) {
-  case 0: return gfx::Point{b.Left + dx, b.Top + dy};
-  case 1: return gfx::Point{b.Left + b.Width - dy - a.Width, b.Top + dx};
-  case 2: return gfx::Point{b.Left + b.Width - dx - a.Width, b.Top + b.Height - dy - a.Height};
-  case 3: return gfx::Point{b.Left + dy, b.Top + b.Height - dx - a.Height};
-  default: return std::nullopt;
+  case 0:
+    return gfx::Point{b.Left + dx, b.Top + dy};
+  case 1:
+    return gfx::Point{b.Left + b.Width - dy - a.Width, b.Top + dx};
+  case 2:
+    return gfx::Point{b.Left + b.Width - dx - a.Width, b.Top + b.Height - dy - a.Height};
+  case 3:
+    return gfx::Point{b.Left + dy, b.Top + b.Height - dx - a.Height};
+  default:
+    return std::nullopt;
   }
 }
 
@@ -80,12 +87,15 @@ void TPieces::CreatePieceList() {
   }
 }
 
-void TPieces::FreePieceList() { FPieces.clear(); }
+void TPieces::FreePieceList() {
+  FPieces.clear();
+}
 
 TPieceList TPieces::AllPieces() const {
   TPieceList list;
   list.reserve(FPieces.size());
-  for (const auto& piece : FPieces) list.push_back(piece.get());
+  for (const auto& piece : FPieces)
+    list.push_back(piece.get());
   return list;
 }
 
@@ -94,15 +104,18 @@ bool TPieces::IsInside(const TFormPiece& piece, int x, int y) const {
 }
 
 void TPieces::OffsetPieces(const TPieceList& list, int dx, int dy) {
-  for (TFormPiece* piece : list) piece->MoveBy(dx, dy);
+  for (TFormPiece* piece : list)
+    piece->MoveBy(dx, dy);
 }
 
 void TPieces::SetHidden(const TPieceList& list, bool value) {
-  for (TFormPiece* piece : list) piece->Hidden = value;
+  for (TFormPiece* piece : list)
+    piece->Hidden = value;
 }
 
 void TPieces::SetPlaced(const TPieceList& list, bool value) {
-  for (TFormPiece* piece : list) piece->Placed = value;
+  for (TFormPiece* piece : list)
+    piece->Placed = value;
 }
 
 void TPieces::FillArea(gfx::Bitmap& bitmap, const gfx::Rect& rect, uint32_t colour) {
@@ -150,8 +163,10 @@ void TPieces::Scatter(const TPieceList& list, const gfx::Rect& rect) {
     if (piece->Joined) continue;
     piece->Group = JigInfo.NextGroupId++;
     if (FConfig->AllowRotation) piece->PendingTurns = static_cast<uint8_t>(Random(4));
-    piece->Left = rect.Left + static_cast<int>(Random(static_cast<uint32_t>(rect.Right - rect.Left - half + 1)));
-    piece->Top = rect.Top + static_cast<int>(Random(static_cast<uint32_t>(rect.Bottom - rect.Top - half + 1)));
+    piece->Left = rect.Left + static_cast<int>(
+                                  Random(static_cast<uint32_t>(rect.Right - rect.Left - half + 1)));
+    piece->Top = rect.Top +
+                 static_cast<int>(Random(static_cast<uint32_t>(rect.Bottom - rect.Top - half + 1)));
     gfx::Rect r = piece->PieceRect();
     KeepInArea(r, rect);
     piece->SetPosition(r.Left, r.Top, rect);
@@ -182,7 +197,8 @@ TCutProducts TPieces::SetCutAside() {
   FOutlineMask = gfx::MonoBitmap();
   FShapeMask = gfx::MonoBitmap();
   saved.Pieces.reserve(FPieces.size());
-  for (auto& piece : FPieces) saved.Pieces.push_back(std::move(*piece));
+  for (auto& piece : FPieces)
+    saved.Pieces.push_back(std::move(*piece));
   saved.Info = JigInfo;
   saved.RandomState = RandomState;
   saved.BevelWidth = FBevelWidth;
@@ -198,7 +214,8 @@ void TPieces::RestoreCut(TCutProducts&& saved) {
   FPicture = std::move(saved.Picture);
   FImageSheet = std::move(saved.ImageSheet);
   FMaskBuffer = std::move(saved.MaskBuffer);
-  for (size_t k = 0; k < FPieces.size(); ++k) *FPieces[k] = std::move(saved.Pieces[k]);
+  for (size_t k = 0; k < FPieces.size(); ++k)
+    *FPieces[k] = std::move(saved.Pieces[k]);
   JigInfo = saved.Info;
   RandomState = saved.RandomState;
   FBevelWidth = saved.BevelWidth;
@@ -208,7 +225,8 @@ void TPieces::RestoreCut(TCutProducts&& saved) {
   FPieceMap.shrink_to_fit();
   FSeeds.Clear();
   const size_t half = FMaskBuffer.size() / 2;
-  FOutlineMask = gfx::MonoBitmap::Wrap(FMaskBuffer.data(), half, JigInfo.SheetWidth, JigInfo.SheetHeight);
-  FShapeMask =
-      gfx::MonoBitmap::Wrap(FMaskBuffer.data() + half, half, JigInfo.SheetWidth, JigInfo.SheetHeight);
+  FOutlineMask =
+      gfx::MonoBitmap::Wrap(FMaskBuffer.data(), half, JigInfo.SheetWidth, JigInfo.SheetHeight);
+  FShapeMask = gfx::MonoBitmap::Wrap(FMaskBuffer.data() + half, half, JigInfo.SheetWidth,
+                                     JigInfo.SheetHeight);
 }

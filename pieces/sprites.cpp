@@ -119,7 +119,8 @@ void TSprite::DrawSprite(const TSpriteData& data, gfx::Bitmap& bitmap, int x, in
 
   const uint8_t* p = data.data();
   const uint8_t* end = p + data.size();
-  for (int row = 0; row < skipY && p + 4 <= end; ++row) p += Get32(p);
+  for (int row = 0; row < skipY && p + 4 <= end; ++row)
+    p += Get32(p);
   for (int row = 0; row < height && p + 4 <= end; ++row) {
     const uint8_t* next = p + Get32(p);
     const uint8_t* run = p + 4;
@@ -142,7 +143,8 @@ void TSprite::DrawSprite(const TSpriteData& data, gfx::Bitmap& bitmap, int x, in
           for (int k = 0; k < count; ++k)
             target[k] = AddClamped(target[k], static_cast<int8_t>(v[k]));
         else
-          for (int k = 0; k < count; ++k) target[k] = Palette[v[k]];
+          for (int k = 0; k < count; ++k)
+            target[k] = Palette[v[k]];
       }
       target += count;
       left -= count;

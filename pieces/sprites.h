@@ -38,8 +38,8 @@ public:
 
   // Paints the sprite with its top-left at (x, y), limited to the bitmap and,
   // when given, to clip.
-  void DrawSprite(const TSpriteData& data, gfx::Bitmap& bitmap, int x, int y, int width,
-                  int height, const gfx::Rect* clip) const;
+  void DrawSprite(const TSpriteData& data, gfx::Bitmap& bitmap, int x, int y, int width, int height,
+                  const gfx::Rect* clip) const;
 
   bool AddMode;
   uint8_t Transparent;

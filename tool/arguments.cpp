@@ -27,8 +27,8 @@ void BoardSizeOption(const std::string& option, const std::string& value, int& w
     h = WholeNumber(value.substr(x + 1), 1, MaxToolBoardSide);
   }
   if (!w || !h)
-    throw ZoduError(option + ": expected WxH with sides from 1 to " + std::to_string(MaxToolBoardSide) +
-                    ", got \"" + value + "\"");
+    throw ZoduError(option + ": expected WxH with sides from 1 to " +
+                    std::to_string(MaxToolBoardSide) + ", got \"" + value + "\"");
   width = *w;
   height = *h;
 }

@@ -62,7 +62,6 @@ CutJob ParseCutArguments(const ToolArgs& args) {
   return job;
 }
 
-
 std::string CutJson(TJigsaw& jigsaw, uint32_t randomState) {
   JsonWriter json;
   json.BeginObject();
@@ -106,7 +105,8 @@ int CutCommand(const ToolArgs& args) {
   TJigsaw jigsaw(host, job.Gift);
   jigsaw.LoadZodu();
   if (job.Style || job.Oddness)
-    jigsaw.SetCutOptions(job.Oddness.value_or(JigInfo.Oddness), job.Style.value_or(JigInfo.CutStyle));
+    jigsaw.SetCutOptions(job.Oddness.value_or(JigInfo.Oddness),
+                         job.Style.value_or(JigInfo.CutStyle));
   jigsaw.ForceOldGenerator(job.OldGenerator);
   TCutSnapshots maps;
   jigsaw.KeepCutMaps(&maps);

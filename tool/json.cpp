@@ -72,7 +72,8 @@ void JsonWriter::BeforeValue() {
 }
 
 void JsonWriter::Key(const std::string& key) {
-  if (FLevels.empty() || !FLevels.back().IsObject) throw InternalError("JSON: a key outside an object");
+  if (FLevels.empty() || !FLevels.back().IsObject)
+    throw InternalError("JSON: a key outside an object");
   Level& level = FLevels.back();
   if (level.KeyGiven) throw InternalError("JSON: two keys in a row");
   if (!level.Empty) FText += ',';

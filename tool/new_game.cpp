@@ -52,7 +52,6 @@ NewGameJob ParseNewGameArguments(const ToolArgs& args) {
   return job;
 }
 
-
 std::string NewGameJson(TJigsaw& jigsaw) {
   JsonWriter json;
   json.BeginObject();

@@ -43,7 +43,6 @@ struct PlayJob {
   bool Resume = false;
 };
 
-
 PlayJob ParsePlayArguments(const ToolArgs& args) {
   PlayJob job;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -73,13 +72,13 @@ PlayJob ParsePlayArguments(const ToolArgs& args) {
   return job;
 }
 
-
 // The texts of list from shown on as a JSON array named key; shown moves to the end.
 void NewTexts(JsonWriter& json, const std::string& key, const std::vector<std::string>& list,
               size_t& shown) {
   json.Key(key);
   json.BeginArray();
-  for (size_t k = shown; k < list.size(); ++k) json.String(list[k]);
+  for (size_t k = shown; k < list.size(); ++k)
+    json.String(list[k]);
   json.EndArray();
   shown = list.size();
 }
@@ -160,7 +159,8 @@ public:
     // What happened since the last state line.
     json.Key("sounds");
     json.BeginArray();
-    for (size_t k = FSoundsShown; k < FHost.Sounds.size(); ++k) json.Int(FHost.Sounds[k]);
+    for (size_t k = FSoundsShown; k < FHost.Sounds.size(); ++k)
+      json.Int(FHost.Sounds[k]);
     json.EndArray();
     FSoundsShown = FHost.Sounds.size();
     NewTexts(json, "messages", FHost.Messages, FMessagesShown);
@@ -327,9 +327,11 @@ private:
     }
     if (verb == "dialog") return FDialogs.Queue({w.begin() + 1, w.end()});
     if (verb == "tick") {
-      const std::optional<int> n = w.size() == 1 ? 1 : (w.size() == 2 ? WholeNumber(w[1], 0, 99999) : std::nullopt);
+      const std::optional<int> n =
+          w.size() == 1 ? 1 : (w.size() == 2 ? WholeNumber(w[1], 0, 99999) : std::nullopt);
       if (!n) return false;
-      for (int k = 0; k < *n; ++k) FJigsaw.TimerTick();
+      for (int k = 0; k < *n; ++k)
+        FJigsaw.TimerTick();
       return true;
     }
     if (verb == "save") {

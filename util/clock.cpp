@@ -18,6 +18,10 @@ Clock* Installed = nullptr;
 
 } // namespace
 
-Clock& CurrentClock() { return Installed ? *Installed : TheSteadyClock; }
+Clock& CurrentClock() {
+  return Installed ? *Installed : TheSteadyClock;
+}
 
-void InstallClock(Clock* clock) { Installed = clock; }
+void InstallClock(Clock* clock) {
+  Installed = clock;
+}

@@ -7,4 +7,6 @@ uint32_t Random(uint32_t n) {
   return static_cast<uint32_t>((static_cast<uint64_t>(RandomState) * n) >> 32);
 }
 
-void ResetRandom() { RandomState = 0; }
+void ResetRandom() {
+  RandomState = 0;
+}

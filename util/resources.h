@@ -23,4 +23,5 @@ extern const std::size_t ZoduResourceCount;
 std::span<const uint8_t> FindResource(const std::string& name, const std::string& type);
 
 // Fills stream with the resource's bytes; throws ZoduError("Can't load resource: " + name).
-void LoadResourceStream(const std::string& name, const std::string& type, std::vector<uint8_t>& stream);
+void LoadResourceStream(const std::string& name, const std::string& type,
+                        std::vector<uint8_t>& stream);

@@ -53,4 +53,6 @@ TPhaseClock PhaseClock;
 
 } // namespace
 
-void MarkPhase(const char* phase) { PhaseClock.Mark(phase); }
+void MarkPhase(const char* phase) {
+  PhaseClock.Mark(phase);
+}

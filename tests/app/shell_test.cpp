@@ -2,23 +2,23 @@
 // commands flip it, hints reach the status line, and the welcome and farewell
 // windows show the gift's texts.
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QCheckBox>
-#include <QApplication>
-#include <QDialog>
-#include <QFrame>
-#include <QLabel>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-#include <filesystem>
 #include <deque>
-#include <functional>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -35,8 +35,8 @@
 // The remaining windows: piece size, about, quick help, mouse action, colour, order form.
 #include <QColorDialog>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -293,7 +293,8 @@ private slots:
     QTRY_VERIFY(memo->toPlainText().startsWith("Welcome to your jigsaw gift!"));
     QVERIFY(memo->isVisible());
     const ControlState& lab = form->GetHost().Ctl().Get("SplashForm.ZoduLab");
-    QVERIFY(QString::fromStdString(lab.Caption).startsWith("This free jigsaw gift was created by Pemberloft v4."));
+    QVERIFY(QString::fromStdString(lab.Caption)
+                .startsWith("This free jigsaw gift was created by Pemberloft v4."));
     CloseNextDialog(QDialog::Rejected);
     form->close();
   }
@@ -306,9 +307,8 @@ private slots:
     form->show();
     QTest::qWait(200);
     std::string invitation;
-    QTimer::singleShot(30, [&] {
-      invitation = form->GetHost().Ctl().Get("SplashForm.ZoduLab").Caption;
-    });
+    QTimer::singleShot(
+        30, [&] { invitation = form->GetHost().Ctl().Get("SplashForm.ZoduLab").Caption; });
     CloseNextDialog(QDialog::Rejected); // the farewell window
     form->close();
     QCOMPARE(QString::fromStdString(invitation),
@@ -483,7 +483,8 @@ private slots:
           QString("You have solved 0 out of %1 pieces").arg(sample.Jigsaw->PieceTotal())));
       QVERIFY(memo.startsWith("A Cup of Coffee\n\nA red espresso cup"));
       // Laid out in black, filled after the scheme's colours were given: still the scheme's.
-      for (const auto& [start, colour] : colours) QCOMPARE(colour, QColor(0, 96, 0));
+      for (const auto& [start, colour] : colours)
+        QCOMPARE(colour, QColor(0, 96, 0));
       QCOMPARE(colours.size(), size_t(4));
     }
   }
@@ -563,8 +564,9 @@ private slots:
   }
 
   void ToolbarAndStyleGlyphsAreDrawnForEachScale() {
-    const TGlyph glyphs[] = {TGlyph::Picture, TGlyph::PieceSize, TGlyph::ArrangeAtEdge,
-                             TGlyph::ArrangeInGrid, TGlyph::Sound, TGlyph::Music, TGlyph::Help};
+    const TGlyph glyphs[] = {TGlyph::Picture,       TGlyph::PieceSize, TGlyph::ArrangeAtEdge,
+                             TGlyph::ArrangeInGrid, TGlyph::Sound,     TGlyph::Music,
+                             TGlyph::Help};
     std::vector<QImage> drawn;
     auto check = [&](const QIcon& icon, int side, const QString& name) {
       const QByteArray what = name.toUtf8();
@@ -582,9 +584,11 @@ private slots:
                what.constData());
       int drawnPixels = 0;
       for (int y = 0; y < one.height(); ++y)
-        for (int x = 0; x < one.width(); ++x) drawnPixels += qAlpha(one.pixel(x, y)) > 128;
+        for (int x = 0; x < one.width(); ++x)
+          drawnPixels += qAlpha(one.pixel(x, y)) > 128;
       QVERIFY2(drawnPixels > side * side / 8, what.constData());
-      for (const QImage& other : drawn) QVERIFY2(other != one, what.constData());
+      for (const QImage& other : drawn)
+        QVERIFY2(other != one, what.constData());
       drawn.push_back(one);
     };
     for (TGlyph glyph : glyphs)
@@ -733,7 +737,8 @@ private slots:
                        int((field.Width - 6) * fit), int((field.Height - 8) * fit));
       int dark = 0;
       for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) dark += qGray(printed.pixel(x, y)) < 128;
+        for (int x = area.left(); x <= area.right(); ++x)
+          dark += qGray(printed.pixel(x, y)) < 128;
       return dark;
     };
     QVERIFY2(darkIn(c.Get("OrderDlg.Name")) > 10, "the name typed is printed");
@@ -752,9 +757,10 @@ private slots:
     DefineAllControls(host.Ctl());
     std::vector<int> played;
     host.SetSoundPlayer([&](int slot) { played.push_back(slot); });
-    for (auto [field, text] : {std::pair{"Name", "Ada Byron"}, std::pair{"Address", "1 Sq"},
-                               std::pair{"City", "London"}, std::pair{"Zip", "SW1Y"},
-                               std::pair{"Email", "ada@example.org"}, std::pair{"Source", "A friend"}})
+    for (auto [field, text] :
+         {std::pair{"Name", "Ada Byron"}, std::pair{"Address", "1 Sq"}, std::pair{"City", "London"},
+          std::pair{"Zip", "SW1Y"}, std::pair{"Email", "ada@example.org"},
+          std::pair{"Source", "A friend"}})
       host.Ctl().SetCaption(std::string("OrderDlg.") + field, text);
     TOrderDlg order(host, nullptr);
     QString said;
@@ -791,10 +797,13 @@ private slots:
       std::function<bool(QWidget*)> IsIt;
     } commands[] = {
         {"&Quick Help!", [](QWidget* w) { return qobject_cast<TQuickHelpDlg*>(w) != nullptr; }},
-        {"&Order full-version...", [](QWidget* w) { return qobject_cast<TOrderDlg*>(w) != nullptr; }},
+        {"&Order full-version...",
+         [](QWidget* w) { return qobject_cast<TOrderDlg*>(w) != nullptr; }},
         {"&About...", [](QWidget* w) { return qobject_cast<TAboutBox*>(w) != nullptr; }},
-        {"Right Mouse Button...", [](QWidget* w) { return qobject_cast<TMouseDlg*>(w) != nullptr; }},
-        {"&Background Color...", [](QWidget* w) { return qobject_cast<QColorDialog*>(w) != nullptr; }},
+        {"Right Mouse Button...",
+         [](QWidget* w) { return qobject_cast<TMouseDlg*>(w) != nullptr; }},
+        {"&Background Color...",
+         [](QWidget* w) { return qobject_cast<QColorDialog*>(w) != nullptr; }},
     };
     for (const auto& command : commands) {
       bool opened = false;

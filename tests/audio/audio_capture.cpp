@@ -34,7 +34,8 @@ std::vector<Burst> Recording::Bursts(double mergeGap) const {
 
 double Recording::AudibleSeconds() const {
   double total = 0;
-  for (const Burst& b : Bursts()) total += b.End - b.Start;
+  for (const Burst& b : Bursts())
+    total += b.End - b.Start;
   return total;
 }
 
@@ -43,13 +44,16 @@ fs::path TestFolder() {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(test->test_suite_name()) + "." + test->name();
   std::replace(name.begin(), name.end(), '/', '_');
-  fs::path folder = (base && *base ? fs::path(base) : fs::temp_directory_path() / "zodu-audio-tests") / name;
+  fs::path folder =
+      (base && *base ? fs::path(base) : fs::temp_directory_path() / "zodu-audio-tests") / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
 }
 
-void UseAudioDriver(const std::string& name) { setenv("SDL_AUDIODRIVER", name.c_str(), 1); }
+void UseAudioDriver(const std::string& name) {
+  setenv("SDL_AUDIODRIVER", name.c_str(), 1);
+}
 
 DiskAudio::DiskAudio() : Folder(TestFolder()), OutFile(Folder / "out.raw") {
   UseAudioDriver("disk");
@@ -137,27 +141,33 @@ Answer AudioHost::Message(MessageKind kind, const std::string& text, MessageButt
   return HeadlessHost::Message(kind, text, buttons);
 }
 
-void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+void Sleep(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 namespace {
 
 void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+  for (int i = 0; i < bytes; ++i)
+    out.push_back(uint8_t(value >> (8 * i)));
 }
 
 void PutBe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) out.push_back(uint8_t(value >> (8 * i)));
+  for (int i = bytes - 1; i >= 0; --i)
+    out.push_back(uint8_t(value >> (8 * i)));
 }
 
 void PutQuantity(std::vector<uint8_t>& out, uint32_t value) {
   std::vector<uint8_t> groups{uint8_t(value & 0x7F)};
-  while (value >>= 7) groups.push_back(uint8_t(0x80 | (value & 0x7F)));
+  while (value >>= 7)
+    groups.push_back(uint8_t(0x80 | (value & 0x7F)));
   out.insert(out.end(), groups.rbegin(), groups.rend());
 }
 
 uint32_t GetLe(const std::vector<uint8_t>& in, std::size_t at, int bytes) {
   uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | in.at(at + i);
+  for (int i = bytes - 1; i >= 0; --i)
+    value = (value << 8) | in.at(at + i);
   return value;
 }
 
@@ -172,16 +182,17 @@ void WriteToneWave(const fs::path& file, double seconds, int rate) {
   text("WAVE");
   text("fmt ");
   PutLe(wave, 16, 4);
-  PutLe(wave, 1, 2);     // PCM
-  PutLe(wave, 1, 2);     // mono
+  PutLe(wave, 1, 2); // PCM
+  PutLe(wave, 1, 2); // mono
   PutLe(wave, rate, 4);
-  PutLe(wave, rate, 4);  // bytes a second
-  PutLe(wave, 1, 2);     // block
-  PutLe(wave, 8, 2);     // bits
+  PutLe(wave, rate, 4); // bytes a second
+  PutLe(wave, 1, 2);    // block
+  PutLe(wave, 8, 2);    // bits
   text("data");
   PutLe(wave, frames, 4);
   const uint32_t halfPeriod = uint32_t(rate / 440 / 2);
-  for (uint32_t i = 0; i < frames; ++i) wave.push_back((i / halfPeriod) % 2 ? 0x80 + 60 : 0x80 - 60);
+  for (uint32_t i = 0; i < frames; ++i)
+    wave.push_back((i / halfPeriod) % 2 ? 0x80 + 60 : 0x80 - 60);
   WriteFile(file, wave);
 }
 
@@ -198,20 +209,22 @@ double WaveSeconds(const std::vector<uint8_t>& image) {
 }
 
 std::vector<uint8_t> OrganTune(const std::vector<MidiNote>& notes, double endSeconds) {
-  constexpr double TicksPerSecond = 960;  // 480 a quarter note at 120 a minute
+  constexpr double TicksPerSecond = 960; // 480 a quarter note at 120 a minute
   struct Event {
     uint32_t Tick;
-    int Order;  // note-offs before note-ons at one tick
+    int Order; // note-offs before note-ons at one tick
     std::vector<uint8_t> Bytes;
   };
-  std::vector<Event> events{{0, 0, {0xC0, 16}}};  // drawbar organ: it holds its level
+  std::vector<Event> events{{0, 0, {0xC0, 16}}}; // drawbar organ: it holds its level
   for (const MidiNote& n : notes) {
     events.push_back({uint32_t(n.Start * TicksPerSecond), 2, {0x90, uint8_t(n.Key), 100}});
-    events.push_back({uint32_t((n.Start + n.Length) * TicksPerSecond), 1, {0x80, uint8_t(n.Key), 0}});
+    events.push_back(
+        {uint32_t((n.Start + n.Length) * TicksPerSecond), 1, {0x80, uint8_t(n.Key), 0}});
   }
   events.push_back({uint32_t(endSeconds * TicksPerSecond), 3, {0xFF, 0x2F, 0x00}});
-  std::stable_sort(events.begin(), events.end(),
-                   [](const Event& a, const Event& b) { return std::tie(a.Tick, a.Order) < std::tie(b.Tick, b.Order); });
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    return std::tie(a.Tick, a.Order) < std::tie(b.Tick, b.Order);
+  });
   std::vector<uint8_t> track;
   uint32_t tick = 0;
   for (const Event& e : events) {

@@ -18,7 +18,8 @@ const std::string NoMusicText = "No music was included in this jigsaw gift file.
 // and whether the test's own thread heard it.
 struct PlayerRig {
   PlayerRig() {
-    Player = std::make_unique<TMusicPlayer>([this](std::function<void()> task) { Queue.Post(std::move(task)); });
+    Player = std::make_unique<TMusicPlayer>(
+        [this](std::function<void()> task) { Queue.Post(std::move(task)); });
     Player->OnNotify = [this](TMediaNotify notify) {
       Notices.push_back(notify);
       if (std::this_thread::get_id() != TestThread) NoticeOffThread = true;
@@ -79,7 +80,8 @@ TEST_F(MusicTest, LoopsByReopeningAtTheEndOnTheInterfaceThread) {
   std::vector<Burst> bursts = r.Bursts();
   ASSERT_EQ(bursts.size(), 2u) << "the tune is heard once and again after its end";
   EXPECT_GT(bursts[1].Start - bursts[0].Start, 0.95);
-  EXPECT_EQ(Rig.Notices, (std::vector<TMediaNotify>{TMediaNotify::Successful, TMediaNotify::Aborted}));
+  EXPECT_EQ(Rig.Notices,
+            (std::vector<TMediaNotify>{TMediaNotify::Successful, TMediaNotify::Aborted}));
   EXPECT_TRUE(Rig.Queue.PostedFromAnotherThread()) << "the natural end comes from the audio thread";
   EXPECT_FALSE(Rig.NoticeOffThread);
 }
@@ -146,7 +148,8 @@ TEST(MusicPlayer, ShutDownStopsPlayingMusicAndLateNoticesFindNoPlayer) {
 
 TEST(MusicPlayer, AGiftWithoutMusicUnchecksMusicAndSaysSo) {
   const fs::path folder = TestFolder();
-  for (const std::string& musicFile : {std::string(), (folder / "gone.mid").string(), folder.string()}) {
+  for (const std::string& musicFile :
+       {std::string(), (folder / "gone.mid").string(), folder.string()}) {
     SCOPED_TRACE("MusicFile \"" + musicFile + "\"");
     PlayerRig rig;
     rig.Host.SetMusicFile(musicFile);
@@ -183,13 +186,14 @@ TEST(MusicPlayer, FailuresShowTheAudioSystemsTextAndKeepTheCheck) {
     ASSERT_EQ(rig.Host.Messages.size(), 1u);
     // The player's own words, with the audio system's text as the reason.
     EXPECT_NE(rig.Player->LastError(), "");
-    EXPECT_EQ(rig.Host.Messages[0], "The music in this gift could not be played (" + rig.Player->LastError() + ")");
+    EXPECT_EQ(rig.Host.Messages[0],
+              "The music in this gift could not be played (" + rig.Player->LastError() + ")");
     EXPECT_EQ(rig.Host.MessageKinds, std::vector<MessageKind>{MessageKind::Error});
     EXPECT_TRUE(rig.Host.Ctl().Checked("Music"));
     EXPECT_TRUE(rig.Host.Ctl().Get("SpeedMusic").Down);
     EXPECT_FALSE(rig.Player->IsPlaying());
 
-    MusicClick(rig.Host, *rig.Player);  // and off again: nothing to stop, nothing said
+    MusicClick(rig.Host, *rig.Player); // and off again: nothing to stop, nothing said
     StopMusicAtClose(rig.Host, *rig.Player);
     EXPECT_EQ(rig.Host.Messages.size(), 1u);
   }
@@ -217,20 +221,25 @@ TEST(MusicPlayer, NoDeviceErrorIsTheAudioSystemsOwn) {
   WriteFile(tune, OrganTune(ShortNote, 1.0));
   EXPECT_FALSE(rig.Player->Open(tune.string()));
   EXPECT_EQ(rig.Player->LastError(), AudioDeviceError());
-  EXPECT_NE(rig.Player->LastError().find("zodu-no-such-driver"), std::string::npos) << rig.Player->LastError();
+  EXPECT_NE(rig.Player->LastError().find("zodu-no-such-driver"), std::string::npos)
+      << rig.Player->LastError();
 }
 
 namespace {
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> values) { return std::vector<uint8_t>(values.begin(), values.end()); }
+std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+  return std::vector<uint8_t>(values.begin(), values.end());
+}
 
 // A standard MIDI file of the given header fields and raw track bodies.
-std::vector<uint8_t> Smf(int format, int division, const std::vector<std::vector<uint8_t>>& tracks) {
-  std::vector<uint8_t> file = Bytes({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, format, 0, int(tracks.size()),
-                                     (division >> 8) & 0xFF, division & 0xFF});
+std::vector<uint8_t> Smf(int format, int division,
+                         const std::vector<std::vector<uint8_t>>& tracks) {
+  std::vector<uint8_t> file = Bytes({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, format, 0,
+                                     int(tracks.size()), (division >> 8) & 0xFF, division & 0xFF});
   for (const auto& track : tracks) {
     const std::size_t n = track.size();
-    file.insert(file.end(), {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    file.insert(file.end(), {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16),
+                             uint8_t(n >> 8), uint8_t(n)});
     file.insert(file.end(), track.begin(), track.end());
   }
   return file;
@@ -251,15 +260,19 @@ TEST(MidiSeconds, FollowsTempoDivisionAndEveryTrack) {
   const Case cases[] = {
       {"made by the tests", OrganTune({{0.0, 0.3}}, 1.0), 1.0},
       {"tempo halves after a beat",
-       Smf(0, 480, {Bytes({0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20, 0x83, 0x60, 0xFF, 0x51, 3, 0x03, 0xD0, 0x90,
-                           0x83, 0x60, END_OF_TRACK})}),
+       Smf(0, 480,
+           {Bytes({0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20, 0x83, 0x60, 0xFF, 0x51, 3, 0x03, 0xD0, 0x90,
+                   0x83, 0x60, END_OF_TRACK})}),
        0.5 + 0.25},
       {"the first track's tempo times the longest track",
-       Smf(1, 480, {Bytes({0, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40, 0, END_OF_TRACK}),
-                    Bytes({0, 0x90, 60, 100, D960, 0x80, 60, 0, 0, END_OF_TRACK})}),
+       Smf(1, 480,
+           {Bytes({0, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40, 0, END_OF_TRACK}),
+            Bytes({0, 0x90, 60, 100, D960, 0x80, 60, 0, 0, END_OF_TRACK})}),
        2.0},
       {"a system exclusive message, then running status",
-       Smf(0, 480, {Bytes({0, 0xF0, 3, 0x7E, 0x7F, 0xF7, 0, 0x90, 60, 100, 0, 64, 100, D960, 60, 0, 0, END_OF_TRACK})}),
+       Smf(0, 480,
+           {Bytes({0, 0xF0, 3, 0x7E, 0x7F, 0xF7, 0, 0x90, 60, 100, 0, 64, 100, D960, 60, 0, 0,
+                   END_OF_TRACK})}),
        1.0},
       {"25 frames of 40 ticks a second", Smf(0, 0xE728, {Bytes({0x8B, 0x5C, END_OF_TRACK})}), 1.5},
       {"a track that ends without its end event", Smf(0, 480, {Bytes({D960, 0x90, 60, 100})}), 1.0},
@@ -281,10 +294,12 @@ TEST(MidiSeconds, DamagedFilesHaveNoLength) {
       {"division zero", Smf(0, 0, {Bytes({0, END_OF_TRACK})})},
       {"track longer than the file", truncated},
       {"data byte before any status", Smf(0, 480, {Bytes({0, 60, 100, 0, END_OF_TRACK})})},
-      {"quantity of five bytes", Smf(0, 480, {Bytes({0x81, 0x81, 0x81, 0x81, 0x01, END_OF_TRACK})})},
+      {"quantity of five bytes",
+       Smf(0, 480, {Bytes({0x81, 0x81, 0x81, 0x81, 0x01, END_OF_TRACK})})},
       {"message cut by the track's end", Smf(0, 480, {Bytes({0, 0x90, 60})})},
       {"meta event longer than its track", Smf(0, 480, {Bytes({0, 0xFF, 0x01, 0x20, 'a'})})},
       {"system message in a track", Smf(0, 480, {Bytes({0, 0xF8, 0, END_OF_TRACK})})},
   };
-  for (const auto& [name, file] : cases) EXPECT_FALSE(MidiSeconds(file).has_value()) << name;
+  for (const auto& [name, file] : cases)
+    EXPECT_FALSE(MidiSeconds(file).has_value()) << name;
 }

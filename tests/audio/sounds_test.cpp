@@ -52,7 +52,9 @@ double EmbeddedWaveSeconds(int n) {
 }
 
 // The quiet ends of a wave fall below the audible level.
-double Tolerance(double seconds) { return 0.02 + 0.1 * seconds; }
+double Tolerance(double seconds) {
+  return 0.02 + 0.1 * seconds;
+}
 
 } // namespace
 
@@ -67,7 +69,8 @@ TEST_F(EffectsTest, JoinSoundIsWaveOneAndOnlyWithSoundOn) {
   std::vector<Burst> bursts = r.Bursts();
   ASSERT_EQ(bursts.size(), 1u);
   EXPECT_GT(bursts[0].Start, 0.25) << "the join with Sound off made a sound";
-  EXPECT_NEAR(bursts[0].End - bursts[0].Start, EmbeddedWaveSeconds(1), Tolerance(EmbeddedWaveSeconds(1)));
+  EXPECT_NEAR(bursts[0].End - bursts[0].Start, EmbeddedWaveSeconds(1),
+              Tolerance(EmbeddedWaveSeconds(1)));
 }
 
 TEST_F(EffectsTest, SwitchingSoundOnPlaysWaveOneOnceAndOffIsSilent) {
@@ -85,15 +88,17 @@ TEST_F(EffectsTest, SwitchingSoundOnPlaysWaveOneOnceAndOffIsSilent) {
   EXPECT_EQ(Host.Sounds, std::vector<int>{1});
   std::vector<Burst> bursts = r.Bursts();
   ASSERT_EQ(bursts.size(), 1u);
-  EXPECT_NEAR(bursts[0].End - bursts[0].Start, EmbeddedWaveSeconds(1), Tolerance(EmbeddedWaveSeconds(1)));
+  EXPECT_NEAR(bursts[0].End - bursts[0].Start, EmbeddedWaveSeconds(1),
+              Tolerance(EmbeddedWaveSeconds(1)));
 }
 
 TEST_F(EffectsTest, SlotEntriesChooseTheirWaveOrSilence) {
   // Entry, and the wave it must sound (0: silence).
-  const std::vector<std::pair<std::string, int>> cases = {
-      {"4", 4}, {"5", 5}, {"1x", 0}, {"0", 0}, {"6", 0}, {"-1", 0}, {"", 0}, {"1", 1}};
+  const std::vector<std::pair<std::string, int>> cases = {{"4", 4}, {"5", 5},  {"1x", 0}, {"0", 0},
+                                                          {"6", 0}, {"-1", 0}, {"", 0},   {"1", 1}};
   Host.SoundSlots.clear();
-  for (const auto& c : cases) Host.SoundSlots.push_back(c.first);
+  for (const auto& c : cases)
+    Host.SoundSlots.push_back(c.first);
   for (std::size_t slot = 1; slot <= cases.size(); ++slot) {
     Host.PlaySoundSlot(int(slot));
     Sleep((cases[slot - 1].second ? EmbeddedWaveSeconds(cases[slot - 1].second) : 0) + 0.2);
@@ -106,7 +111,8 @@ TEST_F(EffectsTest, SlotEntriesChooseTheirWaveOrSilence) {
     if (c.second) expected.push_back(EmbeddedWaveSeconds(c.second));
   ASSERT_EQ(bursts.size(), expected.size());
   for (std::size_t i = 0; i < bursts.size(); ++i) {
-    EXPECT_NEAR(bursts[i].End - bursts[i].Start, expected[i], Tolerance(expected[i])) << "burst " << i;
+    EXPECT_NEAR(bursts[i].End - bursts[i].Start, expected[i], Tolerance(expected[i]))
+        << "burst " << i;
   }
 }
 
@@ -114,7 +120,8 @@ TEST_F(EffectsTest, FileSlotsPlayOnlyWhenTheSoundOptionIsOn) {
   const std::string tone = Tone("tone.wav", 0.15);
   Host.SoundSlots = {tone, tone, tone, tone};
   // The join, the finished puzzle and a tray, with Sound off.
-  for (int slot : {1, 2, 4}) PlayWhenOn(false, slot);
+  for (int slot : {1, 2, 4})
+    PlayWhenOn(false, slot);
   Sleep(0.3);
   EXPECT_TRUE(Host.Sounds.empty());
   PlayWhenOn(true, 2);
@@ -129,8 +136,10 @@ TEST_F(EffectsTest, FileSlotsPlayOnlyWhenTheSoundOptionIsOn) {
 
 TEST_F(EffectsTest, SlotsOutsideTheListAndMissingFilesAreSilent) {
   const std::string tone = Tone("tone.wav", 0.15);
-  const std::vector<std::string> slots = {tone, (Disk.Folder / "missing.wav").string(), Disk.Folder.string()};
-  for (int slot : {0, -1, 4, 256, 2, 3}) PlaySoundSlot(slot, slots);
+  const std::vector<std::string> slots = {tone, (Disk.Folder / "missing.wav").string(),
+                                          Disk.Folder.string()};
+  for (int slot : {0, -1, 4, 256, 2, 3})
+    PlaySoundSlot(slot, slots);
   Sleep(0.3);
   PlaySoundSlot(1, slots);
   Sleep(0.35);

@@ -128,11 +128,11 @@ public:
 
   using TMove::DrawBoard;
   using TMove::FBoardBuffer;
+  using TMove::FCascadePosition;
   using TMove::FConfig;
   using TMove::FMaskBuffer;
   using TMove::FPicture;
   using TMove::FShapeMask;
-  using TMove::FCascadePosition;
   using TMove::FTrays;
 
   HeadlessHost& Host;

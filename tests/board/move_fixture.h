@@ -138,7 +138,8 @@ public:
 
   // A framed tray at rect holding the given pieces (moved from the board).
   TBox& AddTray(int number, const gfx::Rect& rect, const std::vector<int>& pieces = {}) {
-    this->FTrays.push_back(std::make_unique<TBox>(number, *this->FConfig, Host.Ctl(), this->FCascadePosition));
+    this->FTrays.push_back(
+        std::make_unique<TBox>(number, *this->FConfig, Host.Ctl(), this->FCascadePosition));
     TBox& tray = *this->FTrays.back();
     tray.SetBounds(rect);
     TPieceList list;

@@ -17,7 +17,8 @@ protected:
 
   // Every piece joined into one group, as the last join leaves them.
   void SolveAll(TestJigsaw& j) {
-    for (int k = 0; k < j.PieceTotal(); ++k) j.Piece(k).Group = j.Piece(0).Group;
+    for (int k = 0; k < j.PieceTotal(); ++k)
+      j.Piece(k).Group = j.Piece(0).Group;
     JigInfo.SolvedCount = JigInfo.PieceCount;
     j.FJoinPending = true;
   }
@@ -143,12 +144,9 @@ TEST_F(PlayLoopTest, ResultTextsCarryTheCheatSuffix) {
     bool AutoSolve;
     const char* Suffix;
   } cases[] = {
-      {0, false, " without cheating!"},
-      {1, false, " by cheating once!"},
-      {2, false, " by cheating 2 times!"},
-      {40, false, " by cheating 40 times!"},
-      {0, true, ".  You used Auto-solve!"},
-      {7, true, ".  You used Auto-solve!"},
+      {0, false, " without cheating!"},     {1, false, " by cheating once!"},
+      {2, false, " by cheating 2 times!"},  {40, false, " by cheating 40 times!"},
+      {0, true, ".  You used Auto-solve!"}, {7, true, ".  You used Auto-solve!"},
   };
   TestJigsaw& j = StartNewGame();
   JigInfo.Seconds = 3725;
@@ -157,9 +155,11 @@ TEST_F(PlayLoopTest, ResultTextsCarryTheCheatSuffix) {
   for (const Case& c : cases) {
     JigInfo.CheatCount = c.Cheats;
     JigInfo.AutoSolveUsed = c.AutoSolve;
-    EXPECT_EQ(j.GetSolvedText(), "You solved all " + pieces + " pieces in 62 minutes and 5 seconds" + c.Suffix);
+    EXPECT_EQ(j.GetSolvedText(),
+              "You solved all " + pieces + " pieces in 62 minutes and 5 seconds" + c.Suffix);
     j.FillAboutJigsaw();
-    EXPECT_EQ(Caption("AboutJigDlg.JigStatus"), "You have solved 5 out of " + pieces + " pieces" + c.Suffix);
+    EXPECT_EQ(Caption("AboutJigDlg.JigStatus"),
+              "You have solved 5 out of " + pieces + " pieces" + c.Suffix);
   }
 }
 
@@ -167,9 +167,9 @@ TEST_F(PlayLoopTest, AboutThisJigsawDescribesTheGift) {
   TestJigsaw& j = StartNewGame();
   j.FillAboutJigsaw();
   EXPECT_EQ(Caption("AboutJigDlg.TitleName"), "Coffee");
-  EXPECT_EQ(Caption("AboutJigDlg.PuzzleStats"),
-            std::to_string(JigInfo.PieceCount) + " pieces " + std::to_string(JigInfo.Columns) + "x" +
-                std::to_string(JigInfo.Rows) + ", (600x400)");
+  EXPECT_EQ(Caption("AboutJigDlg.PuzzleStats"), std::to_string(JigInfo.PieceCount) + " pieces " +
+                                                    std::to_string(JigInfo.Columns) + "x" +
+                                                    std::to_string(JigInfo.Rows) + ", (600x400)");
   // 38081.5 is 2004-04-04 at noon; the C locale's short date.
   EXPECT_EQ(Caption("AboutJigDlg.CreationStats"), "Created 04/04/04 by version v4.04 ");
   JigInfo.InfoText = "About the coffee";
@@ -187,10 +187,9 @@ TEST_F(PlayLoopTest, VersionNoteNamesTheMajorVersionTheFormatExpects) {
     const char* Version;
     const char* Note;
   } cases[] = {
-      {5, "v4.04", ""},       {3, "v4.04", " (as v2)"}, {3, "v2.10", ""},
-      {1, "v1.0", ""},        {4, "V3", ""},            {2, "v4", " (as v-1)"},
-      {6, "v4.04", ""},       {0, "v9", ""},            {-1, "v9", ""},
-      {5, "v", " (as v4)"},   {5, "", " (as v4)"},      {1, "vX", " (as v1)"},
+      {5, "v4.04", ""},      {3, "v4.04", " (as v2)"}, {3, "v2.10", ""},    {1, "v1.0", ""},
+      {4, "V3", ""},         {2, "v4", " (as v-1)"},   {6, "v4.04", ""},    {0, "v9", ""},
+      {-1, "v9", ""},        {5, "v", " (as v4)"},     {5, "", " (as v4)"}, {1, "vX", " (as v1)"},
       {3, "x0", " (as v2)"},
   };
   TestJigsaw& j = StartNewGame();

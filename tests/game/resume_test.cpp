@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include "generate_fixture.h"
 #include "game/saved_game.h"
+#include "generate_fixture.h"
 #include "util/error.h"
 
 namespace {
@@ -24,7 +24,8 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // What a resume must give back: every piece's place, group, turn and tray,
@@ -38,7 +39,8 @@ struct GameRecord {
   int BoardWidth = 0, BoardHeight = 0;
 
   static GameRecord Of(TJigsaw& j, const Controls& c) {
-    GameRecord r{JigInfo, JigState, {}, {}, {}, c.Get("PaintBox1").Width, c.Get("PaintBox1").Height};
+    GameRecord r{
+        JigInfo, JigState, {}, {}, {}, c.Get("PaintBox1").Width, c.Get("PaintBox1").Height};
     for (int k = 0; k < j.PieceTotal(); ++k) {
       const TFormPiece& p = j.Piece(k);
       r.Pieces.push_back({p.Tray, p.Left, p.Top, p.Width, p.Height, p.Group, p.Rotation, p.Joined,
@@ -46,8 +48,8 @@ struct GameRecord {
     }
     for (int k = 0; k < j.TrayCount(); ++k) {
       const TBox& t = j.Tray(k);
-      r.Trays.push_back({t.FNumber, t.FLeft, t.FTop, t.FWidth, t.FHeight, t.FStamp, t.FColor, t.FOpen,
-                         t.PieceCount()});
+      r.Trays.push_back({t.FNumber, t.FLeft, t.FTop, t.FWidth, t.FHeight, t.FStamp, t.FColor,
+                         t.FOpen, t.PieceCount()});
     }
     for (const char* item : {"Shadows", "Rotation", "AllowCheating", "Sound", "Music"})
       r.Options.push_back(c.Checked(item));
@@ -97,7 +99,8 @@ protected:
     j.SetShadows(false);
     EXPECT_EQ(j.Piece(1).Rotation, j.Piece(0).Rotation);
     int turned = 0;
-    for (int k = 0; k < j.PieceTotal(); ++k) turned += j.Piece(k).Rotation != 0;
+    for (int k = 0; k < j.PieceTotal(); ++k)
+      turned += j.Piece(k).Rotation != 0;
     EXPECT_GE(turned, 3);
     return j;
   }
@@ -121,7 +124,7 @@ protected:
     j.Piece(2).Tray = j.Piece(3).Tray = 5;
     j.Piece(4).Tray = 7;
     j.Piece(5).Tray = 9;
-      j.LoadTrays(records);
+    j.LoadTrays(records);
     JigState.TrayStackCounter = 12;
     // As a drop leaves them: inside their trays, their relative places stored.
     for (int k = 1; k < j.TrayCount(); ++k) {
@@ -208,7 +211,8 @@ TEST_F(ResumeTest, AnUnusableSaveGivesItsMessageAndANewGameAndStaysUntouched) {
     WriteBytes(SaveFile(), bad);
     EXPECT_FALSE(StartAgain()) << c.Name;
     ASSERT_EQ(Host.Messages.size(), 1u) << c.Name;
-    const std::string prefix = "The saved game gift.sav could not be read and a new game was started: ";
+    const std::string prefix =
+        "The saved game gift.sav could not be read and a new game was started: ";
     EXPECT_EQ(Host.Messages[0].substr(0, prefix.size()), prefix) << c.Name;
     EXPECT_NE(Host.Messages[0].find(c.Reason, prefix.size()), std::string::npos)
         << c.Name << ": " << Host.Messages[0];
@@ -251,11 +255,13 @@ TEST_F(ResumeTest, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
       ADD_FAILURE() << what << ": the save succeeded";
     } catch (const ZoduError& e) {
       const std::string text = e.what();
-      EXPECT_NE(text.find("Your game could not be saved"), std::string::npos) << what << ": " << text;
+      EXPECT_NE(text.find("Your game could not be saved"), std::string::npos)
+          << what << ": " << text;
       EXPECT_NE(text.find(Dir.string()), std::string::npos) << what << ": " << text;
     }
     for (const auto& entry : fs::directory_iterator(Dir))
-      EXPECT_EQ(entry.path().string().find(".sav."), std::string::npos) << what << ": " << entry.path();
+      EXPECT_EQ(entry.path().string().find(".sav."), std::string::npos)
+          << what << ": " << entry.path();
   };
   // A folder in the save's place cannot be replaced by a file.
   fs::create_directories(SaveFile() / "kept");

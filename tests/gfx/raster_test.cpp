@@ -320,7 +320,8 @@ TEST(PutMaskedOver, GivesTheBackgroundOverTheAreaWithTheMaskedImageAndItsMirror)
   for (int round = 0; round < 400; ++round) {
     MonoBitmap mask(29, 9);
     for (int y = 0; y < mask.Height(); ++y)
-      for (int x = 0; x < mask.Width(); ++x) mask.SetBit(x, y, (random() % 3) != 0);
+      for (int x = 0; x < mask.Width(); ++x)
+        mask.SetBit(x, y, (random() % 3) != 0);
     const Bitmap image = fixtures::RandomBitmap(random, 29, 9);
     const Bitmap background = fixtures::RandomBitmap(random, 45, 14);
     const Bitmap before = fixtures::RandomBitmap(random, 45, 14);

@@ -16,7 +16,8 @@ std::string Draw(int width, int height, void (*draw)(TBezier&)) {
   draw(curves);
   std::string text;
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) text += map[static_cast<size_t>(y) * width + x] ? '#' : '.';
+    for (int x = 0; x < width; ++x)
+      text += map[static_cast<size_t>(y) * width + x] ? '#' : '.';
     text += '\n';
   }
   return text;
@@ -24,16 +25,14 @@ std::string Draw(int width, int height, void (*draw)(TBezier&)) {
 
 TEST(BezierLines, BresenhamWritesBothEndsAndStepsTheMajorAxis) {
   // x-major: every step moves x first, then y where the error allows it.
-  EXPECT_EQ(Draw(6, 3, [](TBezier& c) { c.DrawLine(0, 0, 5, 2); }),
-            "##....\n"
-            "..##..\n"
-            "....##\n");
+  EXPECT_EQ(Draw(6, 3, [](TBezier& c) { c.DrawLine(0, 0, 5, 2); }), "##....\n"
+                                                                    "..##..\n"
+                                                                    "....##\n");
   // |dx| = |dy| is y-major: an exact diagonal.
-  EXPECT_EQ(Draw(4, 4, [](TBezier& c) { c.DrawLine(3, 3, 0, 0); }),
-            "#...\n"
-            ".#..\n"
-            "..#.\n"
-            "...#\n");
+  EXPECT_EQ(Draw(4, 4, [](TBezier& c) { c.DrawLine(3, 3, 0, 0); }), "#...\n"
+                                                                    ".#..\n"
+                                                                    "..#.\n"
+                                                                    "...#\n");
   // A single point is one pixel.
   EXPECT_EQ(Draw(3, 1, [](TBezier& c) { c.DrawLine(1, 0, 1, 0); }), ".#.\n");
 }
@@ -45,7 +44,8 @@ TEST(BezierLines, PointsOutsideTheMapAreNotWritten) {
   curves.SetPen(9);
   curves.DrawLine(-5, 1, 9, 1);
   curves.DrawLine(2, -4, 2, 7);
-  for (size_t i = 12; i < map.size(); ++i) EXPECT_EQ(map[i], 0) << "byte " << i << " past the map";
+  for (size_t i = 12; i < map.size(); ++i)
+    EXPECT_EQ(map[i], 0) << "byte " << i << " past the map";
   EXPECT_EQ(map[4 + 0], 9);
   EXPECT_EQ(map[4 + 3], 9);
   EXPECT_EQ(map[2], 9);
@@ -80,14 +80,19 @@ TEST(BezierCurves, WeightsAreBernsteinProductsAndCurvesJoinTheirEnds) {
   EXPECT_EQ(map[60 * 64 + 2], 5);
   EXPECT_EQ(map[60 * 64 + 61], 5);
   EXPECT_EQ(curves.Current(), (gfx::Point{61, 60}));
-  // The middle sample is (2 + 3*10 + 3*50 + 61) / 8 = 30.375 -> 30, y = 2*60/8 + 6*2/8 = 16.5 -> 16 (to even).
+  // The middle sample is (2 + 3*10 + 3*50 + 61) / 8 = 30.375 -> 30, y = 2*60/8 + 6*2/8 = 16.5 -> 16
+  // (to even).
   EXPECT_EQ(map[16 * 64 + 30], 5);
 }
 
 class Recorder : public TCurveCanvas {
 public:
-  void MoveTo(int x, int y) override { Calls.push_back("M" + std::to_string(x) + "," + std::to_string(y)); }
-  void LineTo(int x, int y) override { Calls.push_back("L" + std::to_string(x) + "," + std::to_string(y)); }
+  void MoveTo(int x, int y) override {
+    Calls.push_back("M" + std::to_string(x) + "," + std::to_string(y));
+  }
+  void LineTo(int x, int y) override {
+    Calls.push_back("L" + std::to_string(x) + "," + std::to_string(y));
+  }
   std::vector<std::string> Calls;
 };
 

@@ -28,7 +28,8 @@ inline gfx::Bitmap TestPicture(int width, int height) {
   gfx::Bitmap picture(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      picture.SetPixel(x, y, gfx::RGBPixel(1 + (x * 7) % 255, 1 + (y * 5) % 255, 1 + (x + y) % 200));
+      picture.SetPixel(x, y,
+                       gfx::RGBPixel(1 + (x * 7) % 255, 1 + (y * 5) % 255, 1 + (x + y) % 200));
   return picture;
 }
 
@@ -62,8 +63,12 @@ public:
     BuildOutlineSprites(FMaskBuffer);
   }
 
-  uint8_t LineAt(int x, int y) const { return Maps.PieceMap[static_cast<size_t>(y) * JigInfo.ScaledWidth + x]; }
-  uint8_t WorkAt(int x, int y) const { return Maps.WorkMap[static_cast<size_t>(y) * JigInfo.ScaledWidth + x]; }
+  uint8_t LineAt(int x, int y) const {
+    return Maps.PieceMap[static_cast<size_t>(y) * JigInfo.ScaledWidth + x];
+  }
+  uint8_t WorkAt(int x, int y) const {
+    return Maps.WorkMap[static_cast<size_t>(y) * JigInfo.ScaledWidth + x];
+  }
 
   TCutSnapshots Maps;
 };

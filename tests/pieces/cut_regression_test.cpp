@@ -68,9 +68,9 @@ TEST(CutRegression, EveryStyleAndOutlineCutsToTheRecordedBytes) {
     pieces.Cut(c.Settings);
     pieces.MeasureColors();
     EXPECT_EQ(CutDigest(pieces), c.Digest)
-        << c.Settings.Width << "x" << c.Settings.Height << " " << c.Settings.Columns << "x" << c.Settings.Rows
-        << " style " << c.Settings.Style << " oddness " << c.Settings.Oddness << " outline "
-        << c.Settings.Outline;
+        << c.Settings.Width << "x" << c.Settings.Height << " " << c.Settings.Columns << "x"
+        << c.Settings.Rows << " style " << c.Settings.Style << " oddness " << c.Settings.Oddness
+        << " outline " << c.Settings.Outline;
   }
 }
 

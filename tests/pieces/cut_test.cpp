@@ -63,7 +63,8 @@ TEST_P(CutInvariants, SizesBoxesMasksAndImagesAgree) {
         const bool outline = IsMarked(pieces.OutlineMask(), sx, sy);
         const bool shape = IsMarked(pieces.ShapeMask(), sx, sy);
         // The outline holds exactly the piece's own line pixels in its box.
-        ASSERT_EQ(outline, pieces.LineAt(px, py) == code) << "piece " << k << " at " << px << "," << py;
+        ASSERT_EQ(outline, pieces.LineAt(px, py) == code)
+            << "piece " << k << " at " << px << "," << py;
         ASSERT_EQ(shape, pieces.WorkAt(px, py) == code);
         ASSERT_TRUE(shape || !outline);
         outlinePixels += outline;
@@ -160,17 +161,22 @@ TEST(Cut, IsInsideFollowsTheShapeNotTheBox) {
   p.Left = 500;
   p.Top = 300;
   // The middle of the right side is the hole that the right neighbour's knob fills.
-  const int holeX = p.Left + (2 * cell - p.HomeX) - cell / 8, holeY = p.Top + (cell + cell / 2 - p.HomeY);
+  const int holeX = p.Left + (2 * cell - p.HomeX) - cell / 8,
+            holeY = p.Top + (cell + cell / 2 - p.HomeY);
   ASSERT_TRUE(p.PieceRect().Contains({holeX, holeY}));
   EXPECT_FALSE(pieces.IsInside(p, holeX, holeY));
-  EXPECT_TRUE(pieces.IsInside(p, p.Left + (cell + cell / 2 - p.HomeX), holeY)) << "the piece's middle";
+  EXPECT_TRUE(pieces.IsInside(p, p.Left + (cell + cell / 2 - p.HomeX), holeY))
+      << "the piece's middle";
   EXPECT_FALSE(pieces.IsInside(p, p.Left - 1, holeY)) << "outside the box";
 }
 
 TEST(Cut, TinyCellsStayInsideThePicture) {
-  const CutSpec cases[] = {{20, 12, 10, 6, csClassic, 10}, {5, 3, 4, 3, csBubbles, 10},
-                           {9, 9, 9, 9, csMixture, 10},    {16, 4, 8, 1, csStars, 10},
-                           {3, 40, 1, 20, csClassic, 10, 7, osWood}, {12, 12, 3, 3, csClassic, 10, 1, osCard, true}};
+  const CutSpec cases[] = {{20, 12, 10, 6, csClassic, 10},
+                           {5, 3, 4, 3, csBubbles, 10},
+                           {9, 9, 9, 9, csMixture, 10},
+                           {16, 4, 8, 1, csStars, 10},
+                           {3, 40, 1, 20, csClassic, 10, 7, osWood},
+                           {12, 12, 3, 3, csClassic, 10, 1, osCard, true}};
   for (const CutSpec& settings : cases) {
     HeadlessHost host;
     CutPieces pieces(host);
@@ -181,8 +187,10 @@ TEST(Cut, TinyCellsStayInsideThePicture) {
       EXPECT_GE(p.HomeY, 0);
       EXPECT_GE(p.Width, 1);
       EXPECT_GE(p.Height, 1);
-      EXPECT_LE(p.HomeX + p.Width, settings.Width) << settings.Width << "x" << settings.Height << " piece " << k;
-      EXPECT_LE(p.HomeY + p.Height, settings.Height) << settings.Width << "x" << settings.Height << " piece " << k;
+      EXPECT_LE(p.HomeX + p.Width, settings.Width)
+          << settings.Width << "x" << settings.Height << " piece " << k;
+      EXPECT_LE(p.HomeY + p.Height, settings.Height)
+          << settings.Width << "x" << settings.Height << " piece " << k;
     }
   }
 }
@@ -219,8 +227,10 @@ TEST(Extraction, SeedOnADoubleLineStartsInItsOwnArea) {
   std::vector<uint8_t> work = DoubleLineMap();
   pieces.ExtractPieces(work);
   for (int y = 0; y < DoubleHeight; ++y)
-    for (int x = 0; x < DoubleWidth; ++x) EXPECT_NE(work[y * DoubleWidth + x], 0) << x << "," << y;
-  for (int x = 1; x <= 9; ++x) EXPECT_EQ(work[3 * DoubleWidth + x], PieceCode(1, 1));
+    for (int x = 0; x < DoubleWidth; ++x)
+      EXPECT_NE(work[y * DoubleWidth + x], 0) << x << "," << y;
+  for (int x = 1; x <= 9; ++x)
+    EXPECT_EQ(work[3 * DoubleWidth + x], PieceCode(1, 1));
   auto home = [&](int k) {
     const TFormPiece& p = pieces.Piece(k);
     return gfx::RectOfSize(p.HomeX, p.HomeY, p.Width, p.Height);
@@ -257,8 +267,10 @@ TEST(Extraction, SeedOnALineFillsTheRunToItsRight) {
 TEST(Extraction, FillsATwentyMegapixelSerpentineWithoutRecursion) {
   const int W = 5000, H = 4000;
   std::vector<uint8_t> map(static_cast<size_t>(W) * H, 0);
-  for (int x = 0; x < W; ++x) map[x] = map[static_cast<size_t>(H - 1) * W + x] = 16;
-  for (int y = 0; y < H; ++y) map[static_cast<size_t>(y) * W] = map[static_cast<size_t>(y) * W + W - 1] = 16;
+  for (int x = 0; x < W; ++x)
+    map[x] = map[static_cast<size_t>(H - 1) * W + x] = 16;
+  for (int y = 0; y < H; ++y)
+    map[static_cast<size_t>(y) * W] = map[static_cast<size_t>(y) * W + W - 1] = 16;
   // Walls every other row, open alternately at the right and at the left.
   for (int y = 2; y < H - 2; y += 2) {
     const bool openRight = (y / 2) % 2 == 1;
@@ -268,7 +280,8 @@ TEST(Extraction, FillsATwentyMegapixelSerpentineWithoutRecursion) {
   const TMapView view{map.data(), W, H};
   TFillBox box{W, H, 0, 0};
   ASSERT_TRUE(Fill(view, W / 2, 1, 20, box));
-  for (size_t i = 0; i < map.size(); ++i) ASSERT_NE(map[i], 0) << "pixel " << i % W << "," << i / W;
+  for (size_t i = 0; i < map.size(); ++i)
+    ASSERT_NE(map[i], 0) << "pixel " << i % W << "," << i / W;
   EXPECT_EQ(box.Left, 1);
   EXPECT_EQ(box.Top, 1);
   EXPECT_EQ(box.Right, W - 2);

@@ -52,7 +52,7 @@ TEST(CornerJitter, OneDrawCappedPerStyle) {
     int Style;
     int A;
     int Cap;
-  } cases[] = {{csClassic, 80, 70}, {csBlip, 80, 70}, {csMixture, 80, 70},
+  } cases[] = {{csClassic, 80, 70}, {csBlip, 80, 70},    {csMixture, 80, 70},
                {csBubbles, 80, 60}, {csSquares, 80, 80}, {csStars, 80, 80}};
   for (const auto& c : cases) {
     TEdgeGenerator generator(curves, c.Style, 50);
@@ -148,7 +148,8 @@ TEST(EdgeGenerators, OneByOneDrawsOnlyTheBorder) {
   TSeeds seeds;
   const auto map = MakeMap({40, 30, 1, 1}, csClassic, 10, false, 5, seeds);
   for (int y = 1; y < 29; ++y)
-    for (int x = 1; x < 39; ++x) ASSERT_EQ(map[y * 40 + x], 0) << x << "," << y;
+    for (int x = 1; x < 39; ++x)
+      ASSERT_EQ(map[y * 40 + x], 0) << x << "," << y;
   EXPECT_EQ(seeds.At(1, 1), (gfx::Point{20, 15}));
 }
 
@@ -170,7 +171,8 @@ TEST(EdgeGenerators, OldGeneratorKeepsEveryRowBoundaryStraight) {
   TSeeds seeds;
   MakeMap({300, 240, 5, 4}, csClassic, 10, true, 31, seeds);
   for (int r = 1; r <= 4; ++r)
-    for (int c = 2; c <= 5; ++c) EXPECT_EQ(seeds.At(c, r).Y, seeds.At(1, r).Y) << "row " << r;
+    for (int c = 2; c <= 5; ++c)
+      EXPECT_EQ(seeds.At(c, r).Y, seeds.At(1, r).Y) << "row " << r;
 }
 
 TEST(FillPinholes, ClosesOnlySingleEnclosedPixels) {

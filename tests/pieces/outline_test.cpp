@@ -9,13 +9,15 @@ namespace {
 TEST(Outlines, BevelWidthAndWoodDepthFollowTheCell) {
   const struct {
     int Style, CellSize, Bevel;
-  } bevels[] = {{osCard, 400, 6}, {osCard, 60, 2}, {osCard, 120, 3}, {osWood, 200, 5},
+  } bevels[] = {{osCard, 400, 6},  {osCard, 60, 2}, {osCard, 120, 3}, {osWood, 200, 5},
                 {osPaper, 400, 1}, {osPaper, 8, 1}, {osCard, 8, 2}};
-  for (const auto& b : bevels) EXPECT_EQ(TPieces::BevelWidthFor(b.Style, b.CellSize), b.Bevel) << b.CellSize;
+  for (const auto& b : bevels)
+    EXPECT_EQ(TPieces::BevelWidthFor(b.Style, b.CellSize), b.Bevel) << b.CellSize;
   const struct {
     int Extent, Depth;
   } woods[] = {{14, 1}, {15, 1}, {150, 10}, {300, 20}, {1000, 20}, {0, 1}};
-  for (const auto& w : woods) EXPECT_EQ(TPieces::WoodDepthFor(w.Extent), w.Depth) << w.Extent;
+  for (const auto& w : woods)
+    EXPECT_EQ(TPieces::WoodDepthFor(w.Extent), w.Depth) << w.Extent;
 }
 
 // The piece layer with a synthetic 4 x 4 wood texture of indexes 1 .. 16 whose
@@ -25,9 +27,11 @@ public:
   explicit WoodPieces(Host& host) : CutPieces(host) {
     FWoodTexture.Width = FWoodTexture.Height = 4;
     FWoodTexture.Indexes.resize(16);
-    for (int i = 0; i < 16; ++i) FWoodTexture.Indexes[i] = static_cast<uint8_t>(i + 1);
+    for (int i = 0; i < 16; ++i)
+      FWoodTexture.Indexes[i] = static_cast<uint8_t>(i + 1);
     std::vector<uint32_t> palette(256);
-    for (uint32_t i = 0; i < 256; ++i) palette[i] = i;
+    for (uint32_t i = 0; i < 256; ++i)
+      palette[i] = i;
     FWoodPainter.SetPalette(palette);
   }
   void SetWoodDepth(int depth) { FWoodDepth = depth; }
@@ -38,7 +42,8 @@ constexpr uint32_t Marker = 0xFF000000;
 gfx::Bitmap Marked(int width, int height, uint32_t pixel = Marker) {
   gfx::Bitmap bitmap(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) bitmap.SetPixel(x, y, pixel);
+    for (int x = 0; x < width; ++x)
+      bitmap.SetPixel(x, y, pixel);
   return bitmap;
 }
 
@@ -83,13 +88,15 @@ TEST(Outlines, WoodHangsUnderEveryDownwardFacingBorder) {
   std::vector<uint8_t> bits(2 * 12, 0xFF);
   gfx::MonoBitmap mask = gfx::MonoBitmap::Wrap(bits.data(), bits.size(), 16, 12);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 12; ++x) mask.SetBit(x, y, x >= 4 && x <= 7 && y >= 5);
+    for (int x = 0; x < 12; ++x)
+      mask.SetBit(x, y, x >= 4 && x <= 7 && y >= 5);
   TFormPiece p;
   p.Width = 12;
   p.Height = 8;
   std::vector<uint8_t> work(16 * 11, 0);
   pieces.BuildWoodSprite(p, mask, 0, 0, work);
-  EXPECT_TRUE(std::all_of(work.begin(), work.end(), [](uint8_t v) { return v == 0; })) << "work buffer zeroed again";
+  EXPECT_TRUE(std::all_of(work.begin(), work.end(), [](uint8_t v) { return v == 0; }))
+      << "work buffer zeroed again";
   gfx::Bitmap b = Marked(12, 11);
   pieces.DrawWoodSide(p, b, nullptr);
   for (int y = 0; y < 11; ++y)
@@ -98,7 +105,8 @@ TEST(Outlines, WoodHangsUnderEveryDownwardFacingBorder) {
       const bool inside = y < 8 && !notch;
       const bool wood = (y >= 8 && y < 11 && !(x >= 4 && x <= 7)) || (notch && y < 8);
       const uint32_t texture = static_cast<uint32_t>((y % 4) * 4 + x % 4 + 1);
-      EXPECT_EQ(b.Pixel(x, y), wood ? texture : Marker) << x << "," << y << (inside ? " inside" : "");
+      EXPECT_EQ(b.Pixel(x, y), wood ? texture : Marker)
+          << x << "," << y << (inside ? " inside" : "");
     }
 }
 

@@ -23,7 +23,8 @@ TEST(ShapeClasses, FollowTheGridWithRightEdgesBeforeLeftEdges) {
   };
   for (const auto& c : cases)
     for (int k = 0; k < c.Count; ++k)
-      EXPECT_EQ(ShapeClassOf(k, c.Count, c.Columns), c.Classes[k]) << c.Count << "/" << c.Columns << " piece " << k;
+      EXPECT_EQ(ShapeClassOf(k, c.Count, c.Columns), c.Classes[k])
+          << c.Count << "/" << c.Columns << " piece " << k;
 }
 
 // A tray's loose pieces are classified on their own: each by its Index within
@@ -37,16 +38,20 @@ TEST(ShapeClasses, ClassifyASubListByTheWholeGrid) {
   TPieces pieces(host);
   pieces.CreatePieceList();
   const uint8_t unset = 99;
-  for (int k = 0; k < 12; ++k) pieces.Piece(k).ShapeClass = unset;
+  for (int k = 0; k < 12; ++k)
+    pieces.Piece(k).ShapeClass = unset;
   // Index and the class it must get in the 4 x 3 grid.
-  const std::vector<std::pair<int, int>> cases = {{11, scCorner},  {5, scInterior},   {7, scRightEdge},
-                                                  {9, scBottomEdge}, {4, scLeftEdge}, {1, scTopEdge}};
+  const std::vector<std::pair<int, int>> cases = {{11, scCorner},   {5, scInterior},
+                                                  {7, scRightEdge}, {9, scBottomEdge},
+                                                  {4, scLeftEdge},  {1, scTopEdge}};
   TPieceList list;
-  for (const auto& [index, shape] : cases) list.push_back(&pieces.Piece(index));
+  for (const auto& [index, shape] : cases)
+    list.push_back(&pieces.Piece(index));
   pieces.ClassifyShapes(list);
   for (const auto& [index, shape] : cases)
     EXPECT_EQ(pieces.Piece(index).ShapeClass, shape) << "piece " << index;
-  for (int k : {0, 2, 3, 6, 8, 10}) EXPECT_EQ(pieces.Piece(k).ShapeClass, unset) << "piece " << k;
+  for (int k : {0, 2, 3, 6, 8, 10})
+    EXPECT_EQ(pieces.Piece(k).ShapeClass, unset) << "piece " << k;
 }
 
 TFormPiece Box(int homeX, int homeY, int left, int top, int width, int height, int rotation) {
@@ -101,7 +106,8 @@ TEST(RelativePositions, RelativeToBoardUndoesBoardToRelative) {
     JigInfo.PictureWidth = static_cast<uint16_t>(1 + Random(4000));
     JigInfo.PictureHeight = static_cast<uint16_t>(1 + Random(3000));
     const int l = static_cast<int>(Random(500)) - 250, t = static_cast<int>(Random(500)) - 250;
-    const gfx::Rect c{l, t, l + 1 + static_cast<int>(Random(3000)), t + 1 + static_cast<int>(Random(2000))};
+    const gfx::Rect c{l, t, l + 1 + static_cast<int>(Random(3000)),
+                      t + 1 + static_cast<int>(Random(2000))};
     TFormPiece p;
     const int x = c.Left + static_cast<int>(Random(static_cast<uint32_t>(c.Width() + 200))) - 100;
     const int y = c.Top + static_cast<int>(Random(static_cast<uint32_t>(c.Height() + 200))) - 100;
@@ -170,7 +176,8 @@ TEST(Scatter, DrawsLeftTopAndKeyPerLoosePiece) {
   TPieces pieces(host);
   pieces.Config().AllowRotation = false;
   pieces.CreatePieceList();
-  for (int k = 0; k < 3; ++k) pieces.Piece(k).Width = pieces.Piece(k).Height = 30;
+  for (int k = 0; k < 3; ++k)
+    pieces.Piece(k).Width = pieces.Piece(k).Height = 30;
   pieces.Piece(1).Joined = true;
   const gfx::Rect board{0, 0, 400, 300};
   RandomState = 55;
@@ -179,7 +186,8 @@ TEST(Scatter, DrawsLeftTopAndKeyPerLoosePiece) {
   for (int k : {0, 2}) {
     const TFormPiece& p = pieces.Piece(k);
     EXPECT_EQ(p.PendingTurns, 0);
-    const int left = static_cast<int>(Random(400 - 20 + 1)), top = static_cast<int>(Random(300 - 20 + 1));
+    const int left = static_cast<int>(Random(400 - 20 + 1)),
+              top = static_cast<int>(Random(300 - 20 + 1));
     EXPECT_EQ(p.Left, left);
     EXPECT_EQ(p.Top, top);
     EXPECT_EQ(p.RandomKey, Random(65535));
@@ -197,12 +205,14 @@ TEST(ChooseGrid, TakesTheLargestCellOfTheBestGrid) {
     int W, H, P;
     TGrid Want;
   } cases[] = {
-      {640, 480, 99, {11, 9, 99}}, {640, 480, 200, {16, 12, 192}}, {640, 480, 1, {1, 1, 1}},
-      {640, 480, 4, {2, 2, 4}},    {640, 480, 2, {2, 1, 2}},       {3, 3, 50, {1, 1, 1}},
+      {640, 480, 99, {11, 9, 99}},       {640, 480, 200, {16, 12, 192}}, {640, 480, 1, {1, 1, 1}},
+      {640, 480, 4, {2, 2, 4}},          {640, 480, 2, {2, 1, 2}},       {3, 3, 50, {1, 1, 1}},
       {4000, 3000, 1000, {36, 27, 972}}, // a first miss by more than 65535 pieces
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ChooseGrid(static_cast<uint16_t>(c.W), static_cast<uint16_t>(c.H), static_cast<uint16_t>(c.P)), c.Want)
+    EXPECT_EQ(ChooseGrid(static_cast<uint16_t>(c.W), static_cast<uint16_t>(c.H),
+                         static_cast<uint16_t>(c.P)),
+              c.Want)
         << c.W << "x" << c.H << " for " << c.P;
 }
 

@@ -19,7 +19,8 @@ TEST(SpriteEncoder, EncodesRowsAsRuns) {
   const TSprite painter(true, 0);
   for (const auto& c : cases) {
     TSpriteData data;
-    EXPECT_EQ(painter.EncodeSprite(static_cast<int>(c.Row.size()), 1, data, c.Row.data(), 0), c.Bytes.size());
+    EXPECT_EQ(painter.EncodeSprite(static_cast<int>(c.Row.size()), 1, data, c.Row.data(), 0),
+              c.Bytes.size());
     EXPECT_EQ(data, c.Bytes);
   }
 }
@@ -30,11 +31,13 @@ TEST(SpriteEncoder, RowsFollowTheSourceRowLengthAndTheTransparentValue) {
   TSpriteData data;
   const TSprite painter(false, 9);
   painter.EncodeSprite(2, 2, data, source, 4);
-  EXPECT_EQ(data, (TSpriteData{13, 0, 0, 0, 1, 0, 1, 0, 1, 0, 2, 0, 1,  //
+  EXPECT_EQ(data, (TSpriteData{13, 0, 0, 0, 1, 0, 1, 0, 1, 0, 2, 0, 1, //
                                13, 0, 0, 0, 1, 0, 2, 0, 2, 1, 0, 1, 0}));
 }
 
-uint32_t Channels(int r, int g, int b) { return gfx::RGBPixel(r, g, b); }
+uint32_t Channels(int r, int g, int b) {
+  return gfx::RGBPixel(r, g, b);
+}
 
 TEST(SpriteDrawing, AddsSignedOffsetsClampedPerChannel) {
   const uint8_t row[] = {186, 50};
@@ -58,7 +61,8 @@ TEST(SpriteDrawing, PaletteModeLeavesEntry255Black) {
   TSpriteData data;
   painter.EncodeSprite(3, 1, data, row, 3);
   gfx::Bitmap bitmap(3, 1);
-  for (int x = 0; x < 3; ++x) bitmap.SetPixel(x, 0, 0x777777);
+  for (int x = 0; x < 3; ++x)
+    bitmap.SetPixel(x, 0, 0x777777);
   painter.DrawSprite(data, bitmap, 0, 0, 3, 1, nullptr);
   EXPECT_EQ(bitmap.Pixel(0, 0), 0x123456u);
   EXPECT_EQ(bitmap.Pixel(1, 0), 0u);
@@ -70,17 +74,20 @@ TEST(SpriteDrawing, PaletteModeLeavesEntry255Black) {
 struct ClipFixture {
   ClipFixture() : Painter(false, 0) {
     std::vector<uint32_t> palette(256);
-    for (uint32_t i = 0; i < 256; ++i) palette[i] = i;
+    for (uint32_t i = 0; i < 256; ++i)
+      palette[i] = i;
     Painter.SetPalette(palette);
     std::vector<uint8_t> source;
     for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 6; ++x) source.push_back(x == 1 && y == 1 ? 0 : static_cast<uint8_t>(10 * y + x + 1));
+      for (int x = 0; x < 6; ++x)
+        source.push_back(x == 1 && y == 1 ? 0 : static_cast<uint8_t>(10 * y + x + 1));
     Painter.EncodeSprite(6, 3, Data, source.data(), 6);
   }
   gfx::Bitmap Draw(int x, int y, const gfx::Rect* clip) {
     gfx::Bitmap bitmap(8, 5);
     for (int py = 0; py < 5; ++py)
-      for (int px = 0; px < 8; ++px) bitmap.SetPixel(px, py, 0xEEEEEE);
+      for (int px = 0; px < 8; ++px)
+        bitmap.SetPixel(px, py, 0xEEEEEE);
     Painter.DrawSprite(Data, bitmap, x, y, 6, 3, clip);
     return bitmap;
   }
@@ -96,7 +103,8 @@ TEST(SpriteDrawing, ClipShowsOnlyThePartInsideAndEntersRunsPartWay) {
     for (int x = 0; x < 8; ++x) {
       uint32_t want = 0xEEEEEE;
       const int sx = x - 1, sy = y;
-      if (clip.Contains({x, y}) && sx >= 0 && sx < 6 && sy < 3) want = static_cast<uint32_t>(10 * sy + sx + 1);
+      if (clip.Contains({x, y}) && sx >= 0 && sx < 6 && sy < 3)
+        want = static_cast<uint32_t>(10 * sy + sx + 1);
       EXPECT_EQ(b.Pixel(x, y), want) << x << "," << y;
     }
 }
@@ -115,11 +123,13 @@ TEST(SpriteDrawing, RowsLongerThan64KiBKeepTheirLength) {
   // Alternating pixels: about 45 KiB of headers and data per 10000 pixels.
   const int width = 20000;
   std::vector<uint8_t> source(static_cast<size_t>(width) * 2);
-  for (int x = 0; x < width; ++x) source[x] = source[width + x] = x % 2 ? 0 : 3;
+  for (int x = 0; x < width; ++x)
+    source[x] = source[width + x] = x % 2 ? 0 : 3;
   source[width + 4] = 5;
   TSprite painter(false, 0);
   std::vector<uint32_t> palette(256);
-  for (uint32_t i = 0; i < 256; ++i) palette[i] = i;
+  for (uint32_t i = 0; i < 256; ++i)
+    palette[i] = i;
   painter.SetPalette(palette);
   TSpriteData data;
   painter.EncodeSprite(width, 2, data, source.data(), width);

@@ -23,7 +23,8 @@ struct Json {
     return found->second;
   }
   const Json& operator[](size_t k) const {
-    if (Type != Array || k >= Items.size()) throw std::runtime_error("no item " + std::to_string(k));
+    if (Type != Array || k >= Items.size())
+      throw std::runtime_error("no item " + std::to_string(k));
     return Items[k];
   }
   int64_t AsInt() const {

@@ -91,8 +91,9 @@ protected:
 
   // A bare gift: the player stand-in itself at the start, as the oldest gifts are.
   std::vector<std::string> MakeArgs(const fs::path& out) {
-    return {"make", "--bare", "--player", Player.string(), "--picture",
-            Asset("coffee.jpg").string(), "-o", out.string()};
+    return {
+        "make", "--bare",    "--player", Player.string(), "--picture", Asset("coffee.jpg").string(),
+        "-o",   out.string()};
   }
 
   // Every field, the reserved ones too.

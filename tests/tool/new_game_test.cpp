@@ -44,7 +44,8 @@ Layout ReadLayout(const std::string& json) {
     at = close + 1;
     if (json.compare(at, 2, ": ") != 0) continue; // a string value, not a key
     at += 2;
-    const size_t stop = json[at] == '"' ? json.find('"', at + 1) + 1 : json.find_first_of(",\n}]", at);
+    const size_t stop =
+        json[at] == '"' ? json.find('"', at + 1) + 1 : json.find_first_of(",\n}]", at);
     const std::string value = json.substr(at, stop - at);
     at = stop;
     if (close < pieces) {

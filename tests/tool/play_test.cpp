@@ -241,10 +241,10 @@ TEST_F(Play, TicksRunTheClockAndASaveResumesAsTheCloseLeftIt) {
   EXPECT_EQ(saved["SolvedCount"].AsInt(), 2) << "the drag of drag_join.txt";
   // The panels show what the last tick found: the time before it counted.
   EXPECT_EQ(saved["TimerText"].Text, "00:00:02");
-  EXPECT_EQ(saved["CounterText"].Text,
-            "Solved " + std::to_string(saved["SolvedCount"].AsInt()) + " of " +
-                std::to_string(saved["PieceCount"].AsInt()));
-  EXPECT_EQ(saved["SolvedText"].Text, "You solved all " + std::to_string(saved["PieceCount"].AsInt()) +
+  EXPECT_EQ(saved["CounterText"].Text, "Solved " + std::to_string(saved["SolvedCount"].AsInt()) +
+                                           " of " + std::to_string(saved["PieceCount"].AsInt()));
+  EXPECT_EQ(saved["SolvedText"].Text, "You solved all " +
+                                          std::to_string(saved["PieceCount"].AsInt()) +
                                           " pieces in 0 minutes and 3 seconds without cheating!");
   EXPECT_EQ(saved["trays"].Items.size(), 1u);
   EXPECT_EQ(saved["trays"][0]["Pieces"].AsInt(), saved["PieceCount"].AsInt());
@@ -254,7 +254,8 @@ TEST_F(Play, TicksRunTheClockAndASaveResumesAsTheCloseLeftIt) {
   // Without --resume a new game is laid out, and the save stays as it was.
   ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600"}), 0);
   EXPECT_EQ(States()[0]["Seconds"].AsInt(), 0);
-  ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--resume", "--script", "-"}, "save\n"), 0)
+  ASSERT_EQ(
+      Run({"play", Gift.string(), "--board", "800x600", "--resume", "--script", "-"}, "save\n"), 0)
       << ReadAll(Work / "stderr.txt");
   const Json resumed = States()[0];
   for (const char* field : {"Seconds", "SolvedCount", "CheatCount", "NextGroupId"})
@@ -271,7 +272,8 @@ TEST_F(Play, TicksRunTheClockAndASaveResumesAsTheCloseLeftIt) {
   ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"}, "save\n"), 0);
   const Json failed = States()[0];
   ASSERT_EQ(failed["messages"].Items.size(), 1u);
-  EXPECT_EQ(failed["messages"][0].Text.rfind("Your game could not be saved", 0), 0u) << failed["messages"][0].Text;
+  EXPECT_EQ(failed["messages"][0].Text.rfind("Your game could not be saved", 0), 0u)
+      << failed["messages"][0].Text;
   fs::remove_all(save);
 }
 
@@ -290,9 +292,9 @@ TEST_F(Play, TheCheatLinesCountEveryCheatAndAutoSolveRunsToTheCongratulations) {
   ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600"}), 0);
   const Json start = States().front();
   const Json& piece = start["pieces"][1];
-  const std::string middle =
-      std::to_string(piece["Left"].AsInt() + piece["Width"].AsInt() / 2) + " " +
-      std::to_string(piece["Top"].AsInt() + piece["Height"].AsInt() / 2);
+  const std::string middle = std::to_string(piece["Left"].AsInt() + piece["Width"].AsInt() / 2) +
+                             " " +
+                             std::to_string(piece["Top"].AsInt() + piece["Height"].AsInt() / 2);
   ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"},
                 "cmd Hint\nstate\nchoose FetchNeighbor\ndown right " + middle +
                     "\nstate\ncmd RightWayUp\nstate\nspeed 10\ncmd AutoSolve\nstate\ntick\n"),
@@ -321,8 +323,7 @@ TEST_F(Play, TheCheatLinesCountEveryCheatAndAutoSolveRunsToTheCongratulations) {
 
 TEST_F(Play, ASpeedOutsideTheSpeedBarIsRefused) {
   for (const char* line : {"speed 0\n", "speed 11\n", "speed\n", "speed fast\n"}) {
-    EXPECT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"}, line), 1)
-        << line;
+    EXPECT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"}, line), 1) << line;
     EXPECT_NE(ReadAll(Work / "stderr.txt").find("line 1"), std::string::npos) << line;
   }
 }

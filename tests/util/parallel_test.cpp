@@ -105,7 +105,8 @@ TEST(WorkerCount, FollowsTheCpusTheThreadMayRunOn) {
     if (cpus.size() < allowed) GTEST_SKIP() << "only " << cpus.size() << " CPU";
     cpu_set_t narrow;
     CPU_ZERO(&narrow);
-    for (size_t i = 0; i < allowed; ++i) CPU_SET(cpus[i], &narrow);
+    for (size_t i = 0; i < allowed; ++i)
+      CPU_SET(cpus[i], &narrow);
     ASSERT_EQ(sched_setaffinity(0, sizeof narrow, &narrow), 0);
     const int workers = WorkerCount();
     ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
