@@ -4,13 +4,19 @@
 
 #include "util/error.h"
 
-std::optional<int> WholeNumber(const std::string& text, int low, int high) {
-  int value = 0;
+std::optional<int64_t> ParseWholeNumber(const std::string& text) {
+  int64_t value = 0;
+  const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < low || value > high)
-    return std::nullopt;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (begin == end || error != std::errc() || stop != end) return std::nullopt;
   return value;
+}
+
+std::optional<int> WholeNumber(const std::string& text, int low, int high) {
+  const std::optional<int64_t> value = ParseWholeNumber(text);
+  if (!value || *value < low || *value > high) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 int NumberOption(const std::string& option, const std::string& text, int low, int high) {

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -91,14 +90,11 @@ std::string TextFile(const std::string& option, const std::string& path) {
 }
 
 int64_t Integer(const std::string& option, const std::string& text, int64_t low, int64_t high) {
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data() + (text.starts_with('+') ? 1 : 0), end, value);
-  if (error != std::errc() || stop != end || text.empty())
-    Refuse(option, "\"" + text + "\" is not a whole number");
-  if (value < low || value > high)
+  const std::optional<int64_t> value = ParseWholeNumber(text);
+  if (!value) Refuse(option, "\"" + text + "\" is not a whole number");
+  if (*value < low || *value > high)
     Refuse(option, text + " is outside " + std::to_string(low) + ".." + std::to_string(high));
-  return value;
+  return *value;
 }
 
 int Choice(const std::string& option, const std::string& text,
