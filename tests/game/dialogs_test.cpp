@@ -19,7 +19,7 @@ protected:
   void WhenOpen(
       const std::string& expected, Answer answer, std::function<void()> inside = [] {}) {
     Host.Answers = {answer};
-    Host.OnShowModal = [this, expected, inside](const std::string& form) {
+    Host.OnShowModal = [expected, inside](const std::string& form) {
       EXPECT_EQ(form, expected);
       inside();
     };
