@@ -1,8 +1,8 @@
 // Colour ranking of 5000 pieces (a 100 x 50 grid of 48-pixel boxes over the
 // sample photo at 4000 x 2000): RankColors measures every piece and chains
-// the colours, PieceCount^2 / 2 distances. Printed as ratios to baselines of
-// the same run: one SortRecords of the 5000 pieces by colour key, and one
-// pass measuring every piece's colour.
+// the colours, PieceCount^2 / 2 distances. Printed as ratios to baselines
+// measured side by side with it: one SortRecords of the 5000 pieces by colour
+// key, and one pass measuring every piece's colour.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "gfx/jpeg.h"
 #include "gfx/stretch.h"
 #include "host/headless_host.h"
+#include "paired.h"
 #include "pieces/color_sort.h"
 #include "pieces/piece.h"
 #include "util/jiginfo.h"
@@ -48,21 +49,6 @@ BenchPieces& Pieces() {
   return pieces;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// The best of a few runs of work, in seconds.
-template <class Work> double Best(int runs, const Work& work) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(best, Seconds(start));
-  }
-  return best;
-}
-
 // The pieces in a shuffled order, by the program's own generator.
 TPieceList Shuffled() {
   TPieceList list = Pieces().AllPieces();
@@ -70,24 +56,6 @@ TPieceList Shuffled() {
   for (size_t k = list.size(); k > 1; --k)
     std::swap(list[k - 1], list[Random(static_cast<uint32_t>(k))]);
   return list;
-}
-
-double SortSeconds() {
-  static const double seconds = [] {
-    Pieces().RankColors();
-    const TPieceList shuffled = Shuffled();
-    return Best(20, [&] {
-      TPieceList list = shuffled;
-      SortPieces(list, smColor);
-      benchmark::DoNotOptimize(list.data());
-    });
-  }();
-  return seconds;
-}
-
-double MeasureSeconds() {
-  static const double seconds = Best(20, [] { Pieces().MeasureColors(); });
-  return seconds;
 }
 
 void BM_SortByColor(benchmark::State& state) {
@@ -101,18 +69,23 @@ void BM_SortByColor(benchmark::State& state) {
 }
 BENCHMARK(BM_SortByColor)->Unit(benchmark::kMicrosecond);
 
+// The ratios are measured side by side: rounds of the baseline (20 sorts, or
+// 4 measures) each followed by one ranking, the median round's ratio.
 void BM_RankColors(benchmark::State& state) {
-  const double sort = SortSeconds(), measure = MeasureSeconds();
-  double total = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state)
     Pieces().RankColors();
-    total += Seconds(start);
-    ++runs;
-  }
-  state.counters["rank_over_sort"] = total / runs / sort;
-  state.counters["rank_over_measure"] = total / runs / measure;
+  const TPieceList shuffled = Shuffled();
+  auto rank = [](int) { Pieces().RankColors(); };
+  state.counters["rank_over_sort"] = PairedRatio(
+      20,
+      [&](int) {
+        TPieceList list = shuffled;
+        SortPieces(list, smColor);
+        benchmark::DoNotOptimize(list.data());
+      },
+      1, rank);
+  state.counters["rank_over_measure"] = PairedRatio(
+      4, [](int) { Pieces().MeasureColors(); }, 1, rank);
 }
 BENCHMARK(BM_RankColors)->Unit(benchmark::kMillisecond);
 
