@@ -35,6 +35,16 @@ struct ControlState {
   friend bool operator==(const ControlState&, const ControlState&) = default;
 };
 
+// A state with a place and a size, every other field at its design default.
+inline ControlState Placed(int left, int top, int width = 0, int height = 0) {
+  ControlState s;
+  s.Left = left;
+  s.Top = top;
+  s.Width = width;
+  s.Height = height;
+  return s;
+}
+
 class Controls {
 public:
   // Registers a control with its designed state; no change is reported.

@@ -10,15 +10,6 @@ namespace {
 
 constexpr uint32_t clYellow = 0x00FFFF;
 
-ControlState Placed(int left, int top, int width = 0, int height = 0) {
-  ControlState s;
-  s.Left = left;
-  s.Top = top;
-  s.Width = width;
-  s.Height = height;
-  return s;
-}
-
 ControlState Text(int left, int top, const std::string& caption, int width = 0, int height = 0) {
   ControlState s = Placed(left, top, width, height);
   s.Caption = caption;

@@ -96,15 +96,6 @@ const ButtonDesign SpeedButtons[] = {
     {"SpeedHelp", 208, "Quick Help|Display mouse and keyboard controls", true, false},
 };
 
-ControlState Placed(int left, int top, int width, int height) {
-  ControlState s;
-  s.Left = left;
-  s.Top = top;
-  s.Width = width;
-  s.Height = height;
-  return s;
-}
-
 } // namespace
 
 void DefineMainFormControls(Controls& controls) {

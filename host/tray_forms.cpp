@@ -40,15 +40,6 @@ const EntryDesign TrayEntries[] = {
     {"TrayDelete1", "&Delete tray!", "|Delete tray and drop any contained pieces", false},
 };
 
-ControlState Placed(int left, int top, int width, int height) {
-  ControlState s;
-  s.Left = left;
-  s.Top = top;
-  s.Width = width;
-  s.Height = height;
-  return s;
-}
-
 } // namespace
 
 void DefineTrayControls(Controls& controls) {
