@@ -47,7 +47,10 @@ cd "$WORK"
   fail "the installed zodu-tool cannot make a gift"
 cmp -s <("$prefix/bin/zodu-tool" info holiday.zodu | grep -c '"LauncherBytes"') <(echo 1) ||
   fail "the installed tool's gift has no launcher"
-"$prefix/bin/zodu-tool" info "$prefix/bin/zodu" | grep -q '"Title": "A Cup of Coffee"' ||
+# Outputs are taken whole before they are searched: grep -q stopping early
+# would end the writer with SIGPIPE, which pipefail reports as a failure.
+info=$("$prefix/bin/zodu-tool" info "$prefix/bin/zodu")
+grep -q '"Title": "A Cup of Coffee"' <<<"$info" ||
   fail "the installed player carries no sample jigsaw"
 "$prefix/bin/zodu-tool" --version | grep -q "^zodu-tool [0-9]" || fail "zodu-tool --version"
 
@@ -59,7 +62,7 @@ export XDG_DATA_DIRS="$share" XDG_DATA_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/
   XDG_CONFIG_DIRS="$WORK/config" PATH="$prefix/bin:$PATH"
 type=$(gio info -a standard::content-type holiday.zodu 2>/dev/null | sed -n 's/.*standard::content-type: //p')
 [ "$type" = "application/x-pemberloft-zodu" ] || fail "holiday.zodu is taken for '$type'"
-gio mime application/x-pemberloft-zodu 2>/dev/null | grep -q "^Default application for .*: zodu.desktop$" ||
-  fail "no application opens gifts: $(gio mime application/x-pemberloft-zodu 2>&1)"
+mime=$(gio mime application/x-pemberloft-zodu 2>&1 || true)
+grep -q "^Default application for .*: zodu.desktop$" <<<"$mime" || fail "no application opens gifts: $mime"
 grep -q '^Exec=zodu %f$' "$share/applications/zodu.desktop" || fail "the desktop entry does not pass the file"
 echo "ok: install"
