@@ -38,16 +38,7 @@ enum TrayRecordOffset : size_t {
 };
 static_assert(trDescription + TBox::DescriptionCapacity + 1 == TrayRecordSize);
 
-// A saved tray, read and checked before anything of the game changes.
-struct TSavedTray {
-  int Number = 0;
-  int Left = 0, Top = 0;
-  uint16_t Width = 0, Height = 0;
-  int32_t Stamp = 0;
-  uint32_t Color = 0;
-  bool Open = false;
-  std::string Description;
-};
+} // namespace
 
 TSavedTray DecodeTray(std::span<const uint8_t> b) {
   TSavedTray t;
@@ -62,6 +53,8 @@ TSavedTray DecodeTray(std::span<const uint8_t> b) {
   t.Description = record::GetShortString(b, trDescription, TBox::DescriptionCapacity);
   return t;
 }
+
+namespace {
 
 void EncodeTray(const TBox& tray, std::span<uint8_t> b) {
   record::PutU16(b, trNumber, Clamped<uint16_t>(tray.FNumber));

@@ -108,6 +108,20 @@ public:
 // The size of one saved tray record.
 inline constexpr size_t TrayRecordSize = 148;
 
+// A saved tray as its record holds it, read before anything of the game changes.
+struct TSavedTray {
+  int Number = 0;
+  int Left = 0, Top = 0;
+  uint16_t Width = 0, Height = 0;
+  int32_t Stamp = 0;
+  uint32_t Color = 0;
+  bool Open = false;
+  std::string Description;
+};
+
+// One tray record (TrayRecordSize bytes).
+TSavedTray DecodeTray(std::span<const uint8_t> record);
+
 class TBoxes : public TPieces {
 public:
   explicit TBoxes(Host& host);

@@ -60,35 +60,20 @@ void WritePieces(JsonWriter& json, const std::vector<TSavedPiece>& pieces) {
   json.EndArray();
 }
 
-// Byte offsets of a tray record, as the board layer reads it.
-enum TrayRecordOffset : size_t {
-  trNumber = 0,
-  trLeft = 2,
-  trTop = 4,
-  trWidth = 6,
-  trHeight = 8,
-  trStamp = 10,
-  trColor = 14,
-  trOpen = 18,
-  trDescription = 19
-};
-
 void WriteTrays(JsonWriter& json, std::span<const uint8_t> records) {
-  using namespace record;
   json.BeginArray();
   for (size_t at = 0; at + SavedTrayRecordSize <= records.size(); at += SavedTrayRecordSize) {
-    const std::span<const uint8_t> r = records.subspan(at, SavedTrayRecordSize);
+    const TSavedTray t = DecodeTray(records.subspan(at, SavedTrayRecordSize));
     json.BeginObject();
-    json.Field("Number", GetU16(r, trNumber));
-    json.Field("Left", GetI16(r, trLeft));
-    json.Field("Top", GetI16(r, trTop));
-    json.Field("Width", GetU16(r, trWidth));
-    json.Field("Height", GetU16(r, trHeight));
-    json.Field("Stamp", GetI32(r, trStamp));
-    json.Field("Color", GetU32(r, trColor));
-    json.Field("Open", GetBool(r, trOpen));
-    json.Field("Description",
-               AnsiToUtf8(GetShortString(r, trDescription, TBox::DescriptionCapacity)));
+    json.Field("Number", t.Number);
+    json.Field("Left", t.Left);
+    json.Field("Top", t.Top);
+    json.Field("Width", t.Width);
+    json.Field("Height", t.Height);
+    json.Field("Stamp", t.Stamp);
+    json.Field("Color", t.Color);
+    json.Field("Open", t.Open);
+    json.Field("Description", AnsiToUtf8(t.Description));
     json.EndObject();
   }
   json.EndArray();
