@@ -27,8 +27,8 @@ struct BoardSize {
 };
 inline constexpr BoardSize Sizes[] = {{1920, 1080}, {3840, 2160}};
 
-inline const gfx::Bitmap& Photo() {
-  static const gfx::Bitmap photo =
+inline const gfx::Bitmap24& Photo() {
+  static const gfx::Bitmap24 photo =
       gfx::DecodeJpeg(gfx::ReadFileBytes(ZODU_SOURCE_DIR "/assets/seeding.jpg"));
   return photo;
 }

@@ -56,7 +56,7 @@ namespace {
 
 constexpr int PictureWidth = 4000, PictureHeight = 3000, Requested = 1000;
 
-std::vector<uint8_t> EncodeJpeg(const gfx::Bitmap& bitmap) {
+std::vector<uint8_t> EncodeJpeg(const gfx::Bitmap24& bitmap) {
   jpeg_compress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);
@@ -73,11 +73,12 @@ std::vector<uint8_t> EncodeJpeg(const gfx::Bitmap& bitmap) {
   jpeg_start_compress(&info, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(bitmap.Width()) * 3);
   while (info.next_scanline < info.image_height) {
-    const uint32_t* pixels = bitmap.Row(static_cast<int>(info.next_scanline));
+    const int y = static_cast<int>(info.next_scanline);
     for (int x = 0; x < bitmap.Width(); ++x) {
-      row[3 * x] = static_cast<uint8_t>(pixels[x] >> 16);
-      row[3 * x + 1] = static_cast<uint8_t>(pixels[x] >> 8);
-      row[3 * x + 2] = static_cast<uint8_t>(pixels[x]);
+      const uint32_t pixel = bitmap.Pixel(x, y);
+      row[3 * x] = static_cast<uint8_t>(pixel >> 16);
+      row[3 * x + 1] = static_cast<uint8_t>(pixel >> 8);
+      row[3 * x + 2] = static_cast<uint8_t>(pixel);
     }
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
@@ -92,13 +93,13 @@ std::vector<uint8_t> EncodeJpeg(const gfx::Bitmap& bitmap) {
 // The sample photo cropped to 4 : 3, scaled to 4000 x 3000 and encoded again.
 const std::vector<uint8_t>& Photo() {
   static const std::vector<uint8_t> jpeg = [] {
-    const gfx::Bitmap seeding =
+    const gfx::Bitmap24 seeding =
         gfx::DecodeJpeg(gfx::ReadFileBytes(ZODU_SOURCE_DIR "/assets/seeding.jpg"));
     const int cropWidth = seeding.Height() * 4 / 3;
-    gfx::Bitmap cropped(cropWidth, seeding.Height());
+    gfx::Bitmap24 cropped(cropWidth, seeding.Height());
     const int left = (seeding.Width() - cropWidth) / 2;
     for (int y = 0; y < cropped.Height(); ++y)
-      std::copy_n(seeding.Row(y) + left, cropWidth, cropped.Row(y));
+      std::copy_n(seeding.Row(y) + 3 * left, 3 * cropWidth, cropped.Row(y));
     return EncodeJpeg(gfx::Stretched(cropped, PictureWidth, PictureHeight));
   }();
   return jpeg;
@@ -108,7 +109,7 @@ class BenchPieces : public TPieces {
 public:
   explicit BenchPieces(Host& host) : TPieces(host) {}
   std::vector<uint8_t>& Masks() { return FMaskBuffer; }
-  void SetPicture(gfx::Bitmap picture) { FPicture = std::move(picture); }
+  void SetPicture(gfx::Bitmap24 picture) { FPicture = std::move(picture); }
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -149,7 +150,7 @@ void BM_Cut(benchmark::State& state) {
     const size_t base = CurrentBytes.load();
     PeakBytes = base;
     auto t = std::chrono::steady_clock::now();
-    gfx::Bitmap picture = gfx::DecodeJpeg(Photo());
+    gfx::Bitmap24 picture = gfx::DecodeJpeg(Photo());
     stage[0] += Seconds(t);
 
     ResetJigRecords();

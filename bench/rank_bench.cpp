@@ -30,7 +30,7 @@ public:
     JigInfo.Columns = Columns;
     JigInfo.Rows = Rows;
     JigInfo.PieceCount = Columns * Rows;
-    const gfx::Bitmap photo =
+    const gfx::Bitmap24 photo =
         gfx::DecodeJpeg(gfx::ReadFileBytes(ZODU_SOURCE_DIR "/assets/seeding.jpg"));
     FPicture = gfx::Stretched(photo, Columns * Cell, Rows * Cell);
     CreatePieceList();

@@ -21,7 +21,7 @@ uint32_t TMural::RowColor(uint32_t colour, int y, int height) {
   return channel(0) | (channel(8) << 8) | (channel(16) << 16);
 }
 
-void TMural::Render(bool ghost, const gfx::Bitmap& picture, uint32_t colour, int intensity) {
+void TMural::Render(bool ghost, const gfx::Bitmap24& picture, uint32_t colour, int intensity) {
   colour = ResolveColor(FHost, colour);
   const int W = FBitmap.Width(), H = FBitmap.Height();
   const bool dither = FHost.ScreenColorDepth() < 24;
@@ -35,10 +35,10 @@ void TMural::Render(bool ghost, const gfx::Bitmap& picture, uint32_t colour, int
   if (ghost) BlendGhost(picture, colour, intensity);
 }
 
-void TMural::BlendGhost(const gfx::Bitmap& picture, uint32_t colour, int intensity) {
+void TMural::BlendGhost(const gfx::Bitmap24& picture, uint32_t colour, int intensity) {
   const int W = FBitmap.Width(), H = FBitmap.Height();
   const int left = (W - picture.Width()) / 2, top = (H - picture.Height()) / 2;
-  gfx::CopyRect(FBitmap, {left, top}, picture, picture.Bounds(), gfx::CopyMode::SrcCopy);
+  gfx::CopyRect(FBitmap, {left, top}, picture, picture.Bounds());
   const gfx::Rect area = gfx::Intersect(
       gfx::RectOfSize(left, top, picture.Width(), picture.Height()), FBitmap.Bounds());
   const int F = 12 * intensity;

@@ -19,7 +19,7 @@ public:
   void SetSize(int width, int height);
   // The gradient in colour (a Windows colour value, system colours resolved
   // here), then with ghost the picture centred and blended at intensity.
-  void Render(bool ghost, const gfx::Bitmap& picture, uint32_t colour, int intensity);
+  void Render(bool ghost, const gfx::Bitmap24& picture, uint32_t colour, int intensity);
   // Copies rect of the mural onto the same rectangle of target.
   void PaintTo(const gfx::Rect& rect, gfx::Bitmap& target) const;
 
@@ -30,7 +30,7 @@ public:
   static uint32_t RowColor(uint32_t colour, int y, int height);
 
 private:
-  void BlendGhost(const gfx::Bitmap& picture, uint32_t colour, int intensity);
+  void BlendGhost(const gfx::Bitmap24& picture, uint32_t colour, int intensity);
 
   Host& FHost;
   gfx::Bitmap FBitmap;

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TJigsaw jigsaw(host, GiftPath.string());
     jigsaw.LoadZodu();
     jigsaw.SetClosingTexts();
-    gfx::Bitmap picture;
+    gfx::Bitmap24 picture;
     jigsaw.LoadPicture(picture);
   } catch (const ZoduError&) {
   }

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);
   try {
-    gfx::Bitmap picture = gfx::DecodeJpeg(bytes);
+    gfx::Bitmap24 picture = gfx::DecodeJpeg(bytes);
     gfx::JpegSize header = gfx::ReadJpegSize(bytes);
     if (header.Width != picture.Width() || header.Height != picture.Height()) __builtin_trap();
   } catch (const ZoduError&) {

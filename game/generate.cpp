@@ -34,7 +34,7 @@ void TJigsaw::DrawPieceImages() {
 void TJigsaw::DecodePictureAhead() {
   try {
     FPictureAhead = std::async(std::launch::async, [this] {
-      gfx::Bitmap picture;
+      gfx::Bitmap24 picture;
       LoadPicture(picture);
       return picture;
     });
@@ -43,9 +43,9 @@ void TJigsaw::DecodePictureAhead() {
   }
 }
 
-void TJigsaw::TakePicture(gfx::Bitmap& bitmap) {
+void TJigsaw::TakePicture(gfx::Bitmap24& bitmap) {
   if (!FPictureAhead.valid()) return LoadPicture(bitmap);
-  std::future<gfx::Bitmap> ahead = std::move(FPictureAhead);
+  std::future<gfx::Bitmap24> ahead = std::move(FPictureAhead);
   bitmap = ahead.get();
 }
 
@@ -53,7 +53,7 @@ void TJigsaw::BuildPuzzle() {
   MarkPhase("until the cut");
   TakePicture(FPicture);
   MarkPhase("decode");
-  FFullPicture = gfx::Bitmap();
+  FFullPicture = gfx::Bitmap24();
   if (FPicture.Width() > 0xFFFF || FPicture.Height() > 0xFFFF)
     throw ZoduError("The picture is too large to be cut.");
   JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(FPicture.Width());

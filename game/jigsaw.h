@@ -38,7 +38,7 @@ public:
   // distributor label, the music file, the main window's settings and TJigInfo.
   void LoadZodu();
   // Decodes the gift's picture into bitmap.
-  void LoadPicture(gfx::Bitmap& bitmap);
+  void LoadPicture(gfx::Bitmap24& bitmap);
   // Writes the gift's music to a new file and returns its name ("" without music).
   std::string ExtractMusic();
   // Fills the closing splash window from the trailer.
@@ -129,7 +129,7 @@ public:
   const TZoduTrailer& Trailer() const { return FTrailer; }
   const std::string& ZoduFileName() const { return FZoduFileName; }
   // The picture as decoded, at 100 % whatever the scale.
-  const gfx::Bitmap& FullPicture() const {
+  const gfx::Bitmap24& FullPicture() const {
     return FFullPicture.IsEmpty() ? FPicture : FFullPicture;
   }
 
@@ -149,11 +149,11 @@ private:
   // window waits for its first tick; TakePicture gives it (or its error), or
   // decodes it there and then when nothing was decoded ahead.
   void DecodePictureAhead();
-  void TakePicture(gfx::Bitmap& bitmap);
+  void TakePicture(gfx::Bitmap24& bitmap);
 
   // Empty while the scale is 100: FPicture is then the decoded picture, and a
   // second copy is made only for a cut at another scale.
-  gfx::Bitmap FFullPicture;
+  gfx::Bitmap24 FFullPicture;
   GameState FGameState = gsNotStarted;
   // The tray that commands apply to when none is named; always a tray of the
   // current tray list (the board after every cut).
@@ -161,7 +161,7 @@ private:
   TZoduTrailer FTrailer;
   std::string FZoduFileName;
   // Declared after the fields the decode reads, so it is waited for first.
-  std::future<gfx::Bitmap> FPictureAhead;
+  std::future<gfx::Bitmap24> FPictureAhead;
 
   // ==== Board mouse, piece popup, arranging (game/mouse.cpp, board_mouse.cpp, commands.cpp) ====
 public:

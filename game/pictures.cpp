@@ -33,7 +33,7 @@ void TJigsaw::FitPictureWindowHeight() {
 
 void TJigsaw::DrawZoomPicture(gfx::Bitmap& target) const {
   std::fill(target.Bits(), target.Bits() + int64_t{target.Width()} * target.Height(), 0x000000u);
-  const gfx::Bitmap& full = FullPicture();
+  const gfx::Bitmap24& full = FullPicture();
   const int w = full.Width(), h = full.Height();
   if (w == 0 || h == 0) return;
   const Bounds b = CenterRect(w, h, target.Width(), target.Height(), 10);

@@ -130,7 +130,7 @@ void TJigsaw::LoadZodu() {
   MarkPhase("gift read");
 }
 
-void TJigsaw::LoadPicture(gfx::Bitmap& bitmap) {
+void TJigsaw::LoadPicture(gfx::Bitmap24& bitmap) {
   std::vector<uint8_t> jpeg;
   {
     GiftFile gift(FZoduFileName);

@@ -1,6 +1,8 @@
 // Colour bitmaps of the raster layer: 32-bit pixels 0x00RRGGBB (the shell's
-// RGB32), rows top-down and contiguous. Engine colours are Windows colour
-// values 0x00BBGGRR; the helpers below convert at that boundary.
+// RGB32), rows top-down and contiguous; and 24-bit ones (B, G, R bytes, the
+// same value without its empty byte) for the picture and the image sheet,
+// which are only ever read into 32-bit bitmaps. Engine colours are Windows
+// colour values 0x00BBGGRR; the helpers below convert at that boundary.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -21,6 +23,27 @@ constexpr uint32_t ColorFromPixel(uint32_t pixel) {
 constexpr uint32_t RGBPixel(uint32_t r, uint32_t g, uint32_t b) {
   return (r << 16) | (g << 8) | b;
 }
+
+// Growing the storage leaves new pixels uninitialised; SetSize clears them.
+// Large pictures and sheets ask for huge pages where the system grants them
+// on request: their first touch then faults once every 2 MiB instead of
+// every 4 KiB, which is most of what a fresh picture costs.
+void AdviseHugePages(void* block, size_t bytes);
+
+template <typename T> struct PixelAllocator : std::allocator<T> {
+  template <typename U> struct rebind { using other = PixelAllocator<U>; };
+  PixelAllocator() = default;
+  template <typename U> PixelAllocator(const PixelAllocator<U>&) {}
+  T* allocate(size_t count) {
+    T* pixels = std::allocator<T>::allocate(count);
+    if (count * sizeof(T) >= size_t{8} << 20) AdviseHugePages(pixels, count * sizeof(T));
+    return pixels;
+  }
+  template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+  template <typename U, typename... A> void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
 
 class Bitmap {
 public:
@@ -72,26 +95,91 @@ public:
   friend bool operator==(const Bitmap&, const Bitmap&) = default;
 
 private:
-  // Growing the storage leaves new pixels uninitialised; SetSize clears them.
-  // Large pictures and sheets ask for huge pages where the system grants them
-  // on request: their first touch then faults once every 2 MiB instead of
-  // every 4 KiB, which is most of what a fresh picture costs.
-  struct DefaultInit : std::allocator<uint32_t> {
-    template <typename U> struct rebind { using other = DefaultInit; };
-    static constexpr bool LargeBlock(size_t count) {
-      return count * sizeof(uint32_t) >= size_t{8} << 20;
-    }
-    uint32_t* allocate(size_t count);
-    template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
-    template <typename U, typename... A> void construct(U* p, A&&... a) {
-      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-    }
-  };
-  using PixelVector = std::vector<uint32_t, DefaultInit>;
+  using PixelVector = std::vector<uint32_t, PixelAllocator<uint32_t>>;
 
   int FWidth = 0;
   int FHeight = 0;
   PixelVector FPixels;
 };
+
+// The 24-bit pixel at p (B, G, R) as 0x00RRGGBB, and back.
+inline uint32_t LoadPixel24(const uint8_t* p) {
+  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
+}
+inline void StorePixel24(uint8_t* p, uint32_t pixel) {
+  p[0] = static_cast<uint8_t>(pixel);
+  p[1] = static_cast<uint8_t>(pixel >> 8);
+  p[2] = static_cast<uint8_t>(pixel >> 16);
+}
+
+class Bitmap24 {
+public:
+  static constexpr int PixelBytes = 3;
+
+  Bitmap24() = default;
+  Bitmap24(int width, int height) { SetSize(width, height); }
+  Bitmap24(const Bitmap24&) = default;
+  Bitmap24& operator=(const Bitmap24&) = default;
+  // Moved from, it is empty (0 x 0) like a Bitmap.
+  Bitmap24(Bitmap24&& other) noexcept
+      : FWidth(std::exchange(other.FWidth, 0)), FHeight(std::exchange(other.FHeight, 0)),
+        FBytes(std::exchange(other.FBytes, ByteVector())) {}
+  Bitmap24& operator=(Bitmap24&& other) noexcept {
+    if (this != &other) {
+      FWidth = std::exchange(other.FWidth, 0);
+      FHeight = std::exchange(other.FHeight, 0);
+      FBytes = std::exchange(other.FBytes, ByteVector());
+    }
+    return *this;
+  }
+
+  // Resizes to width x height, all black.
+  void SetSize(int width, int height) {
+    Resize(width, height);
+    FBytes.assign(ByteCount(), 0);
+  }
+  // Resizes leaving the pixels undefined, for a caller that writes them all.
+  void SetSizeForOverwrite(int width, int height) {
+    Resize(width, height);
+    FBytes = ByteVector();
+    FBytes.resize(ByteCount());
+  }
+
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  bool IsEmpty() const { return FWidth == 0 || FHeight == 0; }
+  Rect Bounds() const { return {0, 0, FWidth, FHeight}; }
+
+  uint8_t* Row(int y) { return FBytes.data() + static_cast<size_t>(y) * FWidth * PixelBytes; }
+  const uint8_t* Row(int y) const {
+    return FBytes.data() + static_cast<size_t>(y) * FWidth * PixelBytes;
+  }
+  uint8_t* Bits() { return FBytes.data(); }
+  const uint8_t* Bits() const { return FBytes.data(); }
+  uint32_t Pixel(int x, int y) const { return LoadPixel24(Row(y) + x * PixelBytes); }
+  void SetPixel(int x, int y, uint32_t pixel) { StorePixel24(Row(y) + x * PixelBytes, pixel); }
+
+  friend bool operator==(const Bitmap24&, const Bitmap24&) = default;
+
+private:
+  using ByteVector = std::vector<uint8_t, PixelAllocator<uint8_t>>;
+  void Resize(int width, int height) {
+    FWidth = width > 0 ? width : 0;
+    FHeight = height > 0 ? height : 0;
+  }
+  size_t ByteCount() const { return static_cast<size_t>(FWidth) * FHeight * PixelBytes; }
+
+  int FWidth = 0;
+  int FHeight = 0;
+  ByteVector FBytes;
+};
+
+// A row of 24-bit pixels widened to 32 bits, and narrowed back.
+void WidenRow(uint32_t* to, const uint8_t* from, int count);
+void NarrowRow(uint8_t* to, const uint32_t* from, int count);
+
+// Whole-bitmap conversions, for the tools and tests that compare or save them.
+Bitmap Widened(const Bitmap24& bitmap);
+Bitmap24 Narrowed(const Bitmap& bitmap);
 
 } // namespace gfx

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include <jpeglib.h>
 // jerror.h after jpeglib.h: it names the warning codes.
@@ -17,7 +18,7 @@ namespace gfx {
 namespace {
 
 static_assert(std::endian::native == std::endian::little,
-              "decoding writes B, G, R, X bytes straight into 0x00RRGGBB pixels");
+              "encoding reads B, G, R, X bytes straight from 0x00RRGGBB pixels");
 
 // A progressive stream may declare any number of scans; a real picture needs a
 // handful, and an endless one would keep the decoder busy for ever.
@@ -124,35 +125,30 @@ bool IsInkStream(const Decoder& d) {
   return d.Info.jpeg_color_space == JCS_CMYK || d.Info.jpeg_color_space == JCS_YCCK;
 }
 
-// One row of C, M, Y, K bytes to 0x00RRGGBB pixels in place. Streams with an
-// Adobe marker store every ink inverted (255 = no ink), as its writers do.
-void InksToPixels(uint32_t* row, int width, bool inverted) {
-  const uint8_t* inks = reinterpret_cast<const uint8_t*>(row);
+// One row of C, M, Y, K bytes to 24-bit pixels. Streams with an Adobe marker
+// store every ink inverted (255 = no ink), as its writers do.
+void InksToPixels(const uint8_t* inks, uint8_t* row, int width, bool inverted) {
   for (int x = 0; x < width; ++x) {
     uint32_t c = inks[4 * x], m = inks[4 * x + 1], y = inks[4 * x + 2], k = inks[4 * x + 3];
     if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-    row[x] = RGBPixel((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
+    StorePixel24(row + 3 * x,
+                 RGBPixel((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255));
   }
 }
 
-bool DecodeColourStep(Decoder& d, Bitmap& out) {
+// inkRow: the caller's room for one row of inks (four bytes a pixel).
+bool DecodeColourStep(Decoder& d, Bitmap24& out, std::vector<uint8_t>& inkRow) {
   if (setjmp(d.Error.Jump)) return false;
-  // The decoder turns neither CMYK nor YCCK into RGB; it gives the inks,
-  // four bytes a pixel like the pixels themselves, converted row by row.
+  // The decoder writes B, G, R straight into the rows; it turns neither CMYK
+  // nor YCCK into RGB, so those come as inks, converted row by row.
   const bool inks = IsInkStream(d);
-  d.Info.out_color_space = inks ? JCS_CMYK : JCS_EXT_BGRX;
+  d.Info.out_color_space = inks ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&d.Info);
   while (d.Info.output_scanline < d.Info.output_height) {
-    uint32_t* pixels = out.Row(static_cast<int>(d.Info.output_scanline));
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels);
+    uint8_t* pixels = out.Row(static_cast<int>(d.Info.output_scanline));
+    JSAMPROW row = inks ? inkRow.data() : pixels;
     jpeg_read_scanlines(&d.Info, &row, 1);
-    if (inks) {
-      InksToPixels(pixels, out.Width(), d.Info.saw_Adobe_marker);
-    } else {
-      // The decoder fills the fourth byte of every pixel; pixels keep it zero.
-      for (int x = 0; x < out.Width(); ++x)
-        pixels[x] &= 0x00FFFFFF;
-    }
+    if (inks) InksToPixels(inkRow.data(), pixels, out.Width(), d.Info.saw_Adobe_marker);
   }
   jpeg_finish_decompress(&d.Info);
   return true;
@@ -195,22 +191,24 @@ struct Encoder {
   }
 };
 
-bool EncodeStep(Encoder& e, const Bitmap& bitmap, int quality) {
+// The encoder reads the rows as they are: B, G, R and X bytes or B, G, R.
+template <class Pixels> bool EncodeStep(Encoder& e, const Pixels& bitmap, int quality) {
+  constexpr bool wide = std::is_same_v<Pixels, Bitmap>;
   if (setjmp(e.Error.Jump)) return false;
   e.Created = true;
   jpeg_create_compress(&e.Info);
   jpeg_mem_dest(&e.Info, &e.Buffer, &e.Size);
   e.Info.image_width = static_cast<JDIMENSION>(bitmap.Width());
   e.Info.image_height = static_cast<JDIMENSION>(bitmap.Height());
-  e.Info.input_components = 4;
-  e.Info.in_color_space = JCS_EXT_BGRX;
+  e.Info.input_components = wide ? 4 : 3;
+  e.Info.in_color_space = wide ? JCS_EXT_BGRX : JCS_EXT_BGR;
   jpeg_set_defaults(&e.Info);
   jpeg_set_quality(&e.Info, quality, TRUE);
   jpeg_start_compress(&e.Info, TRUE);
   while (e.Info.next_scanline < e.Info.image_height) {
     // The encoder only reads its rows; its interface is not const-correct.
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(
-        const_cast<uint32_t*>(bitmap.Row(static_cast<int>(e.Info.next_scanline))));
+    JSAMPROW row = const_cast<JSAMPROW>(
+        reinterpret_cast<const uint8_t*>(bitmap.Row(static_cast<int>(e.Info.next_scanline))));
     jpeg_write_scanlines(&e.Info, &row, 1);
   }
   jpeg_finish_compress(&e.Info);
@@ -242,15 +240,16 @@ JpegSize ReadJpegSize(std::span<const uint8_t> data) {
   return {static_cast<int>(d.Info.image_width), static_cast<int>(d.Info.image_height)};
 }
 
-Bitmap DecodeJpeg(std::span<const uint8_t> data) {
+Bitmap24 DecodeJpeg(std::span<const uint8_t> data) {
   Decoder d;
   ReadHeader(d, data);
   CheckSize(d, data.size());
   // Every pixel is written row by row while the row is still in the cache.
-  Bitmap out;
+  Bitmap24 out;
   out.SetSizeForOverwrite(static_cast<int>(d.Info.image_width),
                           static_cast<int>(d.Info.image_height));
-  if (!DecodeColourStep(d, out)) d.Fail();
+  std::vector<uint8_t> inkRow(IsInkStream(d) ? static_cast<size_t>(out.Width()) * 4 : 0);
+  if (!DecodeColourStep(d, out, inkRow)) d.Fail();
   return out;
 }
 
@@ -267,11 +266,22 @@ PaletteImage DecodeJpegPalette(std::span<const uint8_t> data, int colors) {
   return out;
 }
 
-std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality) {
+namespace {
+
+template <class Pixels> std::vector<uint8_t> EncodeAny(const Pixels& bitmap, int quality) {
   ZODU_ASSERT(quality >= 1 && quality <= 100);
   Encoder e;
   if (!EncodeStep(e, bitmap, quality)) throw ZoduError(e.Error.Message);
   return std::vector<uint8_t>(e.Buffer, e.Buffer + e.Size);
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality) {
+  return EncodeAny(bitmap, quality);
+}
+std::vector<uint8_t> EncodeJpeg(const Bitmap24& bitmap, int quality) {
+  return EncodeAny(bitmap, quality);
 }
 
 } // namespace gfx

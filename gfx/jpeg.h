@@ -42,7 +42,7 @@ struct JpegSize {
 JpegSize ReadJpegSize(std::span<const uint8_t> data);
 
 // Decodes a whole JPEG stream to colour; throws on damage or a size beyond the limits.
-Bitmap DecodeJpeg(std::span<const uint8_t> data);
+Bitmap24 DecodeJpeg(std::span<const uint8_t> data);
 
 struct PaletteImage {
   int Width = 0;
@@ -57,5 +57,6 @@ PaletteImage DecodeJpegPalette(std::span<const uint8_t> data, int colors);
 
 // A baseline JPEG of the bitmap at quality 1 .. 100; throws on an empty bitmap.
 std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality);
+std::vector<uint8_t> EncodeJpeg(const Bitmap24& bitmap, int quality);
 
 } // namespace gfx

@@ -253,6 +253,91 @@ void CopyRect(MonoBitmap& dest, Point at, const MonoBitmap& source, const Rect& 
   }
 }
 
+namespace {
+
+// Image pixels of either depth as 32-bit ones: a 32-bit row is read in place,
+// a 24-bit one widened into the caller's room for eight pixels.
+inline const uint32_t* ImagePixels(const Bitmap& image, int y) {
+  return image.Row(y);
+}
+inline const uint8_t* ImagePixels(const Bitmap24& image, int y) {
+  return image.Row(y);
+}
+inline uint32_t ImagePixel(const uint32_t* row, int x) {
+  return row[x];
+}
+inline uint32_t ImagePixel(const uint8_t* row, int x) {
+  return LoadPixel24(row + 3 * x);
+}
+inline const uint32_t* EightPixels(const uint32_t* row, int x, uint32_t*) {
+  return row + x;
+}
+inline const uint32_t* EightPixels(const uint8_t* row, int x, uint32_t* room) {
+  const uint8_t* from = row + 3 * x;
+  // Four bytes a load where the fourth is still the next pixel's.
+  for (int k = 0; k < 7; ++k) {
+    uint32_t pixel;
+    std::memcpy(&pixel, from + 3 * k, sizeof pixel);
+    room[k] = pixel & White;
+  }
+  room[7] = LoadPixel24(from + 21);
+  return room;
+}
+
+template <class Image>
+void CopyMaskedRows(Bitmap& dest, const CopyArea& area, const Image& image,
+                    const MonoBitmap& mask) {
+  const int width = area.Dest.Width();
+  const ExpandTable& table = Expansion();
+  uint32_t room[8];
+  for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
+    const int sy = area.Source.Y + (y - area.Dest.Top);
+    const uint8_t* m = mask.Row(sy);
+    const auto* s = ImagePixels(image, sy);
+    const int sx = area.Source.X;
+    uint32_t* d = dest.Row(y) + area.Dest.Left;
+    int i = 0;
+    auto single = [&](int k) {
+      const int x = sx + k;
+      const uint32_t keep = ((m[x >> 3] >> (7 - (x & 7))) & 1) ? White : 0u;
+      d[k] = (d[k] & keep) | ImagePixel(s, x);
+    };
+    for (; i < width && ((sx + i) & 7) != 0; ++i)
+      single(i);
+    // Whole mask bytes: inside the shape the image replaces the target,
+    // outside it is ORed in (black there, so the target stays).
+    for (; width - i >= 8; i += 8) {
+      const uint8_t bits = m[(sx + i) >> 3];
+      const uint32_t* eight = EightPixels(s, sx + i, room);
+      if (bits == 0x00) {
+        std::memcpy(d + i, eight, 8 * sizeof(uint32_t));
+      } else if (bits == 0xFF) {
+        PaintEight(d + i, eight);
+      } else {
+        KeepAndPaintEight(d + i, eight, table.Pixels[bits]);
+      }
+    }
+    // The last pixels take their part of one more mask byte.
+    if (i < width) {
+      const uint32_t* keep = table.Pixels[m[(sx + i) >> 3]];
+      for (int k = 0; i + k < width; ++k)
+        d[i + k] = (d[i + k] & keep[k]) | ImagePixel(s, sx + i + k);
+    }
+  }
+}
+
+} // namespace
+
+void CopyRect(Bitmap& dest, Point at, const Bitmap24& source, const Rect& from,
+              const ClipRect& clip) {
+  CopyArea area;
+  if (!ClipCopy(dest.Bounds(), at, source.Bounds(), from, clip, area)) return;
+  for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y)
+    WidenRow(dest.Row(y) + area.Dest.Left,
+             source.Row(area.Source.Y + (y - area.Dest.Top)) + 3 * area.Source.X,
+             area.Dest.Width());
+}
+
 void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& mask,
                 const Rect& from, const ClipRect& clip) {
   CopyArea area;
@@ -269,40 +354,15 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& m
     return CopyRect(dest, {area.Dest.Left, area.Dest.Top}, copy, copy.Bounds(), CopyMode::SrcPaint,
                     clip);
   }
-  const int width = area.Dest.Width();
-  const ExpandTable& table = Expansion();
-  for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
-    const int sy = area.Source.Y + (y - area.Dest.Top);
-    const uint8_t* m = mask.Row(sy);
-    const uint32_t* s = image.Row(sy) + area.Source.X;
-    uint32_t* d = dest.Row(y) + area.Dest.Left;
-    int i = 0;
-    auto single = [&](int k) {
-      const int x = area.Source.X + k;
-      const uint32_t keep = ((m[x >> 3] >> (7 - (x & 7))) & 1) ? White : 0u;
-      d[k] = (d[k] & keep) | s[k];
-    };
-    for (; i < width && ((area.Source.X + i) & 7) != 0; ++i)
-      single(i);
-    // Whole mask bytes: inside the shape the image replaces the target,
-    // outside it is ORed in (black there, so the target stays).
-    for (; width - i >= 8; i += 8) {
-      const uint8_t bits = m[(area.Source.X + i) >> 3];
-      if (bits == 0x00) {
-        std::memcpy(d + i, s + i, 8 * sizeof(uint32_t));
-      } else if (bits == 0xFF) {
-        PaintEight(d + i, s + i);
-      } else {
-        KeepAndPaintEight(d + i, s + i, table.Pixels[bits]);
-      }
-    }
-    // The last pixels take their part of one more mask byte.
-    if (i < width) {
-      const uint32_t* keep = table.Pixels[m[(area.Source.X + i) >> 3]];
-      for (int k = 0; i + k < width; ++k)
-        d[i + k] = (d[i + k] & keep[k]) | s[i + k];
-    }
-  }
+  CopyMaskedRows(dest, area, image, mask);
+}
+
+void CopyMasked(Bitmap& dest, Point at, const Bitmap24& image, const MonoBitmap& mask,
+                const Rect& from, const ClipRect& clip) {
+  CopyArea area;
+  if (!ClipCopy(dest.Bounds(), at, Intersect(image.Bounds(), mask.Bounds()), from, clip, area))
+    return;
+  CopyMaskedRows(dest, area, image, mask);
 }
 
 namespace {
@@ -415,6 +475,13 @@ void FillRect(Bitmap& dest, const Rect& rect, uint32_t pixel, const ClipRect& cl
   if (r.IsEmpty()) return;
   for (int y = r.Top; y < r.Bottom; ++y)
     std::fill_n(dest.Row(y) + r.Left, r.Width(), pixel);
+}
+
+void FillRect(Bitmap24& dest, const Rect& rect, uint32_t pixel, const ClipRect& clip) {
+  const Rect r = ClipToTarget(rect, dest.Bounds(), clip);
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      dest.SetPixel(x, y, pixel);
 }
 
 void FillRect(MonoBitmap& dest, const Rect& rect, bool white, const ClipRect& clip) {

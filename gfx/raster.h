@@ -29,12 +29,17 @@ void CopyRect(Bitmap& dest, Point at, const MonoBitmap& source, const Rect& from
               const ClipRect& clip = std::nullopt);
 void CopyRect(MonoBitmap& dest, Point at, const MonoBitmap& source, const Rect& from, CopyMode mode,
               const ClipRect& clip = std::nullopt);
+// A plain copy of 24-bit pixels into a 32-bit bitmap.
+void CopyRect(Bitmap& dest, Point at, const Bitmap24& source, const Rect& from,
+              const ClipRect& clip = std::nullopt);
 
 // Destination inversion of a rectangle (colour: every channel v -> 255 - v).
 // A masked picture in one pass: the same pixels as copying the rectangle from
 // of mask with SrcAnd and then of image with SrcPaint (mask and image share
 // their coordinates), reading and writing each destination pixel once.
 void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& mask,
+                const Rect& from, const ClipRect& clip = std::nullopt);
+void CopyMasked(Bitmap& dest, Point at, const Bitmap24& image, const MonoBitmap& mask,
                 const Rect& from, const ClipRect& clip = std::nullopt);
 
 // The same over a background of dest's size: where the mask is white dest
@@ -54,6 +59,8 @@ void InvertRect(MonoBitmap& dest, const Rect& rect, const ClipRect& clip = std::
 
 // Fills a rectangle with a pixel value (0x00RRGGBB), or a mono rectangle with white or black.
 void FillRect(Bitmap& dest, const Rect& rect, uint32_t pixel, const ClipRect& clip = std::nullopt);
+void FillRect(Bitmap24& dest, const Rect& rect, uint32_t pixel,
+              const ClipRect& clip = std::nullopt);
 void FillRect(MonoBitmap& dest, const Rect& rect, bool white, const ClipRect& clip = std::nullopt);
 
 // A colour copy of a mono bitmap: white where a bit is 1, black where it is 0.

@@ -76,10 +76,23 @@ Taps BuildTaps(int s, int d, int first, int last) {
   return taps;
 }
 
-} // namespace
+// Pixel I/O of both kinds of bitmap, so one filter serves them all.
+uint32_t PixelAt(const Bitmap& source, int y, int x) {
+  return source.Row(y)[x];
+}
+uint32_t PixelAt(const Bitmap24& source, int y, int x) {
+  return LoadPixel24(source.Row(y) + 3 * x);
+}
+void PutPixel(Bitmap& dest, int y, int x, uint32_t pixel) {
+  dest.Row(y)[x] = pixel;
+}
+void PutPixel(Bitmap24& dest, int y, int x, uint32_t pixel) {
+  StorePixel24(dest.Row(y) + 3 * x, pixel);
+}
 
-void StretchCopy(Bitmap& dest, const Rect& to, const Bitmap& source, const Rect& from,
-                 const ClipRect& clip) {
+template <class Dest, class Source>
+void StretchAny(Dest& dest, const Rect& to, const Source& source, const Rect& from,
+                const ClipRect& clip) {
   if (from.IsEmpty() || to.IsEmpty()) return;
   ZODU_ASSERT(Intersect(from, source.Bounds()) == from);
   const Rect visible = ClipToTarget(to, dest.Bounds(), clip);
@@ -99,12 +112,12 @@ void StretchCopy(Bitmap& dest, const Rect& to, const Bitmap& source, const Rect&
   std::vector<uint16_t> middle(middleStride * rowCount);
   constexpr uint32_t horizontalHalf = 1u << (WeightBits - MiddleBits - 1);
   for (int r = 0; r < rowCount; ++r) {
-    const uint32_t* src = source.Row(from.Top + firstRow + r) + from.Left;
+    const int sy = from.Top + firstRow + r;
     uint16_t* out = middle.data() + middleStride * r;
     for (int x = 0; x < width; ++x) {
       uint32_t red = 0, green = 0, blue = 0;
       for (int t = columns.First[x]; t < columns.First[x + 1]; ++t) {
-        const uint32_t p = src[columns.Index[t]];
+        const uint32_t p = PixelAt(source, sy, from.Left + columns.Index[t]);
         const uint32_t w = columns.Weight[t];
         red += w * ((p >> 16) & 0xFF);
         green += w * ((p >> 8) & 0xFF);
@@ -129,20 +142,37 @@ void StretchCopy(Bitmap& dest, const Rect& to, const Bitmap& source, const Rect&
       for (size_t e = 0; e < middleStride; ++e)
         sums[e] += w * in[e];
     }
-    uint32_t* out = dest.Row(visible.Top + y) + visible.Left;
     for (int x = 0; x < width; ++x) {
       const uint32_t red = std::min<uint32_t>(sums[3 * x] >> finalShift, 255);
       const uint32_t green = std::min<uint32_t>(sums[3 * x + 1] >> finalShift, 255);
       const uint32_t blue = std::min<uint32_t>(sums[3 * x + 2] >> finalShift, 255);
-      out[x] = RGBPixel(red, green, blue);
+      PutPixel(dest, visible.Top + y, visible.Left + x, RGBPixel(red, green, blue));
     }
   }
 }
 
-Bitmap Stretched(const Bitmap& source, int width, int height) {
-  Bitmap result(width, height);
-  StretchCopy(result, result.Bounds(), source, source.Bounds());
+template <class Pixels> Pixels StretchedAny(const Pixels& source, int width, int height) {
+  Pixels result(width, height);
+  StretchAny(result, result.Bounds(), source, source.Bounds(), std::nullopt);
   return result;
+}
+
+} // namespace
+
+void StretchCopy(Bitmap& dest, const Rect& to, const Bitmap& source, const Rect& from,
+                 const ClipRect& clip) {
+  StretchAny(dest, to, source, from, clip);
+}
+void StretchCopy(Bitmap& dest, const Rect& to, const Bitmap24& source, const Rect& from,
+                 const ClipRect& clip) {
+  StretchAny(dest, to, source, from, clip);
+}
+
+Bitmap Stretched(const Bitmap& source, int width, int height) {
+  return StretchedAny(source, width, height);
+}
+Bitmap24 Stretched(const Bitmap24& source, int width, int height) {
+  return StretchedAny(source, width, height);
 }
 
 } // namespace gfx

@@ -14,8 +14,11 @@ namespace gfx {
 // from must lie within source; an empty from or to draws nothing.
 void StretchCopy(Bitmap& dest, const Rect& to, const Bitmap& source, const Rect& from,
                  const ClipRect& clip = std::nullopt);
+void StretchCopy(Bitmap& dest, const Rect& to, const Bitmap24& source, const Rect& from,
+                 const ClipRect& clip = std::nullopt);
 
 // A new bitmap of width x height holding the whole of source scaled.
 Bitmap Stretched(const Bitmap& source, int width, int height);
+Bitmap24 Stretched(const Bitmap24& source, int width, int height);
 
 } // namespace gfx

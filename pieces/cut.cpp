@@ -29,24 +29,25 @@ void MarkCode(uint8_t* maskRow, int x0, const uint8_t* mapRow, int width, uint8_
 // The picture rows of a piece's box into its cell of the image sheet where the
 // shape mask is black; the rest of the cell keeps the sheet's black. Whole
 // mask bytes outside (white) are passed over, whole bytes inside copied.
-void CopyInsideShape(const gfx::Bitmap& picture, const gfx::Rect& source, gfx::Bitmap& sheet,
+void CopyInsideShape(const gfx::Bitmap24& picture, const gfx::Rect& source, gfx::Bitmap24& sheet,
                      const gfx::MonoBitmap& shape, int sheetX, int sheetY) {
+  constexpr int P = gfx::Bitmap24::PixelBytes;
   const int width = source.Width();
   for (int y = source.Top; y < source.Bottom; ++y) {
     const int sy = sheetY + y - source.Top;
-    const uint32_t* from = picture.Row(y) + source.Left;
-    uint32_t* to = sheet.Row(sy) + sheetX;
+    const uint8_t* from = picture.Row(y) + P * source.Left;
+    uint8_t* to = sheet.Row(sy) + P * sheetX;
     const uint8_t* mask = shape.Row(sy) + (sheetX >> 3);
     for (int x = 0; x < width; x += 8) {
       const uint8_t bits = mask[x >> 3];
       if (bits == 0xFF) continue;
       const int count = std::min(8, width - x);
       if (bits == 0) {
-        std::copy_n(from + x, count, to + x);
+        std::copy_n(from + P * x, P * count, to + P * x);
         continue;
       }
       for (int b = 0; b < count; ++b)
-        if ((bits & (0x80 >> b)) == 0) to[x + b] = from[x + b];
+        if ((bits & (0x80 >> b)) == 0) std::copy_n(from + P * (x + b), P, to + P * (x + b));
     }
   }
 }
@@ -170,13 +171,14 @@ void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
   const gfx::Rect picture = FPicture.Bounds();
   const int rows = C > 0 ? (PieceTotal() + C - 1) / C : 0;
   const int PE = JigInfo.PieceExtent;
+  const size_t rowBytes = static_cast<size_t>(SW) * gfx::Bitmap24::PixelBytes;
   for (int y = std::min(rows * PE, SH); y < SH; ++y)
-    std::fill_n(FImageSheet.Row(y), SW, 0u);
+    std::fill_n(FImageSheet.Row(y), rowBytes, uint8_t{0});
   ParallelForEach(
       rows, WorkerCount(),
       [&](int, int row) {
         for (int y = row * PE; y < std::min((row + 1) * PE, SH); ++y)
-          std::fill_n(FImageSheet.Row(y), SW, 0u);
+          std::fill_n(FImageSheet.Row(y), rowBytes, uint8_t{0});
         for (int k = row * C; k < (row + 1) * C && k < PieceTotal(); ++k) {
           TFormPiece& p = Piece(k);
           p.SheetX = (k % C) * JigInfo.CellSize;
@@ -203,9 +205,9 @@ void TPieces::MeasureColors() {
     const int right = std::min<int>(p.HomeX + p.Width, FPicture.Width());
     const int bottom = std::min<int>(p.HomeY + p.Height, FPicture.Height());
     for (int py = p.HomeY + 4; py < bottom; py += 4) {
-      const uint32_t* row = FPicture.Row(py);
+      const uint8_t* row = FPicture.Row(py);
       for (int px = p.HomeX + 4; px < right; px += 4) {
-        const uint32_t pixel = row[px];
+        const uint32_t pixel = gfx::LoadPixel24(row + 3 * px);
         red += (pixel >> 16) & 0xFF;
         green += (pixel >> 8) & 0xFF;
         blue += pixel & 0xFF;

@@ -203,8 +203,8 @@ TCutProducts TPieces::SetCutAside() {
   saved.RandomState = RandomState;
   saved.BevelWidth = FBevelWidth;
   saved.WoodDepth = FWoodDepth;
-  FPicture = gfx::Bitmap();
-  FImageSheet = gfx::Bitmap();
+  FPicture = gfx::Bitmap24();
+  FImageSheet = gfx::Bitmap24();
   FMaskBuffer.clear();
   return saved;
 }

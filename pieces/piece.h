@@ -122,8 +122,8 @@ private:
 // The products of a cut set aside while the next cut is built, so that a cut
 // which fails half-way can give the previous one back whole.
 struct TCutProducts {
-  gfx::Bitmap Picture;
-  gfx::Bitmap ImageSheet;
+  gfx::Bitmap24 Picture;
+  gfx::Bitmap24 ImageSheet;
   std::vector<uint8_t> MaskBuffer;
   std::vector<TFormPiece> Pieces;
   TJigInfo Info;
@@ -211,9 +211,9 @@ public:
   void DrawPieces(const TPieceList& list, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
 
   // The products of a cut, for the layers above and the tools.
-  const gfx::Bitmap& Picture() const { return FPicture; }
-  gfx::Bitmap& Picture() { return FPicture; }
-  const gfx::Bitmap& ImageSheet() const { return FImageSheet; }
+  const gfx::Bitmap24& Picture() const { return FPicture; }
+  gfx::Bitmap24& Picture() { return FPicture; }
+  const gfx::Bitmap24& ImageSheet() const { return FImageSheet; }
   const std::vector<uint8_t>& PieceMap() const { return FPieceMap; }
   std::vector<uint8_t>& PieceMap() { return FPieceMap; }
   const std::vector<uint8_t>& MaskBuffer() const { return FMaskBuffer; }
@@ -246,8 +246,10 @@ protected:
   bool FJoinPending = false;
   int32_t FWoodDepth = 0;
   std::vector<std::unique_ptr<TFormPiece>> FPieces;
-  gfx::Bitmap FPicture; // the picture at the current scale
-  gfx::Bitmap FImageSheet;
+  // The picture at the current scale and the pieces' images, 24-bit: the two
+  // largest blocks of the game, only ever read into 32-bit bitmaps.
+  gfx::Bitmap24 FPicture;
+  gfx::Bitmap24 FImageSheet;
   gfx::MonoBitmap FOutlineMask; // wraps the first half of the mask buffer
   gfx::MonoBitmap FShapeMask;   // wraps the second half
   gfx::Bitmap FBoardBuffer;

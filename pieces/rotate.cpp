@@ -105,24 +105,27 @@ namespace {
 constexpr int ImageBits = 32;
 
 // The square of the image sheet at (x0, y0) into a bottom-up block of
-// blockHeight rows; the destination's rows of the square are set black.
-void ReadImageSquare(const gfx::Bitmap& sheet, int x0, int y0, int size, int blockHeight,
+// blockHeight rows of 32-bit pixels; the destination's rows of the square are
+// set black.
+void ReadImageSquare(const gfx::Bitmap24& sheet, int x0, int y0, int size, int blockHeight,
                      TRotationBuffers& b) {
   const int rowBytes = BlockRowBytes(JigInfo.CellSize, ImageBits);
   for (int y = 0; y < size; ++y) {
     const size_t at = static_cast<size_t>(blockHeight - 1 - y) * rowBytes;
-    std::memcpy(b.Source.data() + at, sheet.Row(y0 + y) + x0, static_cast<size_t>(size) * 4);
+    gfx::WidenRow(reinterpret_cast<uint32_t*>(b.Source.data() + at), sheet.Row(y0 + y) + 3 * x0,
+                  size);
     std::fill_n(b.Destination.data() + at, rowBytes, 0);
   }
 }
 
-void WriteImageSquare(gfx::Bitmap& sheet, int x0, int y0, int size, int blockHeight,
+void WriteImageSquare(gfx::Bitmap24& sheet, int x0, int y0, int size, int blockHeight,
                       const TRotationBuffers& b) {
   const int rowBytes = BlockRowBytes(JigInfo.CellSize, ImageBits);
   for (int y = 0; y < size; ++y)
-    std::memcpy(sheet.Row(y0 + y) + x0,
-                b.Destination.data() + static_cast<size_t>(blockHeight - 1 - y) * rowBytes,
-                static_cast<size_t>(size) * 4);
+    gfx::NarrowRow(sheet.Row(y0 + y) + 3 * x0,
+                   reinterpret_cast<const uint32_t*>(
+                       b.Destination.data() + static_cast<size_t>(blockHeight - 1 - y) * rowBytes),
+                   size);
 }
 
 // The same for a mask sheet; x0 is a multiple of 8, so whole bytes move, and
@@ -154,7 +157,7 @@ void WriteMaskSquare(gfx::MonoBitmap& sheet, int x0, int y0, int size, int block
 
 // RotateSquare: the square of side size at (x0, y0) of a sheet read into a
 // block, turned by the rotator and written back.
-void RotateSquare(const TRotate& rotator, int turns, gfx::Bitmap& sheet, int x0, int y0, int size,
+void RotateSquare(const TRotate& rotator, int turns, gfx::Bitmap24& sheet, int x0, int y0, int size,
                   TRotationBuffers& b) {
   const int blockHeight = rotator.LastRow + 1;
   ReadImageSquare(sheet, x0, y0, size, blockHeight, b);

@@ -118,11 +118,11 @@ int CutCommand(const ToolArgs& args) {
   namespace fs = std::filesystem;
   const fs::path out(job.Out);
   fs::create_directories(out);
-  gfx::SavePpm(jigsaw.FullPicture(), (out / "picture.ppm").string());
+  gfx::SavePpm(gfx::Widened(jigsaw.FullPicture()), (out / "picture.ppm").string());
   gfx::WriteFileBytes((out / "piecemap.raw").string(), maps.PieceMap);
   gfx::WriteFileBytes((out / "workmap.raw").string(), maps.WorkMap);
   gfx::WriteFileBytes((out / "masks.raw").string(), jigsaw.MaskBuffer());
-  gfx::SavePng(jigsaw.ImageSheet(), (out / "sheet.png").string());
+  gfx::SavePng(gfx::Widened(jigsaw.ImageSheet()), (out / "sheet.png").string());
   const std::string text = CutJson(jigsaw, randomState);
   gfx::WriteFileBytes((out / "cut.json").string(),
                       {reinterpret_cast<const uint8_t*>(text.data()), text.size()});

@@ -447,7 +447,7 @@ struct TPicture {
 // The picture as the gift carries it: larger than FitWidth x FitHeight, it is
 // scaled by area averaging to fit, keeping its shape, and encoded again.
 TPicture FitPicture(const MakeJob& job, std::vector<uint8_t> jpeg) {
-  gfx::Bitmap picture;
+  gfx::Bitmap24 picture;
   try {
     picture = gfx::DecodeJpeg(jpeg);
   } catch (const ZoduError& e) {
@@ -460,7 +460,7 @@ TPicture FitPicture(const MakeJob& job, std::vector<uint8_t> jpeg) {
   const bool wide = w * FitHeight >= h * FitWidth;
   const int64_t width = wide ? FitWidth : std::max<int64_t>(1, (w * FitHeight + h / 2) / h);
   const int64_t height = wide ? std::max<int64_t>(1, (h * FitWidth + w / 2) / w) : FitHeight;
-  const gfx::Bitmap scaled =
+  const gfx::Bitmap24 scaled =
       gfx::Stretched(picture, static_cast<int>(width), static_cast<int>(height));
   return {gfx::EncodeJpeg(scaled, ScaledQuality), scaled.Width(), scaled.Height(), picture.Width(),
           picture.Height()};

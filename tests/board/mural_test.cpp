@@ -18,12 +18,12 @@ TEST(Mural, BoardOfHeightOneShowsTheFullColour) {
   TMural mural(host);
   mural.SetSize(5, 1);
   for (uint32_t colour : {0x00C080FFu, 0x00FFFFFFu, 0x00010203u}) {
-    mural.Render(false, gfx::Bitmap(), colour, 0);
+    mural.Render(false, gfx::Bitmap24(), colour, 0);
     for (int x = 0; x < 5; ++x)
       EXPECT_EQ(mural.Bitmap().Pixel(x, 0), gfx::PixelFromColor(colour));
   }
   // A system colour is the host's current value of it.
-  mural.Render(false, gfx::Bitmap(), clBtnFace, 0);
+  mural.Render(false, gfx::Bitmap24(), clBtnFace, 0);
   EXPECT_EQ(mural.Bitmap().Pixel(0, 0), gfx::PixelFromColor(host.SystemColor(COLOR_BTNFACE)));
 }
 
@@ -31,7 +31,7 @@ TEST(Mural, GradientDarkensToAboutHalfAtTheBottom) {
   HeadlessHost host;
   TMural mural(host);
   mural.SetSize(3, 100);
-  mural.Render(false, gfx::Bitmap(), 0x00C864FF, 0); // red 255, green 100, blue 200
+  mural.Render(false, gfx::Bitmap24(), 0x00C864FF, 0); // red 255, green 100, blue 200
   const gfx::Bitmap& b = mural.Bitmap();
   EXPECT_EQ(b.Pixel(2, 0), gfx::RGBPixel(255, 100, 200));
   // Row 99: (100 - 49) * C div 100.
@@ -47,7 +47,7 @@ TEST(Mural, BelowTwentyFourBitsTheGradientIsDitheredWithCarriedErrors) {
   const int H = 64;
   mural.SetSize(2, H);
   const uint32_t colour = 0x00336699;
-  mural.Render(false, gfx::Bitmap(), colour, 0);
+  mural.Render(false, gfx::Bitmap24(), colour, 0);
   long sum[3] = {0, 0, 0}, exact[3] = {0, 0, 0};
   bool differs = false;
   for (int y = 0; y < H; ++y) {
@@ -67,13 +67,13 @@ TEST(Mural, BelowTwentyFourBitsTheGradientIsDitheredWithCarriedErrors) {
     EXPECT_LE(std::labs(sum[c] - exact[c]), 8) << "channel " << c;
 
   host.ColorDepth = 24;
-  mural.Render(false, gfx::Bitmap(), colour, 0);
+  mural.Render(false, gfx::Bitmap24(), colour, 0);
   for (int y = 0; y < H; ++y)
     ASSERT_EQ(mural.Bitmap().Pixel(0, y), gfx::PixelFromColor(TMural::RowColor(colour, y, H)));
 }
 
-gfx::Bitmap Picture(int w, int h) {
-  gfx::Bitmap p(w, h);
+gfx::Bitmap24 Picture(int w, int h) {
+  gfx::Bitmap24 p(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       p.SetPixel(x, y, gfx::RGBPixel(255 - x % 200, y % 256, (x * y) % 256));
@@ -88,7 +88,7 @@ TEST(Mural, GhostAtIntensityZeroIsExactlyTheGradient) {
        {std::pair{40, 30}, std::pair{300, 200}}) { // smaller and larger than the mural
     plain.SetSize(120, 90);
     ghost.SetSize(120, 90);
-    plain.Render(false, gfx::Bitmap(), colour, 0);
+    plain.Render(false, gfx::Bitmap24(), colour, 0);
     ghost.Render(true, Picture(w, h), colour, 0);
     EXPECT_EQ(ghost.Bitmap(), plain.Bitmap()) << w << " x " << h;
   }
@@ -98,7 +98,7 @@ TEST(Mural, GhostBlendsTheCentredPictureTowardsTheRowColour) {
   HeadlessHost host;
   TMural mural(host);
   mural.SetSize(20, 10);
-  gfx::Bitmap picture(4, 2);
+  gfx::Bitmap24 picture(4, 2);
   gfx::FillRect(picture, picture.Bounds(), gfx::RGBPixel(255, 0, 127));
   const uint32_t colour = 0x00646464; // grey 100
   mural.Render(true, picture, colour, 5);
@@ -117,7 +117,7 @@ TEST(Mural, LargerGhostIsClippedAndCentred) {
   HeadlessHost host;
   TMural mural(host);
   mural.SetSize(10, 6);
-  gfx::Bitmap picture(30, 16); // placed at (-10, -5)
+  gfx::Bitmap24 picture(30, 16); // placed at (-10, -5)
   gfx::FillRect(picture, picture.Bounds(), gfx::RGBPixel(0, 0, 0));
   picture.SetPixel(10, 5, gfx::RGBPixel(255, 255, 255)); // lands on the mural's (0, 0)
   mural.Render(true, picture, 0x00000000, 10);
@@ -131,7 +131,7 @@ TEST(Mural, PaintToCopiesOnlyTheRectangle) {
   HeadlessHost host;
   TMural mural(host);
   mural.SetSize(8, 8);
-  mural.Render(false, gfx::Bitmap(), 0x00FF0000, 0);
+  mural.Render(false, gfx::Bitmap24(), 0x00FF0000, 0);
   gfx::Bitmap target(8, 8);
   mural.PaintTo({2, 2, 4, 5}, target);
   EXPECT_EQ(target.Pixel(3, 4), mural.Bitmap().Pixel(3, 4));

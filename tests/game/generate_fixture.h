@@ -127,8 +127,8 @@ protected:
 struct CutRecord {
   TJigInfo Info;
   std::vector<uint8_t> Masks;
-  gfx::Bitmap Sheet;
-  gfx::Bitmap Picture;
+  gfx::Bitmap24 Sheet;
+  gfx::Bitmap24 Picture;
   std::vector<std::vector<int64_t>> Pieces; // the fields of every piece
   std::vector<TSpriteData> Sprites;
 

@@ -37,13 +37,13 @@ class FailingRecutTest : public GameTest {};
 
 TEST_F(FailingRecutTest, LeavesThePreviousCutUsable) {
   // At 300 % the piece map (1800 x 1200 bytes) can still be made, the
-  // stretched picture (8.6 MB) cannot: the cut fails after the map, the
+  // stretched picture (6.5 MB) cannot: the cut fails after the map, the
   // masks and the new piece boxes were built.
   TestJigsaw& j = StartNewGame({12, 3, true});
   const CutRecord before = CutRecord::Of(j);
   const gfx::Bitmap board = j.BoardBuffer();
   {
-    Refusing refusing(8 * 1000 * 1000);
+    Refusing refusing(6 * 1000 * 1000);
     EXPECT_THROW(j.Recut(300), std::bad_alloc);
   }
   EXPECT_TRUE(CutRecord::Of(j) == before) << "the previous cut is back whole";
@@ -62,7 +62,7 @@ TEST_F(FailingRecutTest, FailsAtEveryStepWithoutLosingTheCut) {
   // the piece map; wherever the cut stops, nothing of the old cut is lost.
   TestJigsaw& j = StartNewGame({12, 3, true});
   const CutRecord before = CutRecord::Of(j);
-  for (size_t from : {size_t{16} << 20, size_t{8} << 20, size_t{2} << 20}) {
+  for (size_t from : {size_t{10} << 20, size_t{4} << 20, size_t{2} << 20}) {
     {
       Refusing refusing(from);
       EXPECT_ANY_THROW(j.Recut(300)) << from;

@@ -74,7 +74,7 @@ TEST_F(BuildPuzzleTest, ReseedsBeforeEveryCut) {
 // failure with the words a decode at that point would have given.
 TEST_F(BuildPuzzleTest, TakesThePictureDecodedAheadOrItsFailure) {
   TestJigsaw& j = Load({12});
-  gfx::Bitmap direct;
+  gfx::Bitmap24 direct;
   j.LoadPicture(direct);
   j.StartJigsaw(false);
   EXPECT_TRUE(j.Picture() == direct);
@@ -82,7 +82,7 @@ TEST_F(BuildPuzzleTest, TakesThePictureDecodedAheadOrItsFailure) {
   TestJigsaw& bad = Load({.Picture = "greensleeves.mid"});
   std::string expected;
   try {
-    gfx::Bitmap picture;
+    gfx::Bitmap24 picture;
     bad.LoadPicture(picture);
   } catch (const ZoduError& e) {
     expected = e.what();
@@ -270,7 +270,7 @@ TEST_F(RecutTest, ThreeHundredPercentCutsTheLargePicture) {
 
 TEST_F(RecutTest, HoldsTheDecodedPictureOnceAtFullScale) {
   TestJigsaw& j = StartNewGame({12, 3, true});
-  const gfx::Bitmap decoded = j.FullPicture();
+  const gfx::Bitmap24 decoded = j.FullPicture();
   ASSERT_EQ(decoded.Width(), 600);
   EXPECT_EQ(j.FullPicture().Bits(), j.Picture().Bits()) << "one bitmap serves both at 100 %";
 

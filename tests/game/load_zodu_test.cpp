@@ -479,7 +479,7 @@ TEST_F(LoadZoduTest, AnEmptyCloseTextShortensTheWindowThenThePanel) {
 TEST_F(LoadZoduTest, LoadPictureDecodesTheGiftsPicture) {
   TJigsaw jigsaw(Host, MakeGift(SampleTrailer(), true).string());
   jigsaw.LoadZodu();
-  gfx::Bitmap picture;
+  gfx::Bitmap24 picture;
   jigsaw.LoadPicture(picture);
   EXPECT_EQ(picture, gfx::DecodeJpeg(Asset("coffee.jpg")));
 }
@@ -489,7 +489,7 @@ TEST_F(LoadZoduTest, LoadPictureRefusesAPictureTheFileNoLongerHolds) {
   TJigsaw jigsaw(Host, path.string());
   jigsaw.LoadZodu();
   fs::resize_file(path, 5000); // the picture now runs past the end
-  gfx::Bitmap picture(3, 2);
+  gfx::Bitmap24 picture(3, 2);
   try {
     jigsaw.LoadPicture(picture);
     ADD_FAILURE() << "accepted";
@@ -512,7 +512,7 @@ TEST_F(LoadZoduTest, LoadPictureRefusesAPictureTooLargeToPlay) {
   WriteFile(path, gift);
   TJigsaw jigsaw(Host, path.string());
   jigsaw.LoadZodu();
-  gfx::Bitmap picture;
+  gfx::Bitmap24 picture;
   try {
     jigsaw.LoadPicture(picture);
     ADD_FAILURE() << "accepted";
@@ -531,7 +531,7 @@ TEST_F(LoadZoduTest, LoadPicturePassesTheDecodersErrorOn) {
   WriteFile(path, gift);
   TJigsaw jigsaw(Host, path.string());
   jigsaw.LoadZodu();
-  gfx::Bitmap picture(3, 2);
+  gfx::Bitmap24 picture(3, 2);
   EXPECT_THROW(jigsaw.LoadPicture(picture), ZoduError);
   EXPECT_EQ(picture.Width(), 3);
 }

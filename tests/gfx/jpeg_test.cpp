@@ -97,11 +97,9 @@ TEST(Jpeg, DecodesTheSamplePictureToColourAndToAPalette) {
   EXPECT_EQ(size.Width, 600);
   EXPECT_EQ(size.Height, 400);
 
-  const Bitmap picture = DecodeJpeg(data);
+  const Bitmap24 picture = DecodeJpeg(data);
   ASSERT_EQ(picture.Width(), 600);
   ASSERT_EQ(picture.Height(), 400);
-  for (int i = 0; i < 600 * 400; ++i)
-    ASSERT_EQ(picture.Bits()[i] >> 24, 0u) << i;
   EXPECT_NE(picture.Pixel(0, 0), picture.Pixel(300, 200));
 
   const PaletteImage quantised = DecodeJpegPalette(data, 16);
@@ -109,7 +107,7 @@ TEST(Jpeg, DecodesTheSamplePictureToColourAndToAPalette) {
   ASSERT_EQ(quantised.Height, 400);
   ASSERT_GE(quantised.Palette.size(), 8u);
   ASSERT_LE(quantised.Palette.size(), 16u);
-  ExpectClose(MeanOf(FromPalette(quantised)), MeanOf(picture), 4.0);
+  ExpectClose(MeanOf(FromPalette(quantised)), MeanOf(Widened(picture)), 4.0);
 }
 
 TEST(Jpeg, TheWoodTextureDecodesToAtMostTheColoursAskedFor) {
@@ -119,7 +117,7 @@ TEST(Jpeg, TheWoodTextureDecodesToAtMostTheColoursAskedFor) {
   EXPECT_EQ(wood.Width, 96);
   EXPECT_EQ(wood.Height, 96);
   EXPECT_LE(wood.Palette.size(), 255u);
-  ExpectClose(MeanOf(FromPalette(wood)), MeanOf(DecodeJpeg(solid)), 3.0);
+  ExpectClose(MeanOf(FromPalette(wood)), MeanOf(Widened(DecodeJpeg(solid))), 3.0);
 }
 
 TEST(Jpeg, EncodedPicturesDecodeCloseToTheOriginalWithChannelsInPlace) {
@@ -130,7 +128,7 @@ TEST(Jpeg, EncodedPicturesDecodeCloseToTheOriginalWithChannelsInPlace) {
                         x < 16   ? RGBPixel(255, 0, 0)
                         : x < 48 ? RGBPixel(x * 4, y * 8, 128)
                                  : RGBPixel(0, 0, 255));
-  const Bitmap decoded = DecodeJpeg(EncodeJpeg(original, 95));
+  const Bitmap24 decoded = DecodeJpeg(EncodeJpeg(original, 95));
   ASSERT_EQ(decoded.Width(), 64);
   ASSERT_EQ(decoded.Height(), 32);
   const uint32_t red = decoded.Pixel(4, 16), blue = decoded.Pixel(60, 16);
@@ -138,7 +136,7 @@ TEST(Jpeg, EncodedPicturesDecodeCloseToTheOriginalWithChannelsInPlace) {
   EXPECT_LT(red & 0xFF, 30u);
   EXPECT_GT(blue & 0xFF, 230u);
   EXPECT_LT((blue >> 16) & 0xFF, 30u);
-  ExpectClose(MeanOf(decoded), MeanOf(original), 2.0);
+  ExpectClose(MeanOf(Widened(decoded)), MeanOf(original), 2.0);
   EXPECT_THROW(EncodeJpeg(Bitmap(), 90), ZoduError);
 }
 
@@ -171,7 +169,7 @@ TEST(Jpeg, DamagedStreamsGiveTheDecodersMessageAndNoPicture) {
   for (size_t i = 2000; i < scrambled.size() - 2; i += 97)
     scrambled[i] ^= 0x5A;
   try {
-    const Bitmap picture = DecodeJpeg(scrambled);
+    const Bitmap24 picture = DecodeJpeg(scrambled);
     EXPECT_EQ(picture.Width(), 600);
   } catch (const ZoduError&) {
   }
@@ -265,7 +263,7 @@ TEST(Jpeg, FlatPicturesCodedAsTightlyAsTheCompressorCanStillDecode) {
     const std::vector<uint8_t> flat = fixtures::FlatJpeg(3000, 2000, c.Colour, c.Options);
     // Over 100 pixels a byte: a fifth of the bound or more.
     EXPECT_GT(3000 * 2000 / static_cast<int64_t>(flat.size()), 100);
-    const Bitmap picture = DecodeJpeg(flat);
+    const Bitmap24 picture = DecodeJpeg(flat);
     ASSERT_EQ(picture.Width(), 3000);
     ExpectNear(picture.Pixel(1500, 1000), RGBPixel(128, 128, 128), 2, c.Name);
   }
@@ -293,7 +291,7 @@ TEST(Jpeg, DecodesPrintersInksToColour) {
     SCOPED_TRACE(c.Name);
     const std::vector<uint8_t> stream = fixtures::InkJpeg(
         tiles, Side, {.Stored = c.Stored, .AdobeMarker = c.Adobe, .Quality = 100});
-    const Bitmap picture = DecodeJpeg(stream);
+    const Bitmap24 picture = DecodeJpeg(stream);
     ASSERT_EQ(picture.Width(), Side * static_cast<int>(tiles.size()));
     ASSERT_EQ(picture.Height(), Side);
     for (size_t i = 0; i < tiles.size(); ++i) {

@@ -66,7 +66,7 @@ protected:
     JigInfo.Rows = 1;
     Pieces = std::make_unique<TPieces>(Host);
     Pieces->CreatePieceList();
-    gfx::Bitmap& picture = Pieces->Picture();
+    gfx::Bitmap24& picture = Pieces->Picture();
     picture.SetSize(40, 10);
     const uint32_t fills[] = {0x808080, 0xFFFFFF, 0x404040, 0xFF0000};
     for (int k = 0; k < 4; ++k) {

@@ -24,8 +24,8 @@ struct CutSpec {
 };
 
 // A picture without black pixels, different at every pixel.
-inline gfx::Bitmap TestPicture(int width, int height) {
-  gfx::Bitmap picture(width, height);
+inline gfx::Bitmap24 TestPicture(int width, int height) {
+  gfx::Bitmap24 picture(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       picture.SetPixel(x, y,

@@ -34,7 +34,8 @@ uint64_t CutDigest(CutPieces& pieces) {
   d.Add(pieces.Maps.PieceMap);
   d.Add(pieces.Maps.WorkMap);
   d.Add(pieces.MaskBuffer());
-  const gfx::Bitmap& sheet = pieces.ImageSheet();
+  // The digests were taken of 32-bit pixels: the sheet widened gives the same bytes.
+  const gfx::Bitmap sheet = gfx::Widened(pieces.ImageSheet());
   d.Add(sheet.Bits(), static_cast<size_t>(sheet.Width()) * sheet.Height() * sizeof(uint32_t));
   for (int k = 0; k < pieces.PieceTotal(); ++k) {
     const TFormPiece& p = pieces.Piece(k);

@@ -123,7 +123,7 @@ TEST(TurnRows, RefusesAPieceThatCannotFitTheBlockTurned) {
 
 // A cut piece layer with what the rotation tests compare.
 struct Snapshot {
-  gfx::Bitmap Sheet;
+  gfx::Bitmap24 Sheet;
   std::vector<uint8_t> Masks;
   std::vector<TSpriteData> Bevels, Woods;
   std::vector<std::pair<int, int>> Sizes;
@@ -178,7 +178,7 @@ TEST(RotatePieces, OneTurnMovesEveryPixelOfImageAndMasksClockwise) {
   HeadlessHost host;
   CutPieces pieces(host);
   pieces.Cut(WithOutline(osCard));
-  const gfx::Bitmap sheet = pieces.ImageSheet();
+  const gfx::Bitmap24 sheet = pieces.ImageSheet();
   const gfx::MonoBitmap outline = pieces.OutlineMask(), shape = pieces.ShapeMask();
   std::vector<TFormPiece> before;
   for (int k = 0; k < pieces.PieceTotal(); ++k)

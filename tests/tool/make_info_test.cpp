@@ -602,7 +602,7 @@ TEST_F(ToolTest, MakeScalesAPictureLargerThanAScreenToFitIt) {
     const std::vector<uint8_t> bytes = ReadFile(gift);
     const std::span<const uint8_t> carried(bytes.data() + t["PictureOffset"].Int(),
                                            static_cast<size_t>(t["PictureLength"].Int()));
-    const gfx::Bitmap shown = gfx::DecodeJpeg(carried);
+    const gfx::Bitmap24 shown = gfx::DecodeJpeg(carried);
     EXPECT_EQ(shown.Width(), c.FitWidth);
     EXPECT_EQ(shown.Height(), c.FitHeight);
     if (!scaled) {
