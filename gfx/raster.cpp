@@ -284,44 +284,56 @@ inline const uint32_t* EightPixels(const uint8_t* row, int x, uint32_t* room) {
   return room;
 }
 
+inline void KeepAndTakeEight(uint32_t* __restrict d, const uint32_t* __restrict s,
+                             const uint32_t* __restrict keep) {
+  for (int k = 0; k < 8; ++k)
+    d[k] = (d[k] & keep[k]) | (s[k] & ~keep[k]);
+}
+
+// The rows of a masked copy. The image's pixel for mask pixel (x, y) lies at
+// (x + shift.X, y + shift.Y). A black-outside image (an image sheet) is ORed
+// in where the mask is white; any other image is not read there.
 template <class Image>
-void CopyMaskedRows(Bitmap& dest, const CopyArea& area, const Image& image,
-                    const MonoBitmap& mask) {
+void CopyMaskedRows(Bitmap& dest, const CopyArea& area, const Image& image, Point shift,
+                    const MonoBitmap& mask, bool blackOutside) {
   const int width = area.Dest.Width();
   const ExpandTable& table = Expansion();
+  const uint32_t outside = blackOutside ? White : 0u;
   uint32_t room[8];
   for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
     const int sy = area.Source.Y + (y - area.Dest.Top);
     const uint8_t* m = mask.Row(sy);
-    const auto* s = ImagePixels(image, sy);
+    const auto* s = ImagePixels(image, sy + shift.Y);
     const int sx = area.Source.X;
     uint32_t* d = dest.Row(y) + area.Dest.Left;
-    int i = 0;
-    auto single = [&](int k) {
-      const int x = sx + k;
-      const uint32_t keep = ((m[x >> 3] >> (7 - (x & 7))) & 1) ? White : 0u;
-      d[k] = (d[k] & keep) | ImagePixel(s, x);
+    auto single = [&](int k, uint32_t keep) {
+      d[k] = (d[k] & keep) | (ImagePixel(s, sx + k + shift.X) & (~keep | outside));
     };
-    for (; i < width && ((sx + i) & 7) != 0; ++i)
-      single(i);
-    // Whole mask bytes: inside the shape the image replaces the target,
-    // outside it is ORed in (black there, so the target stays).
+    int i = 0;
+    for (; i < width && ((sx + i) & 7) != 0; ++i) {
+      const int x = sx + i;
+      single(i, ((m[x >> 3] >> (7 - (x & 7))) & 1) ? White : 0u);
+    }
+    // Whole mask bytes: inside the shape the image replaces the target.
     for (; width - i >= 8; i += 8) {
       const uint8_t bits = m[(sx + i) >> 3];
-      const uint32_t* eight = EightPixels(s, sx + i, room);
+      if (bits == 0xFF && !blackOutside) continue;
+      const uint32_t* eight = EightPixels(s, sx + i + shift.X, room);
       if (bits == 0x00) {
         std::memcpy(d + i, eight, 8 * sizeof(uint32_t));
       } else if (bits == 0xFF) {
         PaintEight(d + i, eight);
-      } else {
+      } else if (blackOutside) {
         KeepAndPaintEight(d + i, eight, table.Pixels[bits]);
+      } else {
+        KeepAndTakeEight(d + i, eight, table.Pixels[bits]);
       }
     }
     // The last pixels take their part of one more mask byte.
     if (i < width) {
       const uint32_t* keep = table.Pixels[m[(sx + i) >> 3]];
       for (int k = 0; i + k < width; ++k)
-        d[i + k] = (d[i + k] & keep[k]) | ImagePixel(s, sx + i + k);
+        single(i + k, keep[k]);
     }
   }
 }
@@ -354,7 +366,7 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& m
     return CopyRect(dest, {area.Dest.Left, area.Dest.Top}, copy, copy.Bounds(), CopyMode::SrcPaint,
                     clip);
   }
-  CopyMaskedRows(dest, area, image, mask);
+  CopyMaskedRows(dest, area, image, {0, 0}, mask, true);
 }
 
 void CopyMasked(Bitmap& dest, Point at, const Bitmap24& image, const MonoBitmap& mask,
@@ -362,7 +374,17 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap24& image, const MonoBitmap&
   CopyArea area;
   if (!ClipCopy(dest.Bounds(), at, Intersect(image.Bounds(), mask.Bounds()), from, clip, area))
     return;
-  CopyMaskedRows(dest, area, image, mask);
+  CopyMaskedRows(dest, area, image, {0, 0}, mask, true);
+}
+
+void CopyThroughMask(Bitmap& dest, Point at, const Bitmap24& image, Point imageFrom,
+                     const MonoBitmap& mask, const Rect& from, const ClipRect& clip) {
+  const Point shift{imageFrom.X - from.Left, imageFrom.Y - from.Top};
+  // The mask's rectangle limited to where the image has pixels too.
+  const Rect imageBounds = image.Bounds().Offset(-shift.X, -shift.Y);
+  CopyArea area;
+  if (!ClipCopy(dest.Bounds(), at, Intersect(imageBounds, mask.Bounds()), from, clip, area)) return;
+  CopyMaskedRows(dest, area, image, shift, mask, false);
 }
 
 namespace {

@@ -41,6 +41,11 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap& image, const MonoBitmap& m
                 const Rect& from, const ClipRect& clip = std::nullopt);
 void CopyMasked(Bitmap& dest, Point at, const Bitmap24& image, const MonoBitmap& mask,
                 const Rect& from, const ClipRect& clip = std::nullopt);
+// The same for an image that is not black outside the mask and lies elsewhere:
+// where the rectangle from of mask is black, dest takes the image's pixel from
+// the same place relative to imageFrom; where it is white, dest stays.
+void CopyThroughMask(Bitmap& dest, Point at, const Bitmap24& image, Point imageFrom,
+                     const MonoBitmap& mask, const Rect& from, const ClipRect& clip = std::nullopt);
 
 // The same over a background of dest's size: where the mask is white dest
 // takes background's pixel, where it is black the image's, so dest need not

@@ -162,36 +162,48 @@ void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
   FOutlineMask = gfx::MonoBitmap::Wrap(maskBuffer.data(), half, SW, SH);
   FShapeMask = gfx::MonoBitmap::Wrap(maskBuffer.data() + half, half, SW, SH);
   BuildOutlineSprites(maskBuffer);
+  const gfx::Rect picture = FPicture.Bounds();
+  for (int k = 0; k < PieceTotal(); ++k) {
+    TFormPiece& p = Piece(k);
+    p.SheetX = (k % C) * JigInfo.CellSize;
+    p.SheetY = (k / C) * JigInfo.PieceExtent;
+    const gfx::Rect source = gfx::RectOfSize(p.HomeX, p.HomeY, p.Width, p.Height);
+    ZODU_ASSERT(gfx::Intersect(source, picture) == source);
+    if (k + 1 == PieceTotal() || (k + 1) % C == 0)
+      ShowProgress(FHost, k + 1, PieceTotal(), "Drawing: ");
+  }
+  // An unturned piece is drawn from the picture through its shape mask; the
+  // image sheet is made only when a first piece turns.
+  FImageSheet = gfx::Bitmap24();
+}
+
+void TPieces::BuildImageSheet() {
+  const int SW = JigInfo.SheetWidth, SH = JigInfo.SheetHeight, C = JigInfo.Columns;
   // The sheet is large fresh memory: each worker blackens its own rows of
   // cells and then lands every piece's picture in its cell where the shape
   // mask is black (the inverted-mask AND copy in one pass, a mask byte at a
   // time), so every sheet pixel is written by one thread, and touched once
   // before the copy.
   FImageSheet.SetSizeForOverwrite(SW, SH);
-  const gfx::Rect picture = FPicture.Bounds();
   const int rows = C > 0 ? (PieceTotal() + C - 1) / C : 0;
   const int PE = JigInfo.PieceExtent;
   const size_t rowBytes = static_cast<size_t>(SW) * gfx::Bitmap24::PixelBytes;
   for (int y = std::min(rows * PE, SH); y < SH; ++y)
     std::fill_n(FImageSheet.Row(y), rowBytes, uint8_t{0});
-  ParallelForEach(
-      rows, WorkerCount(),
-      [&](int, int row) {
-        for (int y = row * PE; y < std::min((row + 1) * PE, SH); ++y)
-          std::fill_n(FImageSheet.Row(y), rowBytes, uint8_t{0});
-        for (int k = row * C; k < (row + 1) * C && k < PieceTotal(); ++k) {
-          TFormPiece& p = Piece(k);
-          p.SheetX = (k % C) * JigInfo.CellSize;
-          p.SheetY = (k / C) * JigInfo.PieceExtent;
-          const gfx::Rect source = gfx::RectOfSize(p.HomeX, p.HomeY, p.Width, p.Height);
-          ZODU_ASSERT(gfx::Intersect(source, picture) == source);
-          CopyInsideShape(FPicture, source, FImageSheet, FShapeMask, p.SheetX, p.SheetY);
-        }
-      },
-      [&](int row) {
-        for (int k = row * C; k < (row + 1) * C && k < PieceTotal(); ++k)
-          ShowProgress(FHost, k + 1, PieceTotal(), "Drawing: ");
-      });
+  ParallelForEach(rows, WorkerCount(), [&](int, int row) {
+    for (int y = row * PE; y < std::min((row + 1) * PE, SH); ++y)
+      std::fill_n(FImageSheet.Row(y), rowBytes, uint8_t{0});
+    for (int k = row * C; k < (row + 1) * C && k < PieceTotal(); ++k) {
+      const TFormPiece& p = Piece(k);
+      const gfx::Rect source = gfx::RectOfSize(p.HomeX, p.HomeY, p.Width, p.Height);
+      CopyInsideShape(FPicture, source, FImageSheet, FShapeMask, p.SheetX, p.SheetY);
+    }
+  });
+}
+
+const gfx::Bitmap24& TPieces::ImageSheet() {
+  if (FImageSheet.IsEmpty() && PieceTotal() > 0) BuildImageSheet();
+  return FImageSheet;
 }
 
 void TPieces::MeasureColors() {

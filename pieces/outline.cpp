@@ -186,8 +186,13 @@ void TPieces::DrawPiece(const TFormPiece& piece, gfx::Bitmap& bitmap, const gfx:
   // is drawn outside the clip.
   const gfx::Rect cell = gfx::RectOfSize(piece.SheetX, piece.SheetY, piece.Width, piece.Height);
   const gfx::Point at{piece.Left, piece.Top};
-  gfx::CopyMasked(bitmap, at, FImageSheet, FShapeMask, cell,
-                  clip ? gfx::ClipRect(*clip) : gfx::ClipRect());
+  const gfx::ClipRect limit = clip ? gfx::ClipRect(*clip) : gfx::ClipRect();
+  // Before any piece turns, each image is its box of the picture inside its
+  // shape, which the picture gives without a sheet.
+  if (FImageSheet.IsEmpty())
+    gfx::CopyThroughMask(bitmap, at, FPicture, piece.HomePoint(), FShapeMask, cell, limit);
+  else
+    gfx::CopyMasked(bitmap, at, FImageSheet, FShapeMask, cell, limit);
   if (FConfig->OutlineStyle != osNone)
     FBevelPainter.DrawSprite(piece.BevelSprite, bitmap, piece.Left, piece.Top, piece.Width,
                              piece.Height, clip);

@@ -173,7 +173,12 @@ public:
   int ExtractPieces(std::vector<uint8_t>& workMap);
   void BuildMasks(const std::vector<uint8_t>& lineMap, const std::vector<uint8_t>& workMap,
                   std::vector<uint8_t>& maskBuffer);
+  // Wraps the mask sheets, places every piece's cell and builds the outline
+  // sprites; the image sheet waits for the first turn (BuildImageSheet).
   void BuildPieceImages(std::vector<uint8_t>& maskBuffer);
+  // Every piece's picture in its cell of the image sheet, black outside its
+  // shape; only while no piece has turned, since it reads the picture.
+  void BuildImageSheet();
   // The whole sequence on FPieceMap: extraction, the mask buffer, the masks;
   // then the piece map and seeds are released.
   void BuildMaskBuffer();
@@ -213,7 +218,9 @@ public:
   // The products of a cut, for the layers above and the tools.
   const gfx::Bitmap24& Picture() const { return FPicture; }
   gfx::Bitmap24& Picture() { return FPicture; }
-  const gfx::Bitmap24& ImageSheet() const { return FImageSheet; }
+  // The image sheet, made first if no piece has turned yet.
+  const gfx::Bitmap24& ImageSheet();
+  bool HasImageSheet() const { return !FImageSheet.IsEmpty(); }
   const std::vector<uint8_t>& PieceMap() const { return FPieceMap; }
   std::vector<uint8_t>& PieceMap() { return FPieceMap; }
   const std::vector<uint8_t>& MaskBuffer() const { return FMaskBuffer; }
@@ -249,7 +256,7 @@ protected:
   // The picture at the current scale and the pieces' images, 24-bit: the two
   // largest blocks of the game, only ever read into 32-bit bitmaps.
   gfx::Bitmap24 FPicture;
-  gfx::Bitmap24 FImageSheet;
+  gfx::Bitmap24 FImageSheet;    // empty until a piece turns
   gfx::MonoBitmap FOutlineMask; // wraps the first half of the mask buffer
   gfx::MonoBitmap FShapeMask;   // wraps the second half
   gfx::Bitmap FBoardBuffer;

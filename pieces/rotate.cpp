@@ -188,6 +188,8 @@ void TPieces::RotateOne(TFormPiece& piece, int extraTurns, TRotationBuffers& buf
   }
   const int blockHeight = JigInfo.PieceExtent;
   if (size > 0) {
+    // A turned image is no longer its box of the picture: the sheet holds it.
+    if (FImageSheet.IsEmpty()) BuildImageSheet();
     ZODU_ASSERT(size <= blockHeight && blockHeight <= JigInfo.CellSize);
     ZODU_ASSERT(piece.SheetX + size <= FImageSheet.Width() &&
                 piece.SheetY + size <= FImageSheet.Height());

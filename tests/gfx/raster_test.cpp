@@ -266,7 +266,54 @@ TEST(CopyMasked, GivesThePixelsOfTheMaskAndThenTheImage) {
     Bitmap onePass = target;
     CopyMasked(onePass, at, image, mask, from, clip);
     ASSERT_EQ(onePass, twoPasses);
+    Bitmap fromNarrow = target;
+    CopyMasked(fromNarrow, at, Narrowed(image), mask, from, clip);
+    ASSERT_EQ(fromNarrow, twoPasses) << "a 24-bit image draws the same pixels";
     changed += onePass != target;
+  }
+  EXPECT_GT(changed, 100) << "many cases must draw something";
+}
+
+TEST(CopyThroughMask, EqualsAMaskedCopyOfTheImageBlackenedOutsideTheMask) {
+  // A piece drawn straight from the picture: the picture's box lies anywhere,
+  // its pixels outside the shape must not show.
+  const unsigned seed = 20261224;
+  std::mt19937 random(seed);
+  int changed = 0;
+  for (int round = 0; round < 400; ++round) {
+    MonoBitmap mask(37, 7);
+    for (int y = 0; y < mask.Height(); ++y)
+      for (int x = 0; x < mask.Width(); ++x) {
+        const unsigned block = ((x / 8) * 7 + y * 3 + round) % 3;
+        mask.SetBit(x, y, block == 0 ? false : block == 1 ? true : (random() & 1) != 0);
+      }
+    const Bitmap24 picture = Narrowed(fixtures::RandomBitmap(random, 45, 12));
+    const Bitmap target = fixtures::RandomBitmap(random, 41, 6);
+    auto in = [&](int low, int high) { return low + static_cast<int>(random() % (high - low)); };
+    const Point at{in(-6, 41), in(-3, 6)};
+    const Rect from = RectOfSize(in(-6, 37), in(-2, 7), in(0, 30), in(0, 8));
+    const Point imageFrom{in(-4, 20), in(-2, 8)};
+    ClipRect clip;
+    if (random() % 2) clip = RectOfSize(in(-6, 41), in(-3, 6), in(0, 40), in(0, 8));
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
+
+    // The image as a sheet holds it: the picture under the mask, black elsewhere
+    // and wherever the picture has no pixel (which the copy must leave alone).
+    Bitmap sheet(mask.Width(), mask.Height());
+    MonoBitmap covered = mask;
+    for (int y = 0; y < mask.Height(); ++y)
+      for (int x = 0; x < mask.Width(); ++x) {
+        const int px = x - from.Left + imageFrom.X, py = y - from.Top + imageFrom.Y;
+        const bool onPicture = px >= 0 && py >= 0 && px < picture.Width() && py < picture.Height();
+        if (!onPicture) covered.SetBit(x, y, true);
+        if (onPicture && !mask.Bit(x, y)) sheet.SetPixel(x, y, picture.Pixel(px, py));
+      }
+    Bitmap expected = target;
+    CopyMasked(expected, at, sheet, covered, from, clip);
+    Bitmap through = target;
+    CopyThroughMask(through, at, picture, imageFrom, mask, from, clip);
+    ASSERT_EQ(through, expected);
+    changed += through != target;
   }
   EXPECT_GT(changed, 100) << "many cases must draw something";
 }

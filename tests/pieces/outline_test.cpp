@@ -179,15 +179,22 @@ TEST(Outlines, DrawPieceShowsTheImageInsideTheShapeOnly) {
   TFormPiece& p = pieces.Piece(4);
   p.Left = 7;
   p.Top = 9;
-  gfx::Bitmap b = Marked(150, 120, 0x00C0FFEE);
-  pieces.DrawPiece(p, b, nullptr);
-  for (int y = 0; y < 120; ++y)
-    for (int x = 0; x < 150; ++x) {
-      const bool inside = p.PieceRect().Contains({x, y}) && pieces.IsInside(p, x, y);
-      const uint32_t want =
-          inside ? pieces.Picture().Pixel(x - p.Left + p.HomeX, y - p.Top + p.HomeY) : 0x00C0FFEEu;
-      ASSERT_EQ(b.Pixel(x, y), want) << x << "," << y;
-    }
+  // Unturned pieces are drawn from the picture until the image sheet is
+  // made; from the sheet they look the same.
+  for (bool sheet : {false, true}) {
+    if (sheet) pieces.ImageSheet();
+    ASSERT_EQ(pieces.HasImageSheet(), sheet);
+    gfx::Bitmap b = Marked(150, 120, 0x00C0FFEE);
+    pieces.DrawPiece(p, b, nullptr);
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 150; ++x) {
+        const bool inside = p.PieceRect().Contains({x, y}) && pieces.IsInside(p, x, y);
+        const uint32_t want =
+            inside ? pieces.Picture().Pixel(x - p.Left + p.HomeX, y - p.Top + p.HomeY)
+                   : 0x00C0FFEEu;
+        ASSERT_EQ(b.Pixel(x, y), want) << x << "," << y << (sheet ? " from the sheet" : "");
+      }
+  }
   p.Hidden = true;
   gfx::Bitmap hidden = Marked(150, 120);
   pieces.DrawPiece(p, hidden, nullptr);

@@ -130,10 +130,10 @@ struct Snapshot {
   std::vector<int> Rotations;
 };
 
-Snapshot Take(const CutPieces& pieces) {
+Snapshot Take(CutPieces& pieces) {
   Snapshot s{pieces.ImageSheet(), pieces.MaskBuffer(), {}, {}, {}, {}};
   for (int k = 0; k < pieces.PieceTotal(); ++k) {
-    const TFormPiece& p = const_cast<CutPieces&>(pieces).Piece(k);
+    const TFormPiece& p = pieces.Piece(k);
     s.Bevels.push_back(p.BevelSprite);
     s.Woods.push_back(p.WoodSprite);
     s.Sizes.emplace_back(p.Width, p.Height);
