@@ -21,6 +21,7 @@
 #include "app/signals.h"
 #include "app/solve.h"
 #include "app/splash.h"
+#include "game/jigsaw.h"
 
 namespace {
 
@@ -58,12 +59,15 @@ int main(int argc, char** argv) {
   // The sound library would take the termination signals for itself; the
   // program ends on them through its own handlers instead.
   ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+  // The picture decodes while the toolkit starts and the window is made.
+  const std::string gift = GiftFileName(argc, argv);
+  TJigsaw::DecodePictureEarly(gift);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Pemberloft Zodu");
   SubstituteFonts();
   if (!CheckColorDepth()) return 0;
 
-  QPointer<TMainForm> mainForm = new TMainForm(GiftFileName(argc, argv));
+  QPointer<TMainForm> mainForm = new TMainForm(gift);
   mainForm->setAttribute(Qt::WA_DeleteOnClose);
   EndOnTerminationSignals(mainForm, [mainForm] {
     if (mainForm) mainForm->EndOnSignal();

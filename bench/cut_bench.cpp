@@ -182,10 +182,10 @@ void BM_Cut(benchmark::State& state) {
     t = std::chrono::steady_clock::now();
     pieces.BuildPieceImages(pieces.Masks());
     const double images = Seconds(t);
-    // Again, to time the sprites alone. The images step builds them while its
-    // sheet is being made, so "images" is the step's time beyond them; the
-    // two add up to the step as the game runs it, and only that counts in the
-    // cut.
+    // Again, to time the sprites alone: "images" is the step's time beyond
+    // them (placing the cells; the image sheet waits for a first turn). The
+    // two add up to the step as the game runs it, and only that counts in
+    // the cut.
     t = std::chrono::steady_clock::now();
     pieces.BuildOutlineSprites(pieces.Masks());
     const double sprites = Seconds(t);
@@ -199,7 +199,7 @@ void BM_Cut(benchmark::State& state) {
   }
   const double n = runs;
   const double cut = (stage[1] + stage[2] + stage[3] + stage[4] + stage[5] + stage[6]) / n;
-  const double pictureBytes = 4.0 * PictureWidth * PictureHeight;
+  const double pictureBytes = double{gfx::Bitmap24::PixelBytes} * PictureWidth * PictureHeight;
   state.counters["decode_ms"] = 1000 * stage[0] / n;
   state.counters["map_ms"] = 1000 * stage[1] / n;
   state.counters["extract_ms"] = 1000 * stage[2] / n;

@@ -4,7 +4,9 @@
 # 10,000 pieces (or the counts given), and once more for 1000 pieces without a
 # tune. For each it prints the phases the player reports with ZODU_TIMING=1
 # (process start, toolkit and window, gift read, the wait for the first tick,
-# decode, cut, layout and mural, first paint), the time from launch until the
+# the cut's shapes, the rest of the decode, the colour ranking, layout and
+# mural, first paint), the decode's own length on its thread and what the cut
+# adds after it, the time from launch until the
 # pieces are shown, the peak RSS until then and, with a tune, the peak RSS
 # after the welcome window is closed and the tune has played a few seconds.
 set -euo pipefail
@@ -70,7 +72,11 @@ player = subprocess.Popen([gift], stderr=subprocess.PIPE, text=True)
 phases = []
 shown = None
 deadline = time.monotonic() + 60
+decoded = None  # (its length, the clock at its end) from the decode's own thread
 for line in player.stderr:
+    if line.startswith("zodu event: picture decoded"):
+        took = float(line.split("decoded")[1].split(" ms")[0])
+        decoded = (took, float(line.split("clock ")[1].split(" ms")[0]))
     if not line.startswith("zodu timing: "):
         continue
     name = line[len("zodu timing: "):].split("  ")[0].strip()
@@ -92,6 +98,13 @@ for name, clock in phases:
     print(f"  {name:<20} {clock - previous:7.1f} ms")
     previous = clock
 print(f"  {'launch to shown':<20} {shown - launched:7.1f} ms")
+cut_start, cut_end = dict(phases).get("until the cut"), dict(phases).get("colours")
+if decoded and cut_start and cut_end:
+    # The shapes are cut while the picture decodes: how long the cut runs on
+    # once the pixels are there, against the decode's own length.
+    after = max(0.0, cut_end - max(decoded[1], cut_start))
+    print(f"  {'decode, own thread':<20} {decoded[0]:7.1f} ms")
+    print(f"  {'cut after decoding':<20} {after:7.1f} ms  ({after / decoded[0]:.2f} x the decode)")
 print(f"  {'peak RSS at shown':<20} {peak_shown:7.1f} MiB")
 if music == "yes":
     # The welcome window is modal: Return takes its default button, then the tune starts.

@@ -31,18 +31,6 @@ void TJigsaw::DrawPieceImages() {
   BuildPieceImages(FMaskBuffer);
 }
 
-void TJigsaw::DecodePictureAhead() {
-  try {
-    FPictureAhead = std::async(std::launch::async, [this] {
-      gfx::Bitmap24 picture;
-      LoadPicture(picture);
-      return picture;
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: TakePicture decodes it.
-  }
-}
-
 void TJigsaw::TakePicture(gfx::Bitmap24& bitmap) {
   if (!FPictureAhead.valid()) return LoadPicture(bitmap);
   std::future<gfx::Bitmap24> ahead = std::move(FPictureAhead);
@@ -51,13 +39,15 @@ void TJigsaw::TakePicture(gfx::Bitmap24& bitmap) {
 
 void TJigsaw::BuildPuzzle() {
   MarkPhase("until the cut");
-  TakePicture(FPicture);
-  MarkPhase("decode");
+  // The shapes need only the picture's size: they are cut while the picture
+  // is still being decoded, and only the colour ranking waits for its pixels.
+  const gfx::JpegSize size = ReadPictureSize();
+  FPicture = gfx::Bitmap24();
   FFullPicture = gfx::Bitmap24();
-  if (FPicture.Width() > 0xFFFF || FPicture.Height() > 0xFFFF)
+  if (size.Width > 0xFFFF || size.Height > 0xFFFF)
     throw ZoduError("The picture is too large to be cut.");
-  JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(FPicture.Width());
-  JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(FPicture.Height());
+  JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(size.Width);
+  JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(size.Height);
   const TGrid grid = ChooseGrid(JigInfo.PictureWidth, JigInfo.PictureHeight,
                                 static_cast<uint16_t>(JigInfo.RequestedPieces));
   JigInfo.Columns = static_cast<uint16_t>(grid.Columns);
@@ -71,8 +61,14 @@ void TJigsaw::BuildPuzzle() {
   FCurrentTray = &Board();
   BuildMaskBuffer();
   DrawPieceImages();
+  MarkPhase("cut shapes");
+  TakePicture(FPicture);
+  MarkPhase("decode");
+  // The same stream's header: only a file changed in between gives another size.
+  if (FPicture.Width() != size.Width || FPicture.Height() != size.Height)
+    throw ZoduError(DamagedGiftMessage);
   RankColors();
-  MarkPhase("cut");
+  MarkPhase("colours");
 }
 
 void TJigsaw::StartNewLayout() {

@@ -39,6 +39,11 @@ public:
   void LoadZodu();
   // Decodes the gift's picture into bitmap.
   void LoadPicture(gfx::Bitmap24& bitmap);
+  // Starts decoding the picture of the gift named, on a thread of its own,
+  // before the window exists; the first LoadZodu of that gift takes it over.
+  static void DecodePictureEarly(const std::string& fileName);
+  // The picture's size from its header, refused as LoadPicture refuses it.
+  gfx::JpegSize ReadPictureSize() const;
   // Writes the gift's music to a new file and returns its name ("" without music).
   std::string ExtractMusic();
   // Fills the closing splash window from the trailer.
@@ -149,6 +154,8 @@ private:
   // window waits for its first tick; TakePicture gives it (or its error), or
   // decodes it there and then when nothing was decoded ahead.
   void DecodePictureAhead();
+  // The gift's picture stream, its header read and its size checked.
+  std::vector<uint8_t> ReadPictureStream(gfx::JpegSize& size) const;
   void TakePicture(gfx::Bitmap24& bitmap);
 
   // Empty while the scale is 100: FPicture is then the decoded picture, and a

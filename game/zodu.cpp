@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <optional>
+#include <system_error>
 
 #include "game/jigsaw.h"
 #include "gfx/jpeg.h"
@@ -130,28 +132,108 @@ void TJigsaw::LoadZodu() {
   MarkPhase("gift read");
 }
 
-void TJigsaw::LoadPicture(gfx::Bitmap24& bitmap) {
+namespace {
+
+// What the decoder finds wrong is the reason behind the player's own words;
+// a size beyond the limits is the player's refusal and says so itself.
+template <class Decode> auto Readable(Decode&& decode) {
+  try {
+    return decode();
+  } catch (const ZoduError& e) {
+    throw ZoduError(UnreadablePicture + " (" + e.what() + ")");
+  }
+}
+
+// The picture stream of the gift at path whose trailer is t, its header read
+// and its size checked.
+std::vector<uint8_t> ReadPictureStreamOf(const std::string& path, const TZoduTrailer& t,
+                                         gfx::JpegSize& size) {
   std::vector<uint8_t> jpeg;
   {
-    GiftFile gift(FZoduFileName);
+    GiftFile gift(path);
     // Checked again here: the file may have changed since the trailer was read,
     // and nothing is allocated for a region the file does not hold.
-    if (!RegionInside(FTrailer.PictureOffset, FTrailer.PictureLength, gift.Size()))
+    if (!RegionInside(t.PictureOffset, t.PictureLength, gift.Size()))
       throw ZoduError(DamagedGiftMessage);
-    jpeg = gift.Read(FTrailer.PictureOffset, FTrailer.PictureLength);
+    jpeg = gift.Read(t.PictureOffset, t.PictureLength);
   }
-  // What the decoder finds wrong is the reason behind the player's own words;
-  // a size beyond the limits is the player's refusal and says so itself.
-  auto readable = [](auto&& decode) {
-    try {
-      return decode();
-    } catch (const ZoduError& e) {
-      throw ZoduError(UnreadablePicture + " (" + e.what() + ")");
-    }
-  };
-  const gfx::JpegSize size = readable([&] { return gfx::ReadJpegSize(jpeg); });
+  size = Readable([&] { return gfx::ReadJpegSize(jpeg); });
   gfx::CheckPictureSize(size.Width, size.Height);
-  bitmap = readable([&] { return gfx::DecodeJpeg(jpeg); });
+  // The shapes are cut from this size before any pixel is decoded.
+  Readable([&] {
+    gfx::CheckStreamHoldsPicture(size.Width, size.Height, jpeg.size());
+    return 0;
+  });
+  return jpeg;
+}
+
+gfx::Bitmap24 DecodePictureOf(const std::string& path, const TZoduTrailer& t) {
+  gfx::JpegSize size;
+  const std::vector<uint8_t> jpeg = ReadPictureStreamOf(path, t, size);
+  return Readable([&] { return gfx::DecodeJpeg(jpeg); });
+}
+
+// The decode started before the window, for the gift whose trailer it read.
+struct TEarlyPicture {
+  std::string Path;
+  TZoduTrailer Trailer;
+  std::future<gfx::Bitmap24> Picture;
+};
+TEarlyPicture EarlyPicture;
+
+// A decode on a thread of its own, which reports its length with ZODU_TIMING.
+std::future<gfx::Bitmap24> DecodeOnItsThread(const std::string& path, const TZoduTrailer& t) {
+  return std::async(std::launch::async, [path, t] {
+    const double start = TimingClock();
+    gfx::Bitmap24 picture = DecodePictureOf(path, t);
+    MarkEvent("picture decoded", start);
+    return picture;
+  });
+}
+
+} // namespace
+
+void TJigsaw::DecodePictureEarly(const std::string& fileName) {
+  try {
+    TZoduTrailer trailer = GiftFile(fileName).ReadTrailer();
+    EarlyPicture.Picture = DecodeOnItsThread(fileName, trailer);
+    EarlyPicture.Path = fileName;
+    EarlyPicture.Trailer = trailer;
+  } catch (const ZoduError&) {
+    // LoadZodu reads the gift again and says what is wrong with it.
+  } catch (const std::system_error&) {
+    // No thread to be had: the picture is decoded later.
+  }
+}
+
+void TJigsaw::DecodePictureAhead() {
+  TEarlyPicture early = std::move(EarlyPicture);
+  EarlyPicture = TEarlyPicture();
+  if (early.Picture.valid() && early.Path == FZoduFileName &&
+      early.Trailer.PictureOffset == FTrailer.PictureOffset &&
+      early.Trailer.PictureLength == FTrailer.PictureLength) {
+    FPictureAhead = std::move(early.Picture);
+    return;
+  }
+  try {
+    FPictureAhead = DecodeOnItsThread(FZoduFileName, FTrailer);
+  } catch (const std::system_error&) {
+    // No thread to be had: TakePicture decodes it.
+  }
+}
+
+std::vector<uint8_t> TJigsaw::ReadPictureStream(gfx::JpegSize& size) const {
+  return ReadPictureStreamOf(FZoduFileName, FTrailer, size);
+}
+
+gfx::JpegSize TJigsaw::ReadPictureSize() const {
+  gfx::JpegSize size;
+  ReadPictureStream(size);
+  return size;
+}
+
+void TJigsaw::LoadPicture(gfx::Bitmap24& bitmap) {
+  bitmap = DecodePictureOf(FZoduFileName, FTrailer);
 }
 
 std::string TJigsaw::ExtractMusic() {

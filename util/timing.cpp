@@ -56,3 +56,13 @@ TPhaseClock PhaseClock;
 void MarkPhase(const char* phase) {
   PhaseClock.Mark(phase);
 }
+
+double TimingClock() {
+  return MonotonicMs();
+}
+
+void MarkEvent(const char* event, double startMs) {
+  if (!PhaseClock.On) return;
+  const double now = MonotonicMs();
+  std::fprintf(stderr, "zodu event: %-18s %8.1f ms, clock %.1f ms\n", event, now - startMs, now);
+}

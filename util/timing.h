@@ -7,3 +7,8 @@
 
 // Ends the phase named: "gift read", "decode", "cut" and so on.
 void MarkPhase(const char* phase);
+
+// Work done beside the phases, on a thread of its own: one line "zodu event:"
+// with its length since startMs (a TimingClock value) and the clock at its end.
+double TimingClock();
+void MarkEvent(const char* event, double startMs);

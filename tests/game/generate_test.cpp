@@ -70,6 +70,24 @@ TEST_F(BuildPuzzleTest, ReseedsBeforeEveryCut) {
   EXPECT_EQ(RandomState, after);
 }
 
+// The decode the player starts before its window is taken over by the first
+// load of the same gift; a gift whose picture changed in between is decoded
+// again, never shown with the picture it had.
+TEST_F(BuildPuzzleTest, TakesOverTheDecodeStartedBeforeTheWindowOfItsOwnGiftOnly) {
+  TJigsaw::DecodePictureEarly(MakeGift({12}).string());
+  TestJigsaw& same = Load({12});
+  gfx::Bitmap24 direct;
+  same.LoadPicture(direct);
+  same.StartJigsaw(false);
+  EXPECT_TRUE(same.Picture() == direct);
+
+  TJigsaw::DecodePictureEarly(MakeGift({12}).string()); // coffee.jpg, 600 x 400
+  TestJigsaw& changed = Load({.Picture = "rocket.jpg"});
+  changed.StartJigsaw(false);
+  EXPECT_EQ(changed.Picture().Width(), 640);
+  EXPECT_EQ(JigInfo.PictureWidth, 640);
+}
+
 // LoadZodu starts the picture's decode; the cut takes its picture, or its
 // failure with the words a decode at that point would have given.
 TEST_F(BuildPuzzleTest, TakesThePictureDecodedAheadOrItsFailure) {
