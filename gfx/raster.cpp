@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "util/error.h"
 
 namespace gfx {
@@ -284,6 +286,20 @@ inline const uint32_t* EightPixels(const uint8_t* row, int x, uint32_t* room) {
   return room;
 }
 
+// The same with a byte shuffle for each four pixels, where the processor has
+// one: the 24 bytes come in two loads that stay inside the eight pixels.
+[[gnu::target("ssse3")]] inline const uint32_t* EightPixelsShuffled(const uint8_t* row, int x,
+                                                                    uint32_t* room) {
+  const uint8_t* from = row + 3 * x;
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
+  const __m128i first = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i last = _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(room), _mm_shuffle_epi8(low, first));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(room + 4), _mm_shuffle_epi8(high, last));
+  return room;
+}
+
 inline void KeepAndTakeEight(uint32_t* __restrict d, const uint32_t* __restrict s,
                              const uint32_t* __restrict keep) {
   for (int k = 0; k < 8; ++k)
@@ -293,9 +309,10 @@ inline void KeepAndTakeEight(uint32_t* __restrict d, const uint32_t* __restrict 
 // The rows of a masked copy. The image's pixel for mask pixel (x, y) lies at
 // (x + shift.X, y + shift.Y). A black-outside image (an image sheet) is ORed
 // in where the mask is white; any other image is not read there.
-template <class Image>
-void CopyMaskedRows(Bitmap& dest, const CopyArea& area, const Image& image, Point shift,
-                    const MonoBitmap& mask, bool blackOutside) {
+template <class Image, bool Shuffled = false>
+[[gnu::always_inline]] inline void CopyMaskedRows(Bitmap& dest, const CopyArea& area,
+                                                  const Image& image, Point shift,
+                                                  const MonoBitmap& mask, bool blackOutside) {
   const int width = area.Dest.Width();
   const ExpandTable& table = Expansion();
   const uint32_t outside = blackOutside ? White : 0u;
@@ -318,7 +335,11 @@ void CopyMaskedRows(Bitmap& dest, const CopyArea& area, const Image& image, Poin
     for (; width - i >= 8; i += 8) {
       const uint8_t bits = m[(sx + i) >> 3];
       if (bits == 0xFF && !blackOutside) continue;
-      const uint32_t* eight = EightPixels(s, sx + i + shift.X, room);
+      const uint32_t* eight;
+      if constexpr (Shuffled)
+        eight = EightPixelsShuffled(s, sx + i + shift.X, room);
+      else
+        eight = EightPixels(s, sx + i + shift.X, room);
       if (bits == 0x00) {
         std::memcpy(d + i, eight, 8 * sizeof(uint32_t));
       } else if (bits == 0xFF) {
@@ -336,6 +357,22 @@ void CopyMaskedRows(Bitmap& dest, const CopyArea& area, const Image& image, Poin
         single(i + k, keep[k]);
     }
   }
+}
+
+[[gnu::target("ssse3")]] void CopyMaskedRowsShuffled(Bitmap& dest, const CopyArea& area,
+                                                     const Bitmap24& image, Point shift,
+                                                     const MonoBitmap& mask, bool blackOutside) {
+  CopyMaskedRows<Bitmap24, true>(dest, area, image, shift, mask, blackOutside);
+}
+
+// 24-bit images are widened with the byte shuffle where the processor has it.
+void CopyMaskedRows24(Bitmap& dest, const CopyArea& area, const Bitmap24& image, Point shift,
+                      const MonoBitmap& mask, bool blackOutside) {
+  static const bool shuffle = __builtin_cpu_supports("ssse3");
+  if (shuffle)
+    CopyMaskedRowsShuffled(dest, area, image, shift, mask, blackOutside);
+  else
+    CopyMaskedRows(dest, area, image, shift, mask, blackOutside);
 }
 
 } // namespace
@@ -374,7 +411,7 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap24& image, const MonoBitmap&
   CopyArea area;
   if (!ClipCopy(dest.Bounds(), at, Intersect(image.Bounds(), mask.Bounds()), from, clip, area))
     return;
-  CopyMaskedRows(dest, area, image, {0, 0}, mask, true);
+  CopyMaskedRows24(dest, area, image, {0, 0}, mask, true);
 }
 
 void CopyThroughMask(Bitmap& dest, Point at, const Bitmap24& image, Point imageFrom,
@@ -384,7 +421,7 @@ void CopyThroughMask(Bitmap& dest, Point at, const Bitmap24& image, Point imageF
   const Rect imageBounds = image.Bounds().Offset(-shift.X, -shift.Y);
   CopyArea area;
   if (!ClipCopy(dest.Bounds(), at, Intersect(imageBounds, mask.Bounds()), from, clip, area)) return;
-  CopyMaskedRows(dest, area, image, shift, mask, false);
+  CopyMaskedRows24(dest, area, image, shift, mask, false);
 }
 
 namespace {
