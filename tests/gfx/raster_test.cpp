@@ -238,26 +238,53 @@ TEST(FillRect, FillsOnlyTheClippedPartOfEachRow) {
   EXPECT_EQ(fixtures::InkToText(colour, 0x00ABCDEF), (std::vector<std::string>{".##", "..."}));
 }
 
+namespace {
+
+// Masks of pieces are mostly whole bytes inside or outside the shape, with
+// mixed bytes along the edge: a 37 x 7 mask of all three kinds, shifted by round.
+MonoBitmap PieceLikeMask(std::mt19937& random, int round) {
+  MonoBitmap mask(37, 7);
+  for (int y = 0; y < mask.Height(); ++y)
+    for (int x = 0; x < mask.Width(); ++x) {
+      const unsigned block = ((x / 8) * 7 + y * 3 + round) % 3;
+      mask.SetBit(x, y, block == 0 ? false : block == 1 ? true : (random() & 1) != 0);
+    }
+  return mask;
+}
+
+int Between(std::mt19937& random, int low, int high) {
+  return low + static_cast<int>(random() % (high - low));
+}
+
+// Where a masked copy onto a 41 x 6 target lands, what it takes and its clip:
+// at every alignment, partly or wholly outside either bitmap.
+struct MaskedCase {
+  Point At;
+  Rect From;
+  ClipRect Clip;
+};
+MaskedCase RandomMaskedCase(std::mt19937& random) {
+  MaskedCase c;
+  c.At = {Between(random, -6, 41), Between(random, -3, 6)};
+  c.From = RectOfSize(Between(random, -6, 37), Between(random, -2, 7), Between(random, 0, 30),
+                      Between(random, 0, 8));
+  if (random() % 2)
+    c.Clip = RectOfSize(Between(random, -6, 41), Between(random, -3, 6), Between(random, 0, 40),
+                        Between(random, 0, 8));
+  return c;
+}
+
+} // namespace
+
 TEST(CopyMasked, GivesThePixelsOfTheMaskAndThenTheImage) {
-  // Masks of pieces are mostly whole bytes inside or outside the shape, with
-  // mixed bytes along the edge: draw all three kinds at every alignment.
   const unsigned seed = 20261222;
   std::mt19937 random(seed);
   int changed = 0;
   for (int round = 0; round < 400; ++round) {
-    MonoBitmap mask(37, 7);
-    for (int y = 0; y < mask.Height(); ++y)
-      for (int x = 0; x < mask.Width(); ++x) {
-        const unsigned block = ((x / 8) * 7 + y * 3 + round) % 3;
-        mask.SetBit(x, y, block == 0 ? false : block == 1 ? true : (random() & 1) != 0);
-      }
+    const MonoBitmap mask = PieceLikeMask(random, round);
     Bitmap image = fixtures::RandomBitmap(random, 37, 7);
     const Bitmap target = fixtures::RandomBitmap(random, 41, 6);
-    auto in = [&](int low, int high) { return low + static_cast<int>(random() % (high - low)); };
-    const Point at{in(-6, 41), in(-3, 6)};
-    const Rect from = RectOfSize(in(-6, 37), in(-2, 7), in(0, 30), in(0, 8));
-    ClipRect clip;
-    if (random() % 2) clip = RectOfSize(in(-6, 41), in(-3, 6), in(0, 40), in(0, 8));
+    const auto [at, from, clip] = RandomMaskedCase(random);
     SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
 
     Bitmap twoPasses = target;
@@ -281,20 +308,11 @@ TEST(CopyThroughMask, EqualsAMaskedCopyOfTheImageBlackenedOutsideTheMask) {
   std::mt19937 random(seed);
   int changed = 0;
   for (int round = 0; round < 400; ++round) {
-    MonoBitmap mask(37, 7);
-    for (int y = 0; y < mask.Height(); ++y)
-      for (int x = 0; x < mask.Width(); ++x) {
-        const unsigned block = ((x / 8) * 7 + y * 3 + round) % 3;
-        mask.SetBit(x, y, block == 0 ? false : block == 1 ? true : (random() & 1) != 0);
-      }
+    const MonoBitmap mask = PieceLikeMask(random, round);
     const Bitmap24 picture = Narrowed(fixtures::RandomBitmap(random, 45, 12));
     const Bitmap target = fixtures::RandomBitmap(random, 41, 6);
-    auto in = [&](int low, int high) { return low + static_cast<int>(random() % (high - low)); };
-    const Point at{in(-6, 41), in(-3, 6)};
-    const Rect from = RectOfSize(in(-6, 37), in(-2, 7), in(0, 30), in(0, 8));
-    const Point imageFrom{in(-4, 20), in(-2, 8)};
-    ClipRect clip;
-    if (random() % 2) clip = RectOfSize(in(-6, 41), in(-3, 6), in(0, 40), in(0, 8));
+    const auto [at, from, clip] = RandomMaskedCase(random);
+    const Point imageFrom{Between(random, -4, 20), Between(random, -2, 8)};
     SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
 
     // The image as a sheet holds it: the picture under the mask, black elsewhere
