@@ -45,6 +45,16 @@ int SlotNumber(const std::string& entry) {
   return n;
 }
 
+// The mixer converts a wave in room for its longest conversion and keeps all
+// of it: the samples are given just the bytes they fill (nearly 5 MB less
+// for the five waves at the device's rate).
+Mix_Chunk* Trimmed(Mix_Chunk* chunk) {
+  if (chunk && chunk->allocated && chunk->alen > 0)
+    if (auto* fitted = static_cast<Uint8*>(SDL_realloc(chunk->abuf, chunk->alen)))
+      chunk->abuf = fitted;
+  return chunk;
+}
+
 } // namespace
 
 bool AcquireAudioDevice() {
@@ -89,7 +99,7 @@ void LoadSounds() {
     std::span<const uint8_t> image = FindResource("Wave" + std::to_string(i), "WAVDATA");
     if (image.empty()) continue;
     SDL_RWops* source = SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
-    Waves[i] = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    Waves[i] = source ? Trimmed(Mix_LoadWAV_RW(source, 1)) : nullptr;
   }
 }
 
@@ -129,7 +139,7 @@ void PlayWave(int n) {
 
 void PlayWaveFile(const std::string& name) {
   if (!SoundsHoldDevice) return;
-  Mix_Chunk* chunk = Mix_LoadWAV(name.c_str());
+  Mix_Chunk* chunk = Trimmed(Mix_LoadWAV(name.c_str()));
   if (!chunk) return;
   // Halting first lets the previous file's samples go while nothing reads them.
   Mix_HaltChannel(EffectChannel);
