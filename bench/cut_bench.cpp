@@ -1,8 +1,10 @@
 // The whole cut of a 4000 x 3000 photo asked for 1000 pieces, in Card and in
 // Wood style: decode, piece map, extraction, masks, images, sprites and the
 // colour measure, each stage timed, with the ratio of the cut to the JPEG
-// decode alone and the peak heap memory over the decoded picture's bytes. The
-// per-piece stages run on up to "workers" threads, which the figures depend on.
+// decode alone and the peak heap memory over the decoded picture's bytes; and
+// the cut as the player makes it, its shapes beside the decode, with what it
+// adds once the picture is decoded. The per-piece stages run on up to
+// "workers" threads, which the figures depend on.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <malloc.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <new>
 #include <vector>
 
@@ -137,6 +140,20 @@ void BM_Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 
+// The records of a cut of a width x height picture into about 1000 pieces.
+void SetUpCut(int width, int height) {
+  ResetJigRecords();
+  JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(width);
+  JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(height);
+  const TGrid grid = ChooseGrid(JigInfo.PictureWidth, JigInfo.PictureHeight, Requested);
+  JigInfo.Columns = static_cast<uint16_t>(grid.Columns);
+  JigInfo.Rows = static_cast<uint16_t>(grid.Rows);
+  JigInfo.PieceCount = static_cast<uint16_t>(grid.PieceCount);
+  JigInfo.CutStyle = 1;
+  JigInfo.Oddness = 5;
+  RandomState = 20040404;
+}
+
 void BM_Cut(benchmark::State& state) {
   const int outline = static_cast<int>(state.range(0));
   const double decodeSeconds = DecodeSeconds();
@@ -153,17 +170,8 @@ void BM_Cut(benchmark::State& state) {
     gfx::Bitmap24 picture = gfx::DecodeJpeg(Photo());
     stage[0] += Seconds(t);
 
-    ResetJigRecords();
-    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(picture.Width());
-    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(picture.Height());
-    const TGrid grid = ChooseGrid(JigInfo.PictureWidth, JigInfo.PictureHeight, Requested);
-    JigInfo.Columns = static_cast<uint16_t>(grid.Columns);
-    JigInfo.Rows = static_cast<uint16_t>(grid.Rows);
-    JigInfo.PieceCount = static_cast<uint16_t>(grid.PieceCount);
-    JigInfo.CutStyle = 1;
-    JigInfo.Oddness = 5;
+    SetUpCut(picture.Width(), picture.Height());
     pieces.SetPicture(std::move(picture));
-    RandomState = 20040404;
 
     t = std::chrono::steady_clock::now();
     pieces.BuildPieceMap(false);
@@ -213,6 +221,41 @@ void BM_Cut(benchmark::State& state) {
   state.SetLabel(outline == osWood ? "Wood" : "Card");
 }
 BENCHMARK(BM_Cut)->Arg(osCard)->Arg(osWood)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The cut as the player makes it: its shapes need only the picture's size, so
+// they are cut while the picture decodes on a thread of its own, and only
+// the colour ranking waits for the pixels. after_decode_over_decode: how long
+// the cut runs on once the picture is decoded, over the decode alone.
+void BM_CutBesideDecode(benchmark::State& state) {
+  const double decodeSeconds = DecodeSeconds();
+  const gfx::JpegSize size = gfx::ReadJpegSize(Photo());
+  double after = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    HeadlessHost host;
+    BenchPieces pieces(host);
+    pieces.Config().OutlineStyle = osCard;
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point decoded;
+    auto picture = std::async(std::launch::async, [&decoded] {
+      gfx::Bitmap24 bitmap = gfx::DecodeJpeg(Photo());
+      decoded = std::chrono::steady_clock::now();
+      return bitmap;
+    });
+    SetUpCut(size.Width, size.Height);
+    pieces.BuildPieceMap(false);
+    pieces.CreatePieceList();
+    pieces.BuildMaskBuffer();
+    pieces.BuildPieceImages(pieces.Masks());
+    pieces.SetPicture(picture.get());
+    pieces.RankColors();
+    after += Seconds(std::max(decoded, start));
+    ++runs;
+  }
+  state.counters["after_decode_over_decode"] = after / runs / decodeSeconds;
+  state.counters["workers"] = WorkerCount();
+}
+BENCHMARK(BM_CutBesideDecode)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
