@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bench_game.h"
@@ -186,6 +187,9 @@ void PrintRatio(const RatioReporter& reporter, const std::string& what, const st
 } // namespace
 
 int main(int argc, char** argv) {
+  // --ratios-only skips the Google Benchmark runs (minutes) and prints the
+  // drag steps' side-by-side ratios alone, for quick turns while tuning them.
+  const bool ratiosOnly = argc == 2 && std::strcmp(argv[1], "--ratios-only") == 0;
   for (int k = 0; k < 2; ++k) {
     const std::string size = Sizes[k].Name();
     for (bool group : {false, true}) {
@@ -204,7 +208,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
   }
   RatioReporter reporter;
-  if (!RunBenchmarks(argc, argv, reporter)) return 1;
+  if (!ratiosOnly && !RunBenchmarks(argc, argv, reporter)) return 1;
 
   std::printf("\nRatios to baselines, the drag steps measured side by side with the copies:\n");
   for (int k = 0; k < 2; ++k) {
