@@ -110,18 +110,6 @@ inline void PaintEight(uint32_t* __restrict d, const uint32_t* __restrict s) {
     d[k] |= s[k];
 }
 
-inline void KeepAndPaintEightOver(uint32_t* __restrict d, const uint32_t* __restrict b,
-                                  const uint32_t* __restrict s, const uint32_t* __restrict keep) {
-  for (int k = 0; k < 8; ++k)
-    d[k] = (b[k] & keep[k]) | s[k];
-}
-
-inline void PaintEightOver(uint32_t* __restrict d, const uint32_t* __restrict b,
-                           const uint32_t* __restrict s) {
-  for (int k = 0; k < 8; ++k)
-    d[k] = b[k] | s[k];
-}
-
 void MonoToColourRow(uint32_t* d, const uint8_t* row, int sx, int count, CopyMode mode) {
   switch (mode) {
   case CopyMode::SrcCopy:
@@ -426,44 +414,167 @@ void CopyThroughMask(Bitmap& dest, Point at, const Bitmap24& image, Point imageF
 
 namespace {
 
-// One row of a masked copy over a background: inside the shape the image,
-// outside the background with the image ORed in (black there), as the
-// two-step copy gives. sx is the first pixel's column in image and mask.
-inline void MaskedOverRow(uint32_t* d, const uint32_t* b, const uint32_t* s, const uint8_t* m,
-                          int sx, int width) {
-  const ExpandTable& table = Expansion();
-  int i = 0;
-  for (; i < width && ((sx + i) & 7) != 0; ++i) {
-    const int x = sx + i;
-    d[i] = (b[i] & (((m[x >> 3] >> (7 - (x & 7))) & 1) ? White : 0u)) | s[i];
+// Rows of a masked copy over a background go to d and, when Mirrored, to m
+// too, each pixel stored to both while it is in a register. Unmirrored
+// callers pass d again as m, which is then never touched. Every helper
+// stores through its own restrict pointers in its own loop: those of a
+// nested helper would not be known apart from the caller's, and the loops
+// would not become vectors.
+
+// Pixels [from, to) of b into the rows, to - from >= 8, eight at a time; the
+// last eight end at to, over pixels just written with the same values. Runs
+// beside a moved image are a few pixels, where a call per run would cost
+// more than the copy, and the compiler turns a loop of single pixels into
+// such a call.
+template <bool Mirrored>
+inline void PutRun(uint32_t* __restrict d, uint32_t* __restrict m, const uint32_t* __restrict b,
+                   int from, int to) {
+  const int count = to - from;
+  if (count > 64) {
+    std::memcpy(d + from, b + from, count * sizeof(uint32_t));
+    if constexpr (Mirrored) std::memcpy(m + from, b + from, count * sizeof(uint32_t));
+    return;
   }
-  for (; width - i >= 8; i += 8) {
-    const uint8_t bits = m[(sx + i) >> 3];
-    if (bits == 0x00)
-      std::memcpy(d + i, s + i, 8 * sizeof(uint32_t));
-    else if (bits == 0xFF)
-      PaintEightOver(d + i, b + i, s + i);
-    else
-      KeepAndPaintEightOver(d + i, b + i, s + i, table.Pixels[bits]);
+  int i = from;
+  for (; to - i >= 8; i += 8) {
+    std::memcpy(d + i, b + i, 8 * sizeof(uint32_t));
+    if constexpr (Mirrored) std::memcpy(m + i, b + i, 8 * sizeof(uint32_t));
   }
-  // The last pixels take their part of one more mask byte.
-  if (i < width) {
-    const uint32_t* keep = table.Pixels[m[(sx + i) >> 3]];
-    for (int k = 0; i + k < width; ++k)
-      d[i + k] = (b[i + k] & keep[k]) | s[i + k];
+  if (i < to) {
+    std::memcpy(d + to - 8, b + to - 8, 8 * sizeof(uint32_t));
+    if constexpr (Mirrored) std::memcpy(m + to - 8, b + to - 8, 8 * sizeof(uint32_t));
   }
 }
 
-// Pixels copied in place. The strips beside a moved image and a moved piece's
-// rows are a few hundred bytes, shorter than a call to memcpy is worth, so
-// those go eight at a time.
-inline void CopyPixels(uint32_t* __restrict d, const uint32_t* __restrict s, int count) {
-  if (count > 64) return static_cast<void>(std::memcpy(d, s, count * sizeof(uint32_t)));
-  int i = 0;
-  for (; count - i >= 8; i += 8)
-    std::memcpy(d + i, s + i, 8 * sizeof(uint32_t));
-  for (; i < count; ++i)
-    d[i] = s[i];
+// The mask bits of pixels x .. x + 7 of a mask row, the first the most
+// significant; the pixels must lie within the row.
+inline unsigned MaskBits(const uint8_t* row, int x) {
+  const uint8_t* p = row + (x >> 3);
+  const int shift = x & 7;
+  return shift == 0 ? p[0] : ((p[0] << shift) | (p[1] >> (8 - shift))) & 0xFF;
+}
+
+// The expansion of a masked copy over a background: as Expansion, except a
+// mask byte wholly outside the shape keeps every bit of the background, top
+// byte too, as CopyMasked's whole bytes keep the target's. Pixels of partial
+// bytes keep only the colour (MaskByte::Partial), as CopyMasked's do.
+const ExpandTable& OverExpansion() {
+  static const ExpandTable table = [] {
+    ExpandTable t = Expansion();
+    std::fill_n(t.Pixels[0xFF], 8, 0xFFFFFFFFu);
+    return t;
+  }();
+  return table;
+}
+
+enum class MaskByte { Whole, Partial };
+
+// Eight pixels of a masked copy over a background, keep being the mask bits'
+// expansion.
+template <bool Mirrored, MaskByte Bytes>
+inline void OverEight(uint32_t* __restrict d, uint32_t* __restrict m, const uint32_t* __restrict b,
+                      const uint32_t* __restrict s, const uint32_t* __restrict keep) {
+  // Unrolled, the eight pixels become a few vector operations with no loop around them.
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) {
+    const uint32_t v = (b[k] & (Bytes == MaskByte::Whole ? keep[k] : keep[k] & White)) | s[k];
+    d[k] = v;
+    if constexpr (Mirrored) m[k] = v;
+  }
+}
+
+// One row of a masked copy over a background: inside the shape the image,
+// outside the background with the image ORed in (black there), the same
+// bytes as CopyMasked over the background gives. sx is the first pixel's
+// column in image and mask. Every whole mask byte takes the same AND and OR
+// whatever its bits: a piece's outline changes them row by row, and a test
+// of the bits would mispredict there more often than the work it saves. The
+// pixels of the partial bytes at either end go first, as the eight pixels
+// that start and end the row; the whole bytes are then written over the
+// part of those eights that is theirs.
+template <bool Mirrored>
+inline void MaskedOverRow(uint32_t* d, uint32_t* m, const uint32_t* b, const uint32_t* s,
+                          const uint8_t* bits, int sx, int width) {
+  const ExpandTable& table = OverExpansion();
+  if (width < 8) {
+    for (int i = 0; i < width; ++i) {
+      const int x = sx + i;
+      const uint32_t v = (b[i] & table.Pixels[bits[x >> 3]][x & 7] & White) | s[i];
+      d[i] = v;
+      if constexpr (Mirrored) m[i] = v;
+    }
+    return;
+  }
+  const int lead = (8 - (sx & 7)) & 7;
+  if (((width - lead) & 7) != 0) {
+    const int last = width - 8;
+    OverEight<Mirrored, MaskByte::Partial>(d + last, m + last, b + last, s + last,
+                                           table.Pixels[MaskBits(bits, sx + last)]);
+  }
+  if (lead != 0)
+    OverEight<Mirrored, MaskByte::Partial>(d, m, b, s, table.Pixels[MaskBits(bits, sx)]);
+  const uint8_t* p = bits + ((sx + lead) >> 3);
+  for (int i = lead; width - i >= 8; i += 8, ++p)
+    OverEight<Mirrored, MaskByte::Whole>(d + i, m + i, b + i, s + i, table.Pixels[*p]);
+}
+
+// The bitmaps' fields are read once, before the rows: a pixel store might
+// alias them, so reading them each row would be redone after every store.
+template <class Pixel> struct Rows {
+  Pixel* Bits;
+  size_t Stride;
+  Pixel* Row(int y) const { return Bits + static_cast<size_t>(y) * Stride; }
+};
+
+Rows<uint32_t> RowsOf(Bitmap& bitmap) {
+  return {bitmap.Bits(), static_cast<size_t>(bitmap.Width())};
+}
+Rows<const uint32_t> RowsOf(const Bitmap& bitmap) {
+  return {bitmap.Bits(), static_cast<size_t>(bitmap.Width())};
+}
+Rows<const uint8_t> RowsOf(const MonoBitmap& mask) {
+  return {mask.Bits(), static_cast<size_t>(mask.Stride())};
+}
+
+// CopyMaskedOver's rows, area clipped.
+void MaskedOverRows(Bitmap& dest, const CopyArea& area, const Bitmap& background,
+                    const Bitmap& image, const MonoBitmap& mask) {
+  const auto d = RowsOf(dest);
+  const auto b = RowsOf(background), s = RowsOf(image);
+  const auto m = RowsOf(mask);
+  const int width = area.Dest.Width(), left = area.Dest.Left;
+  for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
+    const int sy = area.Source.Y + (y - area.Dest.Top);
+    uint32_t* row = d.Row(y) + left;
+    MaskedOverRow<false>(row, row, b.Row(y) + left, s.Row(sy) + area.Source.X, m.Row(sy),
+                         area.Source.X, width);
+  }
+}
+
+// PutMaskedOver's rows: a, at least eight pixels wide, within dest; drawn,
+// the image's part of it, empty when no row meets the image.
+void PutMaskedOverRows(Bitmap& dest, Bitmap& mirror, const Rect& a, const CopyArea& drawn,
+                       const Bitmap& background, const Bitmap& image, const MonoBitmap& mask) {
+  const auto dp = RowsOf(dest), mp = RowsOf(mirror);
+  const auto bp = RowsOf(background), sp = RowsOf(image);
+  const auto kp = RowsOf(mask);
+  const Rect r = drawn.Dest;
+  for (int y = a.Top; y < a.Bottom; ++y) {
+    uint32_t* d = dp.Row(y);
+    uint32_t* m = mp.Row(y);
+    const uint32_t* b = bp.Row(y);
+    if (y < r.Top || y >= r.Bottom) {
+      PutRun<true>(d, m, b, a.Left, a.Right);
+      continue;
+    }
+    // The background beside the image, in runs of at least eight that may
+    // reach into the image's place: the image is written over them next.
+    if (r.Left > a.Left) PutRun<true>(d, m, b, a.Left, std::max(r.Left, a.Left + 8));
+    if (a.Right > r.Right) PutRun<true>(d, m, b, std::min(r.Right, a.Right - 8), a.Right);
+    const int sy = drawn.Source.Y + (y - r.Top);
+    MaskedOverRow<true>(d + r.Left, m + r.Left, b + r.Left, sp.Row(sy) + drawn.Source.X, kp.Row(sy),
+                        drawn.Source.X, r.Width());
+  }
 }
 
 } // namespace
@@ -471,44 +582,31 @@ inline void CopyPixels(uint32_t* __restrict d, const uint32_t* __restrict s, int
 void CopyMaskedOver(Bitmap& dest, Point at, const Bitmap& background, const Bitmap& image,
                     const MonoBitmap& mask, const Rect& from, const ClipRect& clip) {
   ZODU_ASSERT(background.Width() == dest.Width() && background.Height() == dest.Height());
-  ZODU_ASSERT(&dest != &image && &background != &image);
+  ZODU_ASSERT(&dest != &image && &background != &image && &dest != &background);
   CopyArea area;
   const Rect sources = Intersect(image.Bounds(), mask.Bounds());
   if (!ClipCopy(dest.Bounds(), at, sources, from, clip, area)) return;
-  const int width = area.Dest.Width(), left = area.Dest.Left;
-  for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
-    const int sy = area.Source.Y + (y - area.Dest.Top);
-    MaskedOverRow(dest.Row(y) + left, background.Row(y) + left, image.Row(sy) + area.Source.X,
-                  mask.Row(sy), area.Source.X, width);
-  }
+  MaskedOverRows(dest, area, background, image, mask);
 }
 
 void PutMaskedOver(Bitmap& dest, Bitmap& mirror, const Rect& area, const Bitmap& background,
                    Point at, const Bitmap& image, const MonoBitmap& mask, const Rect& from) {
   ZODU_ASSERT(background.Width() == dest.Width() && background.Height() == dest.Height());
-  ZODU_ASSERT(&dest != &image && &background != &image);
+  ZODU_ASSERT(&dest != &image && &background != &image && &dest != &background);
   ZODU_ASSERT(mirror.Width() == dest.Width() && mirror.Height() == dest.Height() &&
-              &mirror != &dest && &mirror != &background);
+              &mirror != &dest && &mirror != &background && &mirror != &image);
   const Rect a = Intersect(area, dest.Bounds());
   if (a.IsEmpty()) return;
+  if (a.Width() < 8) {
+    // Too narrow for runs of eight: the background, the image, then the mirror.
+    CopyRect(dest, {a.Left, a.Top}, background, a, CopyMode::SrcCopy);
+    CopyMaskedOver(dest, at, background, image, mask, from, a);
+    return CopyRect(mirror, {a.Left, a.Top}, dest, a, CopyMode::SrcCopy);
+  }
   CopyArea drawn;
   if (!ClipCopy(dest.Bounds(), at, Intersect(image.Bounds(), mask.Bounds()), from, a, drawn))
-    drawn.Dest = {a.Left, a.Top, a.Left, a.Top}; // no row of the area meets the image
-  const Rect& r = drawn.Dest;
-  for (int y = a.Top; y < a.Bottom; ++y) {
-    uint32_t* d = dest.Row(y);
-    const uint32_t* b = background.Row(y);
-    if (y >= r.Top && y < r.Bottom) {
-      const int sy = drawn.Source.Y + (y - r.Top);
-      CopyPixels(d + a.Left, b + a.Left, r.Left - a.Left);
-      MaskedOverRow(d + r.Left, b + r.Left, image.Row(sy) + drawn.Source.X, mask.Row(sy),
-                    drawn.Source.X, r.Width());
-      CopyPixels(d + r.Right, b + r.Right, a.Right - r.Right);
-    } else {
-      CopyPixels(d + a.Left, b + a.Left, a.Width());
-    }
-    CopyPixels(mirror.Row(y) + a.Left, d + a.Left, a.Width());
-  }
+    drawn = {{a.Left, a.Top, a.Left, a.Top}, {0, 0}}; // no row of the area meets the image
+  PutMaskedOverRows(dest, mirror, a, drawn, background, image, mask);
 }
 
 void InvertRect(Bitmap& dest, const Rect& rect, const ClipRect& clip) {

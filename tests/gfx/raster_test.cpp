@@ -409,3 +409,84 @@ TEST(PutMaskedOver, GivesTheBackgroundOverTheAreaWithTheMaskedImageAndItsMirror)
     ASSERT_EQ(mirror, expectedMirror);
   }
 }
+
+TEST(PutMaskedOver, MatchesTheTwoStepCopyAndCopyMaskedAtAwkwardWidthsAndOffsets) {
+  // The drag's one pass at runs beside the image of a few pixels and of more
+  // than 64, images narrower than eight pixels or not a multiple of eight,
+  // source columns off a mask byte. Its pixels are those of the background
+  // copied over the area and then the mask ANDed and the image ORed in; and
+  // byte for byte, top bytes too (a painter may set them), those of the
+  // background with CopyMasked over it, the one pass that lifts the image.
+  struct Case {
+    const char* Name;
+    int ImageWidth;
+    Rect From;
+    Point At;
+    Rect Area;
+  };
+  const Case cases[] = {
+      {"a piece stepped right and down", 54, {0, 0, 54, 9}, {20, 2}, {17, 0, 74, 11}},
+      {"a piece stepped left and up", 54, {0, 0, 54, 9}, {17, 0}, {17, 0, 74, 11}},
+      {"a jump: rows of 75 above and below", 54, {0, 0, 54, 9}, {41, 2}, {20, 0, 95, 11}},
+      {"runs of 30 and 16 beside the image", 54, {0, 0, 54, 9}, {30, 2}, {0, 1, 100, 12}},
+      {"runs of more than 64 beside the image", 17, {0, 0, 17, 9}, {70, 1}, {0, 0, 160, 12}},
+      {"an image of one pixel", 1, {0, 0, 1, 9}, {30, 2}, {28, 1, 40, 10}},
+      {"an image of seven pixels", 7, {0, 0, 7, 9}, {30, 2}, {26, 1, 45, 10}},
+      {"an image of eight pixels", 8, {0, 0, 8, 9}, {30, 2}, {29, 1, 41, 10}},
+      {"an image of nine pixels", 9, {0, 0, 9, 9}, {30, 2}, {29, 1, 41, 10}},
+      {"an image of fifteen pixels", 15, {0, 0, 15, 9}, {31, 2}, {30, 0, 48, 11}},
+      {"an image of sixteen pixels", 16, {0, 0, 16, 9}, {31, 2}, {30, 0, 48, 11}},
+      {"from three columns in", 40, {3, 0, 40, 9}, {22, 1}, {20, 0, 62, 11}},
+      {"from seven columns in", 40, {7, 1, 33, 8}, {22, 1}, {21, 0, 50, 11}},
+      {"from nine columns in, eight wide", 40, {9, 0, 17, 9}, {22, 1}, {21, 0, 33, 11}},
+      {"the area cutting the image at both sides", 54, {0, 0, 54, 9}, {20, 2}, {25, 0, 50, 12}},
+      {"the area cutting the image on the left", 54, {0, 0, 54, 9}, {20, 2}, {31, 3, 90, 8}},
+      {"an area narrower than eight pixels", 54, {0, 0, 54, 9}, {20, 2}, {30, 0, 36, 12}},
+      {"an area across the bitmap's corner", 40, {0, 0, 40, 9}, {-3, -1}, {-5, -2, 30, 14}},
+      {"an area across the bitmap's right edge", 40, {0, 0, 40, 9}, {130, 4}, {128, 3, 175, 15}},
+      {"no row of the area meets the image", 54, {0, 0, 54, 9}, {20, 6}, {10, 0, 90, 5}},
+  };
+  const unsigned seed = 20261224;
+  std::mt19937 random(seed);
+  auto pixels = [&](int width, int height, uint32_t bits) {
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        bitmap.SetPixel(x, y, static_cast<uint32_t>(random()) & bits);
+    return bitmap;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Mask bytes inside the shape, outside it and across its outline, the
+    // kind changing from row to row.
+    MonoBitmap mask(c.ImageWidth, 9);
+    for (int y = 0; y < mask.Height(); ++y)
+      for (int x = 0; x < mask.Width(); ++x) {
+        const unsigned block = ((x / 8) * 7 + y * 3) % 3;
+        mask.SetBit(x, y, block == 0 ? false : block == 1 ? true : (random() & 1) != 0);
+      }
+    for (const uint32_t bits : {0x00FFFFFFu, 0xFFFFFFFFu}) {
+      SCOPED_TRACE(testing::Message() << "pixel bits " << std::hex << bits);
+      const Bitmap image = pixels(c.ImageWidth, 9, bits);
+      const Bitmap background = pixels(160, 12, bits);
+      const Bitmap before = pixels(160, 12, bits);
+      const Bitmap mirrorBefore = pixels(160, 12, bits);
+
+      Bitmap expected = before;
+      CopyRect(expected, {c.Area.Left, c.Area.Top}, background, c.Area, CopyMode::SrcCopy);
+      if (bits == 0x00FFFFFFu) {
+        CopyRect(expected, c.At, mask, c.From, CopyMode::SrcAnd, c.Area);
+        CopyRect(expected, c.At, image, c.From, CopyMode::SrcPaint, c.Area);
+      } else {
+        CopyMasked(expected, c.At, image, mask, c.From, c.Area);
+      }
+      Bitmap expectedMirror = mirrorBefore;
+      CopyRect(expectedMirror, {c.Area.Left, c.Area.Top}, expected, c.Area, CopyMode::SrcCopy);
+
+      Bitmap dest = before, mirror = mirrorBefore;
+      PutMaskedOver(dest, mirror, c.Area, background, c.At, image, mask, c.From);
+      EXPECT_EQ(dest, expected);
+      EXPECT_EQ(mirror, expectedMirror);
+    }
+  }
+}
