@@ -419,7 +419,8 @@ namespace {
 // callers pass d again as m, which is then never touched. Every helper
 // stores through its own restrict pointers in its own loop: those of a
 // nested helper would not be known apart from the caller's, and the loops
-// would not become vectors.
+// would not become vectors. The helpers are always inlined, so that they are
+// compiled for each clone of the rows below.
 
 // Pixels [from, to) of b into the rows, to - from >= 8, eight at a time; the
 // last eight end at to, over pixels just written with the same values. Runs
@@ -427,8 +428,8 @@ namespace {
 // more than the copy, and the compiler turns a loop of single pixels into
 // such a call.
 template <bool Mirrored>
-inline void PutRun(uint32_t* __restrict d, uint32_t* __restrict m, const uint32_t* __restrict b,
-                   int from, int to) {
+[[gnu::always_inline]] inline void PutRun(uint32_t* __restrict d, uint32_t* __restrict m,
+                                          const uint32_t* __restrict b, int from, int to) {
   const int count = to - from;
   if (count > 64) {
     std::memcpy(d + from, b + from, count * sizeof(uint32_t));
@@ -472,8 +473,9 @@ enum class MaskByte { Whole, Partial };
 // Eight pixels of a masked copy over a background, keep being the mask bits'
 // expansion.
 template <bool Mirrored, MaskByte Bytes>
-inline void OverEight(uint32_t* __restrict d, uint32_t* __restrict m, const uint32_t* __restrict b,
-                      const uint32_t* __restrict s, const uint32_t* __restrict keep) {
+[[gnu::always_inline]] inline void
+OverEight(uint32_t* __restrict d, uint32_t* __restrict m, const uint32_t* __restrict b,
+          const uint32_t* __restrict s, const uint32_t* __restrict keep) {
   // Unrolled, the eight pixels become a few vector operations with no loop around them.
 #pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) {
@@ -493,8 +495,9 @@ inline void OverEight(uint32_t* __restrict d, uint32_t* __restrict m, const uint
 // that start and end the row; the whole bytes are then written over the
 // part of those eights that is theirs.
 template <bool Mirrored>
-inline void MaskedOverRow(uint32_t* d, uint32_t* m, const uint32_t* b, const uint32_t* s,
-                          const uint8_t* bits, int sx, int width) {
+[[gnu::always_inline]] inline void MaskedOverRow(uint32_t* d, uint32_t* m, const uint32_t* b,
+                                                 const uint32_t* s, const uint8_t* bits, int sx,
+                                                 int width) {
   const ExpandTable& table = OverExpansion();
   if (width < 8) {
     for (int i = 0; i < width; ++i) {
@@ -518,6 +521,17 @@ inline void MaskedOverRow(uint32_t* d, uint32_t* m, const uint32_t* b, const uin
     OverEight<Mirrored, MaskByte::Whole>(d + i, m + i, b + i, s + i, table.Pixels[*p]);
 }
 
+// The rows of the masked copies over a background are compiled twice on
+// x86-64, for AVX2 and for the baseline, and the loader picks one for the
+// processor: eight pixels are then one vector operation, as wide as the
+// library's own copy of a row uses. The clones are functions of this file
+// alone: clang 14 mishandles the attribute on a function declared before.
+#if defined(__x86_64__)
+#define ZODU_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZODU_VECTOR_CLONES
+#endif
+
 // The bitmaps' fields are read once, before the rows: a pixel store might
 // alias them, so reading them each row would be redone after every store.
 template <class Pixel> struct Rows {
@@ -537,8 +551,8 @@ Rows<const uint8_t> RowsOf(const MonoBitmap& mask) {
 }
 
 // CopyMaskedOver's rows, area clipped.
-void MaskedOverRows(Bitmap& dest, const CopyArea& area, const Bitmap& background,
-                    const Bitmap& image, const MonoBitmap& mask) {
+ZODU_VECTOR_CLONES void MaskedOverRows(Bitmap& dest, const CopyArea& area, const Bitmap& background,
+                                       const Bitmap& image, const MonoBitmap& mask) {
   const auto d = RowsOf(dest);
   const auto b = RowsOf(background), s = RowsOf(image);
   const auto m = RowsOf(mask);
@@ -553,8 +567,9 @@ void MaskedOverRows(Bitmap& dest, const CopyArea& area, const Bitmap& background
 
 // PutMaskedOver's rows: a, at least eight pixels wide, within dest; drawn,
 // the image's part of it, empty when no row meets the image.
-void PutMaskedOverRows(Bitmap& dest, Bitmap& mirror, const Rect& a, const CopyArea& drawn,
-                       const Bitmap& background, const Bitmap& image, const MonoBitmap& mask) {
+ZODU_VECTOR_CLONES void PutMaskedOverRows(Bitmap& dest, Bitmap& mirror, const Rect& a,
+                                          const CopyArea& drawn, const Bitmap& background,
+                                          const Bitmap& image, const MonoBitmap& mask) {
   const auto dp = RowsOf(dest), mp = RowsOf(mirror);
   const auto bp = RowsOf(background), sp = RowsOf(image);
   const auto kp = RowsOf(mask);
