@@ -517,7 +517,31 @@ template <bool Mirrored>
   if (lead != 0)
     OverEight<Mirrored, MaskByte::Partial>(d, m, b, s, table.Pixels[MaskBits(bits, sx)]);
   const uint8_t* p = bits + ((sx + lead) >> 3);
-  for (int i = lead; width - i >= 8; i += 8, ++p)
+  int i = lead;
+  // A long row, a group's, holds long runs of whole bytes inside the shape:
+  // they are copied from the image alone, a run at a time, with no read of
+  // the background. A piece's row is too short for runs to pay for their
+  // tests, which its outline would mispredict.
+  constexpr int LongRow = 256;
+  auto inside = [&](int at) {
+    uint32_t four;
+    std::memcpy(&four, bits + ((sx + at) >> 3), sizeof four);
+    return four == 0;
+  };
+  while (width >= LongRow && width - i >= 32) {
+    if (!inside(i)) {
+      for (int k = 0; k < 4; ++k, i += 8, ++p)
+        OverEight<Mirrored, MaskByte::Whole>(d + i, m + i, b + i, s + i, table.Pixels[*p]);
+      continue;
+    }
+    int run = 32;
+    while (width - (i + run) >= 32 && inside(i + run))
+      run += 32;
+    PutRun<Mirrored>(d + i, m + i, s + i, 0, run);
+    i += run;
+    p += run / 8;
+  }
+  for (; width - i >= 8; i += 8, ++p)
     OverEight<Mirrored, MaskByte::Whole>(d + i, m + i, b + i, s + i, table.Pixels[*p]);
 }
 

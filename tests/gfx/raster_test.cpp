@@ -413,7 +413,8 @@ TEST(PutMaskedOver, GivesTheBackgroundOverTheAreaWithTheMaskedImageAndItsMirror)
 TEST(PutMaskedOver, MatchesTheTwoStepCopyAndCopyMaskedAtAwkwardWidthsAndOffsets) {
   // The drag's one pass at runs beside the image of a few pixels and of more
   // than 64, images narrower than eight pixels or not a multiple of eight,
-  // source columns off a mask byte. Its pixels are those of the background
+  // source columns off a mask byte, a group's long rows with runs inside the
+  // shape. Its pixels are those of the background
   // copied over the area and then the mask ANDed and the image ORed in; and
   // byte for byte, top bytes too (a painter may set them), those of the
   // background with CopyMasked over it, the one pass that lifts the image.
@@ -443,8 +444,11 @@ TEST(PutMaskedOver, MatchesTheTwoStepCopyAndCopyMaskedAtAwkwardWidthsAndOffsets)
       {"the area cutting the image on the left", 54, {0, 0, 54, 9}, {20, 2}, {31, 3, 90, 8}},
       {"an area narrower than eight pixels", 54, {0, 0, 54, 9}, {20, 2}, {30, 0, 36, 12}},
       {"an area across the bitmap's corner", 40, {0, 0, 40, 9}, {-3, -1}, {-5, -2, 30, 14}},
-      {"an area across the bitmap's right edge", 40, {0, 0, 40, 9}, {130, 4}, {128, 3, 175, 15}},
+      {"an area across the bitmap's right edge", 40, {0, 0, 40, 9}, {370, 4}, {368, 3, 415, 15}},
       {"no row of the area meets the image", 54, {0, 0, 54, 9}, {20, 6}, {10, 0, 90, 5}},
+      {"a group's long rows", 300, {0, 0, 300, 9}, {40, 2}, {37, 0, 345, 11}},
+      {"a group's long rows from five columns in", 300, {5, 0, 300, 9}, {40, 1}, {30, 0, 340, 11}},
+      {"a group's long rows cut by the area", 300, {0, 0, 300, 9}, {40, 2}, {100, 0, 380, 12}},
   };
   const unsigned seed = 20261224;
   std::mt19937 random(seed);
@@ -458,19 +462,21 @@ TEST(PutMaskedOver, MatchesTheTwoStepCopyAndCopyMaskedAtAwkwardWidthsAndOffsets)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     // Mask bytes inside the shape, outside it and across its outline, the
-    // kind changing from row to row.
+    // kind changing from row to row; a long image's rows hold a run of bytes
+    // inside the shape, of 4 (y + 1) bytes from byte y + 1.
     MonoBitmap mask(c.ImageWidth, 9);
     for (int y = 0; y < mask.Height(); ++y)
       for (int x = 0; x < mask.Width(); ++x) {
-        const unsigned block = ((x / 8) * 7 + y * 3) % 3;
+        const bool run = c.ImageWidth > 256 && x / 8 > y && x / 8 <= 5 * y + 4;
+        const unsigned block = run ? 0 : ((x / 8) * 7 + y * 3) % 3;
         mask.SetBit(x, y, block == 0 ? false : block == 1 ? true : (random() & 1) != 0);
       }
     for (const uint32_t bits : {0x00FFFFFFu, 0xFFFFFFFFu}) {
       SCOPED_TRACE(testing::Message() << "pixel bits " << std::hex << bits);
       const Bitmap image = pixels(c.ImageWidth, 9, bits);
-      const Bitmap background = pixels(160, 12, bits);
-      const Bitmap before = pixels(160, 12, bits);
-      const Bitmap mirrorBefore = pixels(160, 12, bits);
+      const Bitmap background = pixels(420, 12, bits);
+      const Bitmap before = pixels(420, 12, bits);
+      const Bitmap mirrorBefore = pixels(420, 12, bits);
 
       Bitmap expected = before;
       CopyRect(expected, {c.Area.Left, c.Area.Top}, background, c.Area, CopyMode::SrcCopy);
