@@ -162,7 +162,7 @@ void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
   FOutlineMask = gfx::MonoBitmap::Wrap(maskBuffer.data(), half, SW, SH);
   FShapeMask = gfx::MonoBitmap::Wrap(maskBuffer.data() + half, half, SW, SH);
   BuildOutlineSprites(maskBuffer);
-  const gfx::Rect picture = FPicture.Bounds();
+  const gfx::Rect picture{0, 0, JigInfo.ScaledWidth, JigInfo.ScaledHeight};
   for (int k = 0; k < PieceTotal(); ++k) {
     TFormPiece& p = Piece(k);
     p.SheetX = (k % C) * JigInfo.CellSize;
