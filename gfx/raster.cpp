@@ -459,14 +459,13 @@ inline unsigned MaskBits(const uint8_t* row, int x) {
 // mask byte wholly outside the shape keeps every bit of the background, top
 // byte too, as CopyMasked's whole bytes keep the target's. Pixels of partial
 // bytes keep only the colour (MaskByte::Partial), as CopyMasked's do.
-const ExpandTable& OverExpansion() {
-  static const ExpandTable table = [] {
-    ExpandTable t = Expansion();
-    std::fill_n(t.Pixels[0xFF], 8, 0xFFFFFFFFu);
-    return t;
-  }();
-  return table;
-}
+constexpr ExpandTable OverExpansion = [] {
+  ExpandTable t{};
+  for (int byte = 0; byte < 256; ++byte)
+    for (int bit = 0; bit < 8; ++bit)
+      t.Pixels[byte][bit] = byte == 0xFF ? 0xFFFFFFFFu : ((byte >> (7 - bit)) & 1) ? White : 0;
+  return t;
+}();
 
 enum class MaskByte { Whole, Partial };
 
@@ -498,7 +497,7 @@ template <bool Mirrored>
 [[gnu::always_inline]] inline void MaskedOverRow(uint32_t* d, uint32_t* m, const uint32_t* b,
                                                  const uint32_t* s, const uint8_t* bits, int sx,
                                                  int width) {
-  const ExpandTable& table = OverExpansion();
+  const ExpandTable& table = OverExpansion;
   if (width < 8) {
     for (int i = 0; i < width; ++i) {
       const int x = sx + i;
@@ -541,7 +540,7 @@ template <bool Mirrored>
     i += run;
     p += run / 8;
   }
-  for (; width - i >= 8; i += 8, ++p)
+  for (int n = (width - i) >> 3; n > 0; --n, i += 8, ++p)
     OverEight<Mirrored, MaskByte::Whole>(d + i, m + i, b + i, s + i, table.Pixels[*p]);
 }
 
@@ -598,22 +597,29 @@ ZODU_VECTOR_CLONES void PutMaskedOverRows(Bitmap& dest, Bitmap& mirror, const Re
   const auto bp = RowsOf(background), sp = RowsOf(image);
   const auto kp = RowsOf(mask);
   const Rect r = drawn.Dest;
-  for (int y = a.Top; y < a.Bottom; ++y) {
-    uint32_t* d = dp.Row(y);
-    uint32_t* m = mp.Row(y);
-    const uint32_t* b = bp.Row(y);
-    if (y < r.Top || y >= r.Bottom) {
+  uint32_t* d = dp.Row(a.Top);
+  uint32_t* m = mp.Row(a.Top);
+  const uint32_t* b = bp.Row(a.Top);
+  // The area's rows above and below the image: the background alone.
+  auto plain = [&](int rows) {
+    for (; rows > 0; --rows, d += dp.Stride, m += mp.Stride, b += bp.Stride)
       PutRun<true>(d, m, b, a.Left, a.Right);
-      continue;
-    }
-    // The background beside the image, in runs of at least eight that may
-    // reach into the image's place: the image is written over them next.
-    if (r.Left > a.Left) PutRun<true>(d, m, b, a.Left, std::max(r.Left, a.Left + 8));
-    if (a.Right > r.Right) PutRun<true>(d, m, b, std::min(r.Right, a.Right - 8), a.Right);
-    const int sy = drawn.Source.Y + (y - r.Top);
-    MaskedOverRow<true>(d + r.Left, m + r.Left, b + r.Left, sp.Row(sy) + drawn.Source.X, kp.Row(sy),
-                        drawn.Source.X, r.Width());
+  };
+  plain(r.Top - a.Top);
+  // The background beside the image, in runs of at least eight that may
+  // reach into the image's place: the image is written over them next.
+  const bool left = r.Left > a.Left, right = a.Right > r.Right;
+  const int leftEnd = std::max(r.Left, a.Left + 8), rightStart = std::min(r.Right, a.Right - 8);
+  const uint32_t* s = sp.Row(drawn.Source.Y);
+  const uint8_t* k = kp.Row(drawn.Source.Y);
+  for (int y = r.Top; y < r.Bottom;
+       ++y, d += dp.Stride, m += mp.Stride, b += bp.Stride, s += sp.Stride, k += kp.Stride) {
+    if (left) PutRun<true>(d, m, b, a.Left, leftEnd);
+    if (right) PutRun<true>(d, m, b, rightStart, a.Right);
+    MaskedOverRow<true>(d + r.Left, m + r.Left, b + r.Left, s + drawn.Source.X, k, drawn.Source.X,
+                        r.Width());
   }
+  plain(a.Bottom - r.Bottom);
 }
 
 } // namespace
