@@ -6,7 +6,7 @@
 #include <vector>
 
 // One run of what's time over one of base's, measured side by side: in each
-// of 21 rounds baseTimes runs of base (run(i) for i = 0 ..), then whatTimes
+// of 63 rounds baseTimes runs of base (run(i) for i = 0 ..), then whatTimes
 // runs of what; the median of the rounds' ratios. A load that comes and goes
 // on the machine meets both alike, so the ratio holds still where two times
 // measured seconds apart would not.
@@ -19,7 +19,7 @@ double PairedRatio(int baseTimes, Base&& base, int whatTimes, What&& what) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     return took.count() / times;
   };
-  constexpr int rounds = 21;
+  constexpr int rounds = 63;
   std::vector<double> ratios;
   for (int round = 0; round < rounds; ++round) {
     const double b = perRun(baseTimes, base);
