@@ -549,7 +549,17 @@ template <bool Mirrored>
 // processor: eight pixels are then one vector operation, as wide as the
 // library's own copy of a row uses. The clones are functions of this file
 // alone: clang 14 mishandles the attribute on a function declared before.
-#if defined(__x86_64__)
+// ThreadSanitizer's programs would run the loader's choice before its own
+// runtime is up, and crash there: they keep the baseline.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZODU_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define ZODU_THREAD_SANITIZER 1
+#endif
+#if defined(__x86_64__) && !defined(ZODU_THREAD_SANITIZER)
 #define ZODU_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ZODU_VECTOR_CLONES
