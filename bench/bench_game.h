@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/move.h"
+#include "cut_records.h"
 #include "gfx/image_io.h"
 #include "gfx/jpeg.h"
 #include "gfx/stretch.h"
@@ -38,17 +39,9 @@ public:
   static constexpr int Requested = 1000;
 
   BenchGame(HeadlessHost& host, BoardSize size) : TMove(host) {
-    ResetJigRecords();
     const int w = size.Width * 4 / 5, h = size.Height * 4 / 5;
     FPicture = gfx::Stretched(Photo(), w, h);
-    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(w);
-    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(h);
-    const TGrid grid = ChooseGrid(JigInfo.PictureWidth, JigInfo.PictureHeight, Requested);
-    JigInfo.Columns = static_cast<uint16_t>(grid.Columns);
-    JigInfo.Rows = static_cast<uint16_t>(grid.Rows);
-    JigInfo.PieceCount = static_cast<uint16_t>(grid.PieceCount);
-    JigInfo.CutStyle = 1;
-    JigInfo.Oddness = 5;
+    SetUpCutRecords(w, h, Requested);
     JigInfo.Seed = 20240601;
     FConfig->OutlineStyle = osCard;
     host.Ctl().Change("Outlines", [](ControlState& s) { s.Tag = osCard; });

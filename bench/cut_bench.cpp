@@ -17,6 +17,7 @@
 #include <new>
 #include <vector>
 
+#include "cut_records.h"
 #include "gfx/image_io.h"
 #include "gfx/jpeg.h"
 #include "gfx/stretch.h"
@@ -142,15 +143,7 @@ BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 
 // The records of a cut of a width x height picture into about 1000 pieces.
 void SetUpCut(int width, int height) {
-  ResetJigRecords();
-  JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(width);
-  JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(height);
-  const TGrid grid = ChooseGrid(JigInfo.PictureWidth, JigInfo.PictureHeight, Requested);
-  JigInfo.Columns = static_cast<uint16_t>(grid.Columns);
-  JigInfo.Rows = static_cast<uint16_t>(grid.Rows);
-  JigInfo.PieceCount = static_cast<uint16_t>(grid.PieceCount);
-  JigInfo.CutStyle = 1;
-  JigInfo.Oddness = 5;
+  SetUpCutRecords(width, height, Requested);
   RandomState = 20040404;
 }
 
