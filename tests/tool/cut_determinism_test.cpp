@@ -10,18 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tool_shell.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& text) {
-  return "'" + text + "'";
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The number after "key": in the tool's JSON.
 long long JsonNumber(const std::string& json, const std::string& key) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tool_shell.h"
+
 #include "game/saved_game.h"
 #include "json_reader.h"
 #include "util/jiginfo.h"
@@ -27,13 +29,6 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Quote(const std::string& arg) {
-  std::string out = "'";
-  for (char c : arg)
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
 }
 
 // Four pieces, one of them in tray 3, the only tray after the board.

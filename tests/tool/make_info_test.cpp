@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tool_shell.h"
+
 #include "gfx/bitmap.h"
 #include "gfx/jpeg.h"
 
@@ -43,13 +45,6 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 fs::path Asset(const char* name) {
   return fs::path(ZODU_SOURCE_DIR) / "assets" / name;
-}
-
-std::string Quote(const std::string& arg) {
-  std::string out = "'";
-  for (char c : arg)
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
 }
 
 struct ToolRun {

@@ -13,16 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tool_shell.h"
+
 #include "gfx/image_io.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 using Fields = std::map<std::string, std::string>;
 

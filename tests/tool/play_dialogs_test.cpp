@@ -16,20 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tool_shell.h"
+
 #include "json_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& text) {
-  return "'" + text + "'";
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class PlayDialogs : public ::testing::Test {
 protected:
@@ -48,15 +41,7 @@ protected:
   static void TearDownTestSuite() { fs::remove_all(Work); }
 
   static int Run(const std::vector<std::string>& args, const std::string& input = "") {
-    std::string command = "cd " + Quote(Work.string()) + " && ";
-    if (!input.empty()) command += "printf '%s' " + Quote(input) + " | ";
-    command += Quote(ZODU_TOOL_PATH);
-    for (const std::string& arg : args)
-      command += " " + Quote(arg);
-    command += " > " + Quote((Work / "stdout.txt").string()) + " 2> " +
-               Quote((Work / "stderr.txt").string());
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunTool(Work, args, input);
   }
 
   // The script after "cmd ArrangeInGrid" and a first state; every state
