@@ -38,15 +38,7 @@ protected:
   }
   void TearDown() override { fs::remove_all(Work); }
 
-  int Run(const std::vector<std::string>& args) {
-    std::string command = "cd " + Quote(Work.string()) + " && " + Quote(ZODU_TOOL_PATH);
-    for (const std::string& arg : args)
-      command += " " + Quote(arg);
-    command += " > " + Quote((Work / "stdout.txt").string()) + " 2> " +
-               Quote((Work / "stderr.txt").string());
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int Run(const std::vector<std::string>& args) { return RunTool(Work, args); }
 
   fs::path Work;
   fs::path Gift;
