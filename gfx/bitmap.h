@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -30,18 +31,35 @@ constexpr uint32_t RGBPixel(uint32_t r, uint32_t g, uint32_t b) {
 // every 4 KiB, which is most of what a fresh picture costs.
 void AdviseHugePages(void* block, size_t bytes);
 
+// Bitmaps of 256 KiB or more (the board, the screen, the picture) start on a
+// page, where the heap would map them anyway. Two of them then have their rows
+// at the same places within a page whatever the heap did before, so a copy
+// between them runs at the same speed from one run to the next: a load
+// 4 KiB apart from an earlier store waits for it, and how often that happens
+// in a copy depends on where the two bitmaps start within their pages.
+// Smaller ones start on a cache line.
 template <typename T> struct PixelAllocator : std::allocator<T> {
   template <typename U> struct rebind { using other = PixelAllocator<U>; };
   PixelAllocator() = default;
   template <typename U> PixelAllocator(const PixelAllocator<U>&) {}
   T* allocate(size_t count) {
-    T* pixels = std::allocator<T>::allocate(count);
-    if (count * sizeof(T) >= size_t{8} << 20) AdviseHugePages(pixels, count * sizeof(T));
+    const size_t bytes = count * sizeof(T);
+    if (count > std::allocator_traits<std::allocator<T>>::max_size(*this)) throw std::bad_alloc();
+    T* pixels = static_cast<T*>(::operator new(bytes, Alignment(bytes)));
+    if (bytes >= size_t{8} << 20) AdviseHugePages(pixels, bytes);
     return pixels;
+  }
+  void deallocate(T* pixels, size_t count) {
+    ::operator delete(pixels, Alignment(count * sizeof(T)));
   }
   template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
   template <typename U, typename... A> void construct(U* p, A&&... a) {
     ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+
+private:
+  static std::align_val_t Alignment(size_t bytes) {
+    return std::align_val_t{bytes >= (size_t{256} << 10) ? size_t{4096} : size_t{64}};
   }
 };
 

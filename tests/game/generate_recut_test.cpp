@@ -24,6 +24,19 @@ size_t RefuseFrom = 0;
 [[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
   std::free(p);
 }
+// Bitmaps' pixels come through the aligned forms.
+[[gnu::noinline]] void* operator new(size_t size, std::align_val_t alignment) {
+  if (RefuseFrom != 0 && size >= RefuseFrom) throw std::bad_alloc();
+  const size_t align = static_cast<size_t>(alignment);
+  if (void* p = std::aligned_alloc(align, (size + align - 1) / align * align)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
