@@ -55,6 +55,20 @@ void Count(void* p) {
 [[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
   operator delete(p);
 }
+// Bitmaps' pixels come through the aligned forms.
+[[gnu::noinline]] void* operator new(size_t size, std::align_val_t alignment) {
+  const size_t align = static_cast<size_t>(alignment);
+  void* p = std::aligned_alloc(align, (size + align - 1) / align * align);
+  if (!p) throw std::bad_alloc();
+  Count(p);
+  return p;
+}
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
+  operator delete(p);
+}
+[[gnu::noinline]] void operator delete(void* p, size_t, std::align_val_t) noexcept {
+  operator delete(p);
+}
 
 namespace {
 
