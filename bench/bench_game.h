@@ -100,33 +100,11 @@ template <class Copy> void TimeRepeated(benchmark::State& state, int times, Copy
   }
 }
 
-// The console report, keeping each benchmark's time (its median over the
-// repetitions) so that ratios of the same run can be printed after it.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration)
-        Times.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-      else if (run.aggregate_name == "median")
-        Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  // what's time over base's, or a negative number when either did not run.
-  double Ratio(const std::string& what, const std::string& base) const {
-    const auto t = Times.find(what), b = Times.find(base);
-    if (t == Times.end() || b == Times.end() || b->second <= 0) return -1;
-    return t->second / b->second;
-  }
-  std::map<std::string, double> Times;
-};
-
-// Runs the registered benchmarks through reporter; false on an unknown argument.
-inline bool RunBenchmarks(int& argc, char** argv, RatioReporter& reporter) {
+// Runs the registered benchmarks; false on an unknown argument.
+inline bool RunBenchmarks(int& argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return true;
 }

@@ -89,8 +89,7 @@ int main(int argc, char** argv) {
     Steady(benchmark::RegisterBenchmark(("ResizeBoard/" + size).c_str(), Resize, k))
         ->Unit(benchmark::kMillisecond);
   }
-  RatioReporter reporter;
-  if (!RunBenchmarks(argc, argv, reporter)) return 1;
+  if (!RunBenchmarks(argc, argv)) return 1;
 
   std::printf("\nRatios to one plain copy of the board buffer, measured side by side:\n");
   for (int k = 0; k < 2; ++k) {

@@ -6,9 +6,9 @@
 //   the copy timed over 64 copies a run;
 // - the whole drop of the 500-piece group, with its join of a neighbour and
 //   the repaint, over one full redraw of the board (target: at most 2 x).
-// Every time is the median of repeated runs; the drag steps' ratios are
-// measured side by side, each round of copies followed by a round of steps,
-// and the median round's counts. The picture is the seeding photo
+// Every time is the median of repeated runs; the ratios are measured side by
+// side, each round of the baseline followed by a round of the measured
+// operation, and the median round's counts. The picture is the seeding photo
 // scaled to four fifths of the board, cut as a new game cuts it; the group is
 // the first 500 pieces, joined in place.
 #include <benchmark/benchmark.h>
@@ -66,6 +66,14 @@ public:
   void Hold(int k) {
     LiftGroup(Piece(k));
     TrackMouse(Piece(k).Left, Piece(k).Top);
+  }
+
+  // The group lifted again with its neighbour loose beside it, as before a drop.
+  void LiftGroupToDrop() {
+    TFormPiece& n = Neighbour();
+    if (n.Joined) UnlockFromGroup(n);
+    PlaceNeighbour();
+    Hold(0);
   }
 };
 
@@ -135,14 +143,11 @@ void GroupDrop(benchmark::State& state, int k) {
   int joins = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TFormPiece& n = board.Neighbour();
-    if (n.Joined) board.UnlockFromGroup(n);
-    board.PlaceNeighbour();
-    board.Hold(0);
+    board.LiftGroupToDrop();
     state.ResumeTiming();
     board.DropPieces(nullptr, true);
     benchmark::ClobberMemory();
-    joins += n.Joined ? 1 : 0;
+    joins += board.Neighbour().Joined ? 1 : 0;
   }
   state.counters["joined"] = benchmark::Counter(joins, benchmark::Counter::kAvgIterations);
 }
@@ -177,18 +182,31 @@ double SideBySideDragRatio(int k, bool group) {
   return ratio;
 }
 
-void PrintRatio(const RatioReporter& reporter, const std::string& what, const std::string& base,
-                const char* target) {
-  const double ratio = reporter.Ratio(what, base);
-  if (ratio >= 0)
-    std::printf("  %-28s %7.2f x  (target: at most %s)\n", what.c_str(), ratio, target);
+// The group's drop over one full redraw of the board, measured side by side:
+// rounds of two redraws, then two drops, the group lifted again before each
+// outside its time.
+double SideBySideDropRatio(int k) {
+  Game& game = GameFor<DragBoard>(k);
+  DragBoard& board = *game.Board;
+  const gfx::Rect whole = board.BoardBuffer().Bounds();
+  return PreparedPairedRatio(
+      2,
+      [&](int) {
+        board.RedrawRect(whole);
+        benchmark::ClobberMemory();
+      },
+      2, [&](int) { board.LiftGroupToDrop(); },
+      [&](int) {
+        board.DropPieces(nullptr, true);
+        benchmark::ClobberMemory();
+      });
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
   // --ratios-only skips the Google Benchmark runs (minutes) and prints the
-  // drag steps' side-by-side ratios alone, for quick turns while tuning them.
+  // side-by-side ratios alone, for quick turns while tuning them.
   const bool ratiosOnly = argc == 2 && std::strcmp(argv[1], "--ratios-only") == 0;
   for (int k = 0; k < 2; ++k) {
     const std::string size = Sizes[k].Name();
@@ -207,10 +225,9 @@ int main(int argc, char** argv) {
     Steady(benchmark::RegisterBenchmark(("GroupDrop/" + size).c_str(), GroupDrop, k))
         ->Unit(benchmark::kMillisecond);
   }
-  RatioReporter reporter;
-  if (!ratiosOnly && !RunBenchmarks(argc, argv, reporter)) return 1;
+  if (!ratiosOnly && !RunBenchmarks(argc, argv)) return 1;
 
-  std::printf("\nRatios to baselines, the drag steps measured side by side with the copies:\n");
+  std::printf("\nRatios to baselines, measured side by side:\n");
   for (int k = 0; k < 2; ++k) {
     const std::string size = Sizes[k].Name();
     for (bool group : {false, true}) {
@@ -219,7 +236,8 @@ int main(int argc, char** argv) {
       std::printf("  %-28s %7.2f x  (target: at most 4 x one copy of the image)\n", name.c_str(),
                   ratio);
     }
-    PrintRatio(reporter, "GroupDrop/" + size, "FullRedraw/" + size, "2 x one full redraw");
+    std::printf("  %-28s %7.2f x  (target: at most 2 x one full redraw)\n",
+                ("GroupDrop/" + size).c_str(), SideBySideDropRatio(k));
   }
   return 0;
 }

@@ -26,9 +26,12 @@ constexpr uint32_t RGBPixel(uint32_t r, uint32_t g, uint32_t b) {
 }
 
 // Growing the storage leaves new pixels uninitialised; SetSize clears them.
-// Large pictures and sheets ask for huge pages where the system grants them
-// on request: their first touch then faults once every 2 MiB instead of
-// every 4 KiB, which is most of what a fresh picture costs.
+// Bitmaps of 2 MiB or more (the picture, the sheet, the board and its copies,
+// a large group's image) ask for huge pages where the system grants them on
+// request: their first touch then faults once every 2 MiB instead of every
+// 4 KiB, which is most of what a fresh picture costs, and a drag of a large
+// group, whose rows each lie on pages of their own in five bitmaps, no longer
+// runs out of the processor's page table cache.
 void AdviseHugePages(void* block, size_t bytes);
 
 // Bitmaps of 256 KiB or more (the board, the screen, the picture) start on a
@@ -46,7 +49,7 @@ template <typename T> struct PixelAllocator : std::allocator<T> {
     const size_t bytes = count * sizeof(T);
     if (count > std::allocator_traits<std::allocator<T>>::max_size(*this)) throw std::bad_alloc();
     T* pixels = static_cast<T*>(::operator new(bytes, Alignment(bytes)));
-    if (bytes >= size_t{8} << 20) AdviseHugePages(pixels, bytes);
+    if (bytes >= size_t{2} << 20) AdviseHugePages(pixels, bytes);
     return pixels;
   }
   void deallocate(T* pixels, size_t count) {
