@@ -207,26 +207,34 @@ const gfx::Bitmap24& TPieces::ImageSheet() {
 }
 
 void TPieces::MeasureColors() {
-  ParallelForEach(PieceTotal(), WorkerCount(), [this](int, int k) {
-    TFormPiece& p = Piece(k);
-    uint64_t red = 0, green = 0, blue = 0;
-    // A wide counter: a 16-bit one would wrap on a large piece and give a
-    // "colour" with channels beyond 255.
-    uint32_t count = 0;
-    // Samples every fourth pixel of the box from (4, 4) on, within the picture.
-    const int right = std::min<int>(p.HomeX + p.Width, FPicture.Width());
-    const int bottom = std::min<int>(p.HomeY + p.Height, FPicture.Height());
-    for (int py = p.HomeY + 4; py < bottom; py += 4) {
-      const uint8_t* row = FPicture.Row(py);
-      for (int px = p.HomeX + 4; px < right; px += 4) {
-        const uint32_t pixel = gfx::LoadPixel24(row + 3 * px);
-        red += (pixel >> 16) & 0xFF;
-        green += (pixel >> 8) & 0xFF;
-        blue += pixel & 0xFF;
-        ++count;
-      }
-    }
-    if (count == 0) count = 1;
-    p.ColorKey = static_cast<int32_t>(red / count + (green / count) * 256 + (blue / count) * 65536);
+  // A piece is a few hundred samples: the workers take runs of pieces, so
+  // that they share one counter a run rather than one a piece.
+  constexpr int Run = 64;
+  const int total = PieceTotal();
+  ParallelForEach((total + Run - 1) / Run, WorkerCount(), [this, total](int, int run) {
+    for (int k = run * Run; k < std::min(total, (run + 1) * Run); ++k)
+      MeasureColor(Piece(k));
   });
+}
+
+void TPieces::MeasureColor(TFormPiece& p) const {
+  uint64_t red = 0, green = 0, blue = 0;
+  // A wide counter: a 16-bit one would wrap on a large piece and give a
+  // "colour" with channels beyond 255.
+  uint32_t count = 0;
+  // Samples every fourth pixel of the box from (4, 4) on, within the picture.
+  const int right = std::min<int>(p.HomeX + p.Width, FPicture.Width());
+  const int bottom = std::min<int>(p.HomeY + p.Height, FPicture.Height());
+  for (int py = p.HomeY + 4; py < bottom; py += 4) {
+    const uint8_t* row = FPicture.Row(py);
+    for (int px = p.HomeX + 4; px < right; px += 4) {
+      const uint32_t pixel = gfx::LoadPixel24(row + 3 * px);
+      red += (pixel >> 16) & 0xFF;
+      green += (pixel >> 8) & 0xFF;
+      blue += pixel & 0xFF;
+      ++count;
+    }
+  }
+  if (count == 0) count = 1;
+  p.ColorKey = static_cast<int32_t>(red / count + (green / count) * 256 + (blue / count) * 65536);
 }

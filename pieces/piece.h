@@ -246,6 +246,8 @@ protected:
   void LoadWoodTexture();
   // One piece of a rotation pass.
   void RotateOne(TFormPiece& piece, int extraTurns, TRotationBuffers& buffers);
+  // One piece's average colour, into its ColorKey.
+  void MeasureColor(TFormPiece& piece) const;
 
   Host& FHost;
   std::unique_ptr<TJigConfig> FConfig;
