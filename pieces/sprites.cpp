@@ -56,6 +56,29 @@ void ForEachRun(const uint8_t* row, int width, uint8_t transparent, Run&& run) {
   run(start, width - start, drawn);
 }
 
+// The bytes a row of width pixels takes in sprite data: its header, a header
+// a run and one byte a drawn pixel. Runs are one more than the changes of kind
+// from a pixel to the next, so the count needs no branch a word.
+size_t RowBytes(const uint8_t* row, int width, uint8_t transparent) {
+  const uint64_t clear = scan::OneInEveryByte * transparent;
+  size_t drawn = 0, changes = 0;
+  uint64_t last = row[0] != transparent ? 0x80 : 0; // the previous pixel's kind, at bit 7
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const uint64_t kinds = scan::NonZeroBytes(scan::Load64(row + x) ^ clear);
+    drawn += static_cast<size_t>(scan::CountHighBits(kinds));
+    changes += static_cast<size_t>(scan::CountHighBits(kinds ^ (kinds << 8 | last)));
+    last = kinds >> 56;
+  }
+  for (; x < width; ++x) {
+    const uint64_t kind = row[x] != transparent ? 0x80 : 0;
+    drawn += kind >> 7;
+    changes += (kind ^ last) >> 7;
+    last = kind;
+  }
+  return 4 + 4 * (changes + 1) + drawn;
+}
+
 } // namespace
 
 void TSprite::SetPalette(std::span<const uint32_t> palette) {
@@ -71,12 +94,8 @@ size_t TSprite::EncodeSprite(int width, int height, TSpriteData& target, const u
   // A first pass measures the runs, so the buffer is allocated once at its
   // exact size and no encoding can exceed it.
   size_t total = 0;
-  for (int y = 0; y < height; ++y) {
-    total += 4;
-    ForEachRun(row(y), width, Transparent, [&](int, int length, bool drawn) {
-      total += 4 + (drawn ? static_cast<size_t>(length) : 0);
-    });
-  }
+  for (int y = 0; y < height; ++y)
+    total += RowBytes(row(y), width, Transparent);
   target.resize(total);
   size_t at = 0;
   for (int y = 0; y < height; ++y) {

@@ -29,6 +29,13 @@ inline uint64_t NonZeroBytes(uint64_t word) {
   return (((word & LowSevenBits) + LowSevenBits) | word) & HighBits;
 }
 
+// How many bytes of word hold 0x80, for a word with no other bits set (as the
+// masks above give): the bytes' top bits summed into the top byte, with no
+// carry, and no call to a population count the baseline processor lacks.
+inline int CountHighBits(uint64_t word) {
+  return static_cast<int>(((word >> 7) * OneInEveryByte) >> 56);
+}
+
 // 0x80 in exactly those bytes of the eight at bytes that differ from value.
 inline uint64_t OtherBytes(const uint8_t* bytes, uint8_t value) {
   return NonZeroBytes(Load64(bytes) ^ (OneInEveryByte * value));
