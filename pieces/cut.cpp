@@ -2,6 +2,10 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/host.h"
 #include "pieces/extract.h"
@@ -14,11 +18,33 @@
 
 namespace {
 
+#if defined(__SSE2__)
+// Byte b with its bits in the opposite order: a compare's bit mask numbers
+// the bytes from its low end, a mask byte its pixels from its high end.
+constexpr std::array<uint8_t, 256> ReversedBits = [] {
+  std::array<uint8_t, 256> table{};
+  for (int b = 0; b < 256; ++b)
+    for (int k = 0; k < 8; ++k)
+      if (b & (1 << k)) table[b] |= static_cast<uint8_t>(0x80 >> k);
+  return table;
+}();
+#endif
+
 // Clears bit x0 + x of a mask row wherever the map row holds code; x0 is a
-// multiple of 8, so whole mask bytes are built from eight map bytes at a time.
+// multiple of 8, so whole mask bytes are built from eight map bytes at a time,
+// or two from sixteen where the processor compares sixteen bytes at once.
 void MarkCode(uint8_t* maskRow, int x0, const uint8_t* mapRow, int width, uint8_t code) {
   uint8_t* out = maskRow + (x0 >> 3);
   int x = 0;
+#if defined(__SSE2__)
+  const __m128i codes = _mm_set1_epi8(static_cast<char>(code));
+  for (; x + 16 <= width; x += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mapRow + x));
+    const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, codes)));
+    *out++ &= static_cast<uint8_t>(~ReversedBits[equal & 0xFF]);
+    *out++ &= static_cast<uint8_t>(~ReversedBits[equal >> 8]);
+  }
+#endif
   for (; x + 8 <= width; x += 8)
     *out++ &= static_cast<uint8_t>(~CodeBits(mapRow + x, code));
   for (; x < width; ++x)

@@ -102,8 +102,10 @@ protected:
   }
 
   // A new game object over a new gift, with the gift loaded.
-  TestJigsaw& Load(const GiftSpec& settings = {}) {
-    const std::filesystem::path gift = MakeGift(settings);
+  TestJigsaw& Load(const GiftSpec& settings = {}) { return LoadGift(MakeGift(settings)); }
+
+  // A new game object over the gift at path, with the gift loaded.
+  TestJigsaw& LoadGift(const std::filesystem::path& gift) {
     Jigsaw.reset();
     Jigsaw = std::make_unique<TestJigsaw>(Host, gift.string());
     Jigsaw->LoadZodu();

@@ -74,8 +74,11 @@ TEST_F(BuildPuzzleTest, ReseedsBeforeEveryCut) {
 // load of the same gift; a gift whose picture changed in between is decoded
 // again, never shown with the picture it had.
 TEST_F(BuildPuzzleTest, TakesOverTheDecodeStartedBeforeTheWindowOfItsOwnGiftOnly) {
-  TJigsaw::DecodePictureEarly(MakeGift({12}).string());
-  TestJigsaw& same = Load({12});
+  // The same file, not written again: a decode reading it while it is
+  // rewritten would see it cut short.
+  const std::filesystem::path gift = MakeGift({12});
+  TJigsaw::DecodePictureEarly(gift.string());
+  TestJigsaw& same = LoadGift(gift);
   gfx::Bitmap24 direct;
   same.LoadPicture(direct);
   same.StartJigsaw(false);
