@@ -1,7 +1,8 @@
 // The whole cut of a 4000 x 3000 photo asked for 1000 pieces, in Card and in
-// Wood style: decode, piece map, extraction, masks, images, sprites and the
-// colour measure, each stage timed, with the ratio of the cut to the JPEG
-// decode alone and the peak heap memory over the decoded picture's bytes; and
+// Wood style: decode, piece map, extraction, masks, images (of which the
+// sprites, timed again alone) and the colour measure, each stage timed, with
+// the ratio of the cut to the JPEG decode alone and the peak heap memory over
+// the decoded picture's bytes; and
 // the cut as the player makes it, its shapes beside the decode, with what it
 // adds once the picture is decoded. The per-piece stages run on up to
 // "workers" threads, which the figures depend on.
@@ -9,6 +10,7 @@
 #include <jpeglib.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -196,16 +198,13 @@ void BM_Cut(benchmark::State& state) {
     stage[3] += Seconds(t);
     t = std::chrono::steady_clock::now();
     pieces.BuildPieceImages(pieces.Masks());
-    const double images = Seconds(t);
-    // Again, to time the sprites alone: "images" is the step's time beyond
-    // them (placing the cells; the image sheet waits for a first turn). The
-    // two add up to the step as the game runs it, and only that counts in
-    // the cut.
+    stage[4] += Seconds(t);
+    // Again, to time the sprites alone, the most of that step ("images":
+    // the sprites and the cells' places; the image sheet waits for a first
+    // turn). Only the step as the game runs it counts in the cut.
     t = std::chrono::steady_clock::now();
     pieces.BuildOutlineSprites(pieces.Masks());
-    const double sprites = Seconds(t);
-    stage[4] += images - sprites;
-    stage[5] += sprites;
+    stage[5] += Seconds(t);
     t = std::chrono::steady_clock::now();
     pieces.MeasureColors();
     stage[6] += Seconds(t);
@@ -213,7 +212,7 @@ void BM_Cut(benchmark::State& state) {
     ++runs;
   }
   const double n = runs;
-  const double cut = (stage[1] + stage[2] + stage[3] + stage[4] + stage[5] + stage[6]) / n;
+  const double cut = (stage[1] + stage[2] + stage[3] + stage[4] + stage[6]) / n;
   const double pictureBytes = double{gfx::Bitmap24::PixelBytes} * PictureWidth * PictureHeight;
   state.counters["decode_ms"] = 1000 * stage[0] / n;
   state.counters["map_ms"] = 1000 * stage[1] / n;
@@ -232,17 +231,21 @@ BENCHMARK(BM_Cut)->Arg(osCard)->Arg(osWood)->Unit(benchmark::kMillisecond)->Iter
 // The cut as the player makes it: its shapes need only the picture's size, so
 // they are cut while the picture decodes on a thread of its own, and only
 // the colour ranking waits for the pixels. after_decode_over_decode: how long
-// the cut runs on once the picture is decoded, over the decode alone.
+// the cut runs on once the picture is decoded, over a decode alone timed just
+// before it; the median of the runs' ratios, so that the machine's drift
+// meets both sides of each.
 void BM_CutBesideDecode(benchmark::State& state) {
-  const double decodeSeconds = DecodeSeconds();
   const gfx::JpegSize size = gfx::ReadJpegSize(Photo());
-  double after = 0;
-  int runs = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(gfx::DecodeJpeg(Photo()));
+    const double alone = Seconds(start);
+
     HeadlessHost host;
     BenchPieces pieces(host);
     pieces.Config().OutlineStyle = osCard;
-    const auto start = std::chrono::steady_clock::now();
+    start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point decoded;
     auto picture = std::async(std::launch::async, [&decoded] {
       gfx::Bitmap24 bitmap = gfx::DecodeJpeg(Photo());
@@ -256,13 +259,14 @@ void BM_CutBesideDecode(benchmark::State& state) {
     pieces.BuildPieceImages(pieces.Masks());
     pieces.SetPicture(picture.get());
     pieces.RankColors();
-    after += Seconds(std::max(decoded, start));
-    ++runs;
+    ratios.push_back(Seconds(std::max(decoded, start)) / alone);
   }
-  state.counters["after_decode_over_decode"] = after / runs / decodeSeconds;
+  const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+  std::nth_element(ratios.begin(), middle, ratios.end());
+  state.counters["after_decode_over_decode"] = *middle;
   state.counters["workers"] = WorkerCount();
 }
-BENCHMARK(BM_CutBesideDecode)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CutBesideDecode)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 
