@@ -7,6 +7,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The word tricks below number the bytes of a loaded word from its low end.
 static_assert(std::endian::native == std::endian::little,
@@ -41,11 +44,26 @@ inline uint64_t OtherBytes(const uint8_t* bytes, uint8_t value) {
   return NonZeroBytes(Load64(bytes) ^ (OneInEveryByte * value));
 }
 
-// The first x in from .. to - 1 with row[x] != value, or to. The lowest set
-// byte of a word XOR value is its first byte that differs.
+#if defined(__SSE2__)
+// Bit b set where bytes[b] == value, b = 0 .. 15.
+inline unsigned EqualBits16(const uint8_t* bytes, uint8_t value) {
+  const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(loaded, _mm_set1_epi8(static_cast<char>(value)))));
+}
+#endif
+
+// The first x in from .. to - 1 with row[x] != value, or to: sixteen bytes a
+// compare where the processor has one, then the lowest set byte of a word
+// XOR value, which is its first byte that differs.
 inline int FindOther(const uint8_t* row, int from, int to, uint8_t value) {
-  const uint64_t pattern = OneInEveryByte * value;
   int x = from;
+#if defined(__SSE2__)
+  for (; x + 16 <= to; x += 16)
+    if (const unsigned other = ~EqualBits16(row + x, value) & 0xFFFF)
+      return x + std::countr_zero(other);
+#endif
+  const uint64_t pattern = OneInEveryByte * value;
   for (; x + 8 <= to; x += 8)
     if (const uint64_t m = Load64(row + x) ^ pattern) return x + std::countr_zero(m) / 8;
   for (; x < to; ++x)
@@ -53,11 +71,21 @@ inline int FindOther(const uint8_t* row, int from, int to, uint8_t value) {
   return to;
 }
 
-// The first x in from .. to - 1 with row[x] == value, or to.
+// The first x in from .. to - 1 with row[x] == value, or to. The ranges of a
+// fill are short, where an inline compare beats a call.
 inline int FindEqual(const uint8_t* row, int from, int to, uint8_t value) {
+#if defined(__SSE2__)
+  int x = from;
+  for (; x + 16 <= to; x += 16)
+    if (const unsigned equal = EqualBits16(row + x, value)) return x + std::countr_zero(equal);
+  for (; x < to; ++x)
+    if (row[x] == value) return x;
+  return to;
+#else
   if (from >= to) return to;
   const void* hit = std::memchr(row + from, value, static_cast<size_t>(to - from));
   return hit ? static_cast<int>(static_cast<const uint8_t*>(hit) - row) : to;
+#endif
 }
 
 // The last x in from .. to - 1 with row[x] != value, or from - 1.
