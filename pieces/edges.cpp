@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "util/byte_scan.h"
 #include "util/error.h"
@@ -324,13 +327,30 @@ void TEdgeGenerator::GenerateEdgesOld(const TGridSize& grid, TSeeds& seeds,
 void FillPinholes(uint8_t* map, int width, int height) {
   // A pixel that closes was empty with four line neighbours, and each of its
   // neighbours stays as it was, so every test may read the map as it was
-  // before the pass: eight pixels are tested at once, and only words holding
-  // a pinhole (rare) are walked.
+  // before the pass: eight or sixteen pixels are tested at once, and only
+  // words holding a pinhole (rare) are walked.
   for (int y = 1; y <= height - 2; ++y) {
     uint8_t* row = map + static_cast<size_t>(y) * width;
     const uint8_t* above = row - width;
     const uint8_t* below = row + width;
     int x = 1;
+#if defined(__SSE2__)
+    // Sixteen pixels a step where the processor compares sixteen bytes.
+    const __m128i zero = _mm_setzero_si128();
+    auto empty = [zero](const uint8_t* p) {
+      return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero);
+    };
+    for (; x + 17 <= width; x += 16) {
+      const __m128i emptyNeighbour =
+          _mm_or_si128(_mm_or_si128(empty(row + x - 1), empty(row + x + 1)),
+                       _mm_or_si128(empty(above + x), empty(below + x)));
+      const __m128i holes = _mm_andnot_si128(emptyNeighbour, empty(row + x));
+      for (unsigned h = static_cast<unsigned>(_mm_movemask_epi8(holes)); h != 0; h &= h - 1) {
+        const int at = x + std::countr_zero(h);
+        row[at] = row[at - 1];
+      }
+    }
+#endif
     for (; x + 9 <= width; x += 8) {
       const uint64_t holes = ~scan::NonZeroBytes(scan::Load64(row + x)) & scan::HighBits &
                              scan::NonZeroBytes(scan::Load64(row + x - 1)) &
