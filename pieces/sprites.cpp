@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "util/byte_scan.h"
 
 namespace {
 
-void Put32(TSpriteData& data, size_t at, uint32_t value) {
-  data[at] = static_cast<uint8_t>(value);
-  data[at + 1] = static_cast<uint8_t>(value >> 8);
-  data[at + 2] = static_cast<uint8_t>(value >> 16);
-  data[at + 3] = static_cast<uint8_t>(value >> 24);
+void Put32(uint8_t* at, uint32_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+  at[2] = static_cast<uint8_t>(value >> 16);
+  at[3] = static_cast<uint8_t>(value >> 24);
 }
 
 uint32_t Get32(const uint8_t* p) {
@@ -96,22 +97,31 @@ size_t TSprite::EncodeSprite(int width, int height, TSpriteData& target, const u
   size_t total = 0;
   for (int y = 0; y < height; ++y)
     total += RowBytes(row(y), width, Transparent);
-  target.resize(total);
+  // Eight bytes of room past the end, so that a short drawn run is copied as
+  // one word; the size is set back to the exact count at the end.
+  constexpr int Slack = 8;
+  target.resize(total + Slack);
+  uint8_t* const out = target.data();
   size_t at = 0;
   for (int y = 0; y < height; ++y) {
     const uint8_t* pixels = row(y);
     const size_t rowStart = at;
     at += 4;
     ForEachRun(pixels, width, Transparent, [&](int x, int length, bool drawn) {
-      Put32(target, at, static_cast<uint32_t>(length) | (drawn ? DrawnRun : TransparentRun) << 16);
+      Put32(out + at, static_cast<uint32_t>(length) | (drawn ? DrawnRun : TransparentRun) << 16);
       at += 4;
-      if (drawn) {
-        std::copy_n(pixels + x, length, target.begin() + static_cast<std::ptrdiff_t>(at));
-        at += static_cast<size_t>(length);
-      }
+      if (!drawn) return;
+      // A short run with eight pixels of its row from its start is copied as
+      // one word, whose bytes past the run the next header overwrites.
+      if (length <= Slack && x + Slack <= width)
+        std::memcpy(out + at, pixels + x, Slack);
+      else
+        std::memcpy(out + at, pixels + x, static_cast<size_t>(length));
+      at += static_cast<size_t>(length);
     });
-    Put32(target, rowStart, static_cast<uint32_t>(at - rowStart));
+    Put32(out + rowStart, static_cast<uint32_t>(at - rowStart));
   }
+  target.resize(total);
   return at;
 }
 
