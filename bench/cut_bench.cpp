@@ -187,7 +187,8 @@ void BM_Cut(benchmark::State& state) {
     pieces.CreatePieceList();
     stage[1] += Seconds(t);
     t = std::chrono::steady_clock::now();
-    std::vector<uint8_t> work = pieces.PieceMap();
+    std::vector<uint8_t> work = NewByteMap(pieces.PieceMap().size());
+    work.assign(pieces.PieceMap().begin(), pieces.PieceMap().end());
     JigInfo.MaskBytes = 2 * pieces.ExtractPieces(work);
     stage[2] += Seconds(t);
     t = std::chrono::steady_clock::now();
