@@ -192,6 +192,7 @@ void BM_Cut(benchmark::State& state) {
     JigInfo.MaskBytes = 2 * pieces.ExtractPieces(work);
     stage[2] += Seconds(t);
     t = std::chrono::steady_clock::now();
+    pieces.Masks() = NewByteMap(static_cast<size_t>(JigInfo.MaskBytes));
     pieces.Masks().assign(static_cast<size_t>(JigInfo.MaskBytes), 255);
     pieces.BuildMasks(pieces.PieceMap(), work, pieces.Masks());
     std::vector<uint8_t>().swap(work);

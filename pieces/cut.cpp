@@ -175,8 +175,8 @@ void TPieces::BuildMaskBuffer() {
   std::vector<uint8_t> workMap = NewByteMap(FPieceMap.size());
   workMap.assign(FPieceMap.begin(), FPieceMap.end());
   JigInfo.MaskBytes = 2 * ExtractPieces(workMap);
-  FMaskBuffer.clear();
-  FMaskBuffer.shrink_to_fit();
+  FMaskBuffer = std::vector<uint8_t>(); // the old buffer goes before the new one is made
+  FMaskBuffer = NewByteMap(static_cast<size_t>(JigInfo.MaskBytes));
   FMaskBuffer.assign(static_cast<size_t>(JigInfo.MaskBytes), 255);
   BuildMasks(FPieceMap, workMap, FMaskBuffer);
   FPieceMap.clear();
