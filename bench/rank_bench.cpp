@@ -2,7 +2,7 @@
 // sample photo at 4000 x 2000): RankColors measures every piece and chains
 // the colours, PieceCount^2 / 2 distances. Printed as ratios to baselines
 // measured side by side with it: one SortRecords of the 5000 pieces by colour
-// key, and one pass measuring every piece's colour.
+// key, and one pass measuring every piece's colour on one thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,6 +41,14 @@ public:
       p->Width = p->Height = Box;
     }
   }
+
+  // Every piece's colour measured on this thread alone: a baseline whose
+  // cost is the same from one run to the next, which a pass spread over the
+  // workers is not (much of it is waking them).
+  void MeasureColorsHere() {
+    for (TFormPiece* p : AllPieces())
+      MeasureColor(*p);
+  }
 };
 
 BenchPieces& Pieces() {
@@ -70,7 +78,8 @@ void BM_SortByColor(benchmark::State& state) {
 BENCHMARK(BM_SortByColor)->Unit(benchmark::kMicrosecond);
 
 // The ratios are measured side by side: rounds of the baseline (20 sorts, or
-// 4 measures) each followed by one ranking, the median round's ratio.
+// 4 measures on one thread) each followed by one ranking, the median round's
+// ratio.
 void BM_RankColors(benchmark::State& state) {
   for (auto _ : state)
     Pieces().RankColors();
@@ -85,7 +94,7 @@ void BM_RankColors(benchmark::State& state) {
       },
       1, rank);
   state.counters["rank_over_measure"] = PairedRatio(
-      4, [](int) { Pieces().MeasureColors(); }, 1, rank);
+      4, [](int) { Pieces().MeasureColorsHere(); }, 1, rank);
 }
 BENCHMARK(BM_RankColors)->Unit(benchmark::kMillisecond);
 
