@@ -118,10 +118,10 @@ void TMove::ResizeBoard(int width, int height, bool playing) {
   if (HasTrays()) Board().SetBounds({0, 0, width, height});
   FMural.SetSize(width, height);
   FMural.Render(config.GhostPicture, FPicture, MainColor(), config.GhostIntensity);
-  FMural.PaintTo(FBoardBuffer.Bounds(), FBoardBuffer);
   FitTraysToBoard();
-  DrawTrays(FHost, FBoardBuffer, nullptr);
-  ResetDirty();
+  // In bands side by side, as every redraw: a new game's first board draws
+  // each of its pieces, which one thread takes long over at a picture's size.
+  DrawBoard();
   LayoutTrayBar(true);
 }
 
