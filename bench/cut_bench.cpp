@@ -187,12 +187,10 @@ void BM_Cut(benchmark::State& state) {
     pieces.CreatePieceList();
     stage[1] += Seconds(t);
     t = std::chrono::steady_clock::now();
-    std::vector<uint8_t> work = NewByteMap(pieces.PieceMap().size());
-    work.assign(pieces.PieceMap().begin(), pieces.PieceMap().end());
+    std::vector<uint8_t> work = pieces.PieceMap();
     JigInfo.MaskBytes = 2 * pieces.ExtractPieces(work);
     stage[2] += Seconds(t);
     t = std::chrono::steady_clock::now();
-    pieces.Masks() = NewByteMap(static_cast<size_t>(JigInfo.MaskBytes));
     pieces.Masks().assign(static_cast<size_t>(JigInfo.MaskBytes), 255);
     pieces.BuildMasks(pieces.PieceMap(), work, pieces.Masks());
     std::vector<uint8_t>().swap(work);

@@ -80,19 +80,10 @@ void CopyInsideShape(const gfx::Bitmap24& picture, const gfx::Rect& source, gfx:
 
 } // namespace
 
-std::vector<uint8_t> NewByteMap(size_t bytes) {
-  std::vector<uint8_t> map;
-  map.reserve(bytes);
-  if (bytes >= size_t{2} << 20) gfx::AdviseHugePages(map.data(), bytes);
-  return map;
-}
-
 void TPieces::BuildPieceMap(bool oldGenerator) {
   TLongWork work(FHost);
   const TGridSize grid{JigInfo.ScaledWidth, JigInfo.ScaledHeight, JigInfo.Columns, JigInfo.Rows};
-  const size_t bytes = static_cast<size_t>(grid.Width) * grid.Height;
-  FPieceMap = NewByteMap(bytes);
-  FPieceMap.resize(bytes);
+  FPieceMap.assign(static_cast<size_t>(grid.Width) * grid.Height, 0);
   ::BuildPieceMap(
       FPieceMap.data(), grid, JigInfo.CutStyle, JigInfo.Oddness, oldGenerator, FSeeds,
       [this](int done, int total) { ShowProgress(FHost, done, total, "Generating: "); });
@@ -172,11 +163,10 @@ void TPieces::BuildMasks(const std::vector<uint8_t>& lineMap, const std::vector<
 void TPieces::BuildMaskBuffer() {
   // Extraction clears the status line itself when it is done.
   TLongWork work(FHost, true, TLongWork::KeepStatusLine);
-  std::vector<uint8_t> workMap = NewByteMap(FPieceMap.size());
-  workMap.assign(FPieceMap.begin(), FPieceMap.end());
+  std::vector<uint8_t> workMap = FPieceMap;
   JigInfo.MaskBytes = 2 * ExtractPieces(workMap);
-  FMaskBuffer = std::vector<uint8_t>(); // the old buffer goes before the new one is made
-  FMaskBuffer = NewByteMap(static_cast<size_t>(JigInfo.MaskBytes));
+  FMaskBuffer.clear();
+  FMaskBuffer.shrink_to_fit();
   FMaskBuffer.assign(static_cast<size_t>(JigInfo.MaskBytes), 255);
   BuildMasks(FPieceMap, workMap, FMaskBuffer);
   FPieceMap.clear();

@@ -88,12 +88,6 @@ inline void SnapTo(TFormPiece& a, const TFormPiece& b) {
 // The shape class of piece index k in a grid of count pieces and columns columns.
 uint8_t ShapeClassOf(int k, int count, int columns);
 
-// An empty byte map with room for bytes bytes, whose pages are asked to be
-// huge before they are first touched: a fresh map of a large picture
-// otherwise faults once every 4 KiB, which costs more than filling or copying
-// it.
-std::vector<uint8_t> NewByteMap(size_t bytes);
-
 // Copies of the intermediate maps of a cut, for the tools that inspect it.
 struct TCutSnapshots {
   std::vector<uint8_t> PieceMap; // after the pinholes are closed
