@@ -1,8 +1,14 @@
 #include "pieces/color_sort.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/host.h"
+#include "util/error.h"
 #include "util/sort.h"
 
 namespace {
@@ -15,44 +21,144 @@ template <typename T> int Order(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// The colours not yet ranked, in index order, a channel an array. A ranked
+// colour stays in its place with a red that no colour is near, so no array
+// is shifted on every step; the arrays are closed up when half of them is
+// ranked.
+class TColoursLeft {
+public:
+  explicit TColoursLeft(const std::vector<int32_t>& colours) {
+    const size_t n = colours.size();
+    for (size_t k = 1; k < n; ++k) {
+      FIndex.push_back(static_cast<int>(k));
+      FRed.push_back(static_cast<int16_t>(Channel(colours[k], 0)));
+      FGreen.push_back(static_cast<int16_t>(Channel(colours[k], 8)));
+      FBlue.push_back(static_cast<int16_t>(Channel(colours[k], 16)));
+    }
+    FLive = FIndex.size();
+  }
+
+  // The index of the colour nearest colour, the first in index order of
+  // equally near ones, taken out of those left.
+  int TakeNearest(int32_t colour) {
+    const int cr = Channel(colour, 0), cg = Channel(colour, 8), cb = Channel(colour, 16);
+    const size_t j = FirstAt(cr, cg, cb, NearestDistance(cr, cg, cb));
+    const int index = FIndex[j];
+    FRed[j] = Taken;
+    if (--FLive <= FIndex.size() / 2) CloseUp();
+    return index;
+  }
+
+private:
+  // Further from every channel value than two channels can be apart: a
+  // taken colour's distance exceeds every colour's left (at most 3 * 255^2).
+  static constexpr int16_t Taken = 1000;
+
+  int Distance(size_t j, int cr, int cg, int cb) const {
+    const int dr = FRed[j] - cr, dg = FGreen[j] - cg, db = FBlue[j] - cb;
+    return dr * dr + dg * dg + db * db;
+  }
+
+#if defined(__SSE2__)
+  // The squared distances of colours j .. j + 7 to (cr, cg, cb), in two
+  // halves of four: the channels' differences fit 16 bits, their squares and
+  // sums 32.
+  void Distances8(size_t j, __m128i cr, __m128i cg, __m128i cb, __m128i& low, __m128i& high) const {
+    auto load = [j](const std::vector<int16_t>& v) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data() + j));
+    };
+    const __m128i dr = _mm_sub_epi16(load(FRed), cr), dg = _mm_sub_epi16(load(FGreen), cg);
+    const __m128i db = _mm_sub_epi16(load(FBlue), cb), zero = _mm_setzero_si128();
+    const __m128i rgLow = _mm_unpacklo_epi16(dr, dg), rgHigh = _mm_unpackhi_epi16(dr, dg);
+    const __m128i bLow = _mm_unpacklo_epi16(db, zero), bHigh = _mm_unpackhi_epi16(db, zero);
+    low = _mm_add_epi32(_mm_madd_epi16(rgLow, rgLow), _mm_madd_epi16(bLow, bLow));
+    high = _mm_add_epi32(_mm_madd_epi16(rgHigh, rgHigh), _mm_madd_epi16(bHigh, bHigh));
+  }
+
+  static __m128i Min32(__m128i a, __m128i b) {
+    const __m128i aGreater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(aGreater, b), _mm_andnot_si128(aGreater, a));
+  }
+#endif
+
+  int NearestDistance(int cr, int cg, int cb) const {
+    const size_t n = FIndex.size();
+    size_t j = 0;
+    int best = INT_MAX;
+#if defined(__SSE2__)
+    const __m128i r = _mm_set1_epi16(static_cast<int16_t>(cr));
+    const __m128i g = _mm_set1_epi16(static_cast<int16_t>(cg));
+    const __m128i b = _mm_set1_epi16(static_cast<int16_t>(cb));
+    __m128i least = _mm_set1_epi32(INT_MAX);
+    for (; j + 8 <= n; j += 8) {
+      __m128i low, high;
+      Distances8(j, r, g, b, low, high);
+      least = Min32(least, Min32(low, high));
+    }
+    alignas(16) int lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), least);
+    for (const int lane : lanes)
+      best = std::min(best, lane);
+#endif
+    for (; j < n; ++j)
+      best = std::min(best, Distance(j, cr, cg, cb));
+    return best;
+  }
+
+  size_t FirstAt(int cr, int cg, int cb, int distance) const {
+    const size_t n = FIndex.size();
+    size_t j = 0;
+#if defined(__SSE2__)
+    const __m128i r = _mm_set1_epi16(static_cast<int16_t>(cr));
+    const __m128i g = _mm_set1_epi16(static_cast<int16_t>(cg));
+    const __m128i b = _mm_set1_epi16(static_cast<int16_t>(cb));
+    const __m128i wanted = _mm_set1_epi32(distance);
+    for (; j + 8 <= n; j += 8) {
+      __m128i low, high;
+      Distances8(j, r, g, b, low, high);
+      const int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, wanted))) |
+                       _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(high, wanted))) << 4;
+      if (hits != 0) return j + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(hits)));
+    }
+#endif
+    for (; j < n; ++j)
+      if (Distance(j, cr, cg, cb) == distance) return j;
+    ZODU_ASSERT(false);
+    return 0;
+  }
+
+  void CloseUp() {
+    size_t to = 0;
+    for (size_t j = 0; j < FIndex.size(); ++j) {
+      if (FRed[j] == Taken) continue;
+      FIndex[to] = FIndex[j];
+      FRed[to] = FRed[j];
+      FGreen[to] = FGreen[j];
+      FBlue[to] = FBlue[j];
+      ++to;
+    }
+    for (auto* v : {&FRed, &FGreen, &FBlue})
+      v->resize(to);
+    FIndex.resize(to);
+  }
+
+  std::vector<int> FIndex;
+  std::vector<int16_t> FRed, FGreen, FBlue;
+  size_t FLive = 0;
+};
+
 } // namespace
 
 void RankColorChain(std::vector<int32_t>& colours, const std::function<void(int, int)>& progress) {
   const int n = static_cast<int>(colours.size());
   if (n == 0) return;
-  // The colours not yet ranked, split into channels and kept in index order,
-  // so the scan for the nearest is a plain loop over three arrays.
-  std::vector<int> index, red, green, blue;
-  index.reserve(static_cast<size_t>(n));
-  for (int k = 1; k < n; ++k) {
-    index.push_back(k);
-    red.push_back(Channel(colours[static_cast<size_t>(k)], 0));
-    green.push_back(Channel(colours[static_cast<size_t>(k)], 8));
-    blue.push_back(Channel(colours[static_cast<size_t>(k)], 16));
-  }
+  TColoursLeft left(colours);
   int32_t current = colours[0];
   colours[0] = ColorRankBit;
   for (int rank = 1; rank < n; ++rank) {
-    const int cr = Channel(current, 0), cg = Channel(current, 8), cb = Channel(current, 16);
-    const size_t left = index.size();
-    size_t nearest = 0;
-    int best = INT_MAX;
-    for (size_t j = 0; j < left; ++j) {
-      const int dr = red[j] - cr, dg = green[j] - cg, db = blue[j] - cb;
-      const int d = dr * dr + dg * dg + db * db;
-      if (d < best) {
-        best = d;
-        nearest = j;
-      }
-    }
-    const size_t k = static_cast<size_t>(index[nearest]);
+    const size_t k = static_cast<size_t>(left.TakeNearest(current));
     current = colours[k];
     colours[k] = rank + ColorRankBit;
-    const auto at = static_cast<std::ptrdiff_t>(nearest);
-    index.erase(index.begin() + at);
-    red.erase(red.begin() + at);
-    green.erase(green.begin() + at);
-    blue.erase(blue.begin() + at);
     if (progress) progress(rank + 1, n);
   }
 }

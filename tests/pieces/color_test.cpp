@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,58 @@ TEST(RankColorChain, StepsToTheNearestColourLeft) {
     std::vector<int32_t> keys = c.Colours;
     RankColorChain(keys, nullptr);
     EXPECT_EQ(keys, Ranked(c.Ranks)) << c.Name;
+  }
+}
+
+// The chain as a plain walk: every step scans the colours left in index order
+// and keeps the first of the nearest.
+std::vector<int32_t> PlainChain(std::vector<int32_t> colours) {
+  const size_t n = colours.size();
+  std::vector<bool> taken(n, false);
+  std::vector<int32_t> ranks(n);
+  size_t current = 0;
+  for (size_t rank = 0; rank < n; ++rank) {
+    taken[current] = true;
+    ranks[current] = static_cast<int32_t>(rank) + ColorRankBit;
+    int best = INT_MAX;
+    size_t next = current;
+    for (size_t j = 0; j < n; ++j) {
+      if (taken[j]) continue;
+      int d = 0;
+      for (int shift : {0, 8, 16}) {
+        const int delta = ((colours[j] >> shift) & 0xFF) - ((colours[current] >> shift) & 0xFF);
+        d += delta * delta;
+      }
+      if (d < best) {
+        best = d;
+        next = j;
+      }
+    }
+    current = next;
+  }
+  return ranks;
+}
+
+TEST(RankColorChain, AgreesWithThePlainWalkOnRandomColours) {
+  const unsigned seed = 20261225;
+  std::mt19937 random(seed);
+  for (int trial = 0; trial < 400; ++trial) {
+    // Lengths past a few blocks of eight and past the closing up of the
+    // colours left; few channel values, so equally near colours are common,
+    // and now and then the channels' extremes.
+    const size_t n = 1 + random() % 300;
+    const int values = 1 + static_cast<int>(random() % 6);
+    std::vector<int32_t> colours(n);
+    for (int32_t& c : colours) {
+      auto channel = [&] {
+        return random() % 16 == 0 ? (random() % 2 ? 255 : 0)
+                                  : static_cast<int>(random() % values) * 40;
+      };
+      c = channel() | channel() << 8 | channel() << 16;
+    }
+    std::vector<int32_t> keys = colours;
+    RankColorChain(keys, nullptr);
+    ASSERT_EQ(keys, PlainChain(colours)) << "seed " << seed << " trial " << trial;
   }
 }
 
