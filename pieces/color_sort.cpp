@@ -41,8 +41,8 @@ public:
   // The index of the colour nearest colour, the first in index order of
   // equally near ones, taken out of those left.
   int TakeNearest(int32_t colour) {
-    const int cr = Channel(colour, 0), cg = Channel(colour, 8), cb = Channel(colour, 16);
-    const size_t j = FirstAt(cr, cg, cb, NearestDistance(cr, cg, cb));
+    const TTarget target(colour);
+    const size_t j = FirstAt(target, NearestDistance(target));
     const int index = FIndex[j];
     FRed[j] = Taken;
     if (--FLive <= FIndex.size() / 2) CloseUp();
@@ -50,12 +50,24 @@ public:
   }
 
 private:
-  // Further from every channel value than two channels can be apart: a
-  // taken colour's distance exceeds every colour's left (at most 3 * 255^2).
+  // A red 745 or more from every channel value: a taken colour's distance
+  // exceeds that of every colour left (at most 3 * 255^2).
   static constexpr int16_t Taken = 1000;
 
-  int Distance(size_t j, int cr, int cg, int cb) const {
-    const int dr = FRed[j] - cr, dg = FGreen[j] - cg, db = FBlue[j] - cb;
+  // The colour the distances are taken to, its channels also in every lane.
+  struct TTarget {
+    explicit TTarget(int32_t colour)
+        : R(Channel(colour, 0)), G(Channel(colour, 8)), B(Channel(colour, 16)) {}
+    int R, G, B;
+#if defined(__SSE2__)
+    __m128i Reds = _mm_set1_epi16(static_cast<int16_t>(R));
+    __m128i Greens = _mm_set1_epi16(static_cast<int16_t>(G));
+    __m128i Blues = _mm_set1_epi16(static_cast<int16_t>(B));
+#endif
+  };
+
+  int Distance(size_t j, const TTarget& t) const {
+    const int dr = FRed[j] - t.R, dg = FGreen[j] - t.G, db = FBlue[j] - t.B;
     return dr * dr + dg * dg + db * db;
   }
 
@@ -63,12 +75,13 @@ private:
   // The squared distances of colours j .. j + 7 to (cr, cg, cb), in two
   // halves of four: the channels' differences fit 16 bits, their squares and
   // sums 32.
-  void Distances8(size_t j, __m128i cr, __m128i cg, __m128i cb, __m128i& low, __m128i& high) const {
+  void Distances8(size_t j, const TTarget& t, __m128i& low, __m128i& high) const {
     auto load = [j](const std::vector<int16_t>& v) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data() + j));
     };
-    const __m128i dr = _mm_sub_epi16(load(FRed), cr), dg = _mm_sub_epi16(load(FGreen), cg);
-    const __m128i db = _mm_sub_epi16(load(FBlue), cb), zero = _mm_setzero_si128();
+    const __m128i dr = _mm_sub_epi16(load(FRed), t.Reds),
+                  dg = _mm_sub_epi16(load(FGreen), t.Greens);
+    const __m128i db = _mm_sub_epi16(load(FBlue), t.Blues), zero = _mm_setzero_si128();
     const __m128i rgLow = _mm_unpacklo_epi16(dr, dg), rgHigh = _mm_unpackhi_epi16(dr, dg);
     const __m128i bLow = _mm_unpacklo_epi16(db, zero), bHigh = _mm_unpackhi_epi16(db, zero);
     low = _mm_add_epi32(_mm_madd_epi16(rgLow, rgLow), _mm_madd_epi16(bLow, bLow));
@@ -81,18 +94,15 @@ private:
   }
 #endif
 
-  int NearestDistance(int cr, int cg, int cb) const {
+  int NearestDistance(const TTarget& t) const {
     const size_t n = FIndex.size();
     size_t j = 0;
     int best = INT_MAX;
 #if defined(__SSE2__)
-    const __m128i r = _mm_set1_epi16(static_cast<int16_t>(cr));
-    const __m128i g = _mm_set1_epi16(static_cast<int16_t>(cg));
-    const __m128i b = _mm_set1_epi16(static_cast<int16_t>(cb));
     __m128i least = _mm_set1_epi32(INT_MAX);
     for (; j + 8 <= n; j += 8) {
       __m128i low, high;
-      Distances8(j, r, g, b, low, high);
+      Distances8(j, t, low, high);
       least = Min32(least, Min32(low, high));
     }
     alignas(16) int lanes[4];
@@ -101,28 +111,25 @@ private:
       best = std::min(best, lane);
 #endif
     for (; j < n; ++j)
-      best = std::min(best, Distance(j, cr, cg, cb));
+      best = std::min(best, Distance(j, t));
     return best;
   }
 
-  size_t FirstAt(int cr, int cg, int cb, int distance) const {
+  size_t FirstAt(const TTarget& t, int distance) const {
     const size_t n = FIndex.size();
     size_t j = 0;
 #if defined(__SSE2__)
-    const __m128i r = _mm_set1_epi16(static_cast<int16_t>(cr));
-    const __m128i g = _mm_set1_epi16(static_cast<int16_t>(cg));
-    const __m128i b = _mm_set1_epi16(static_cast<int16_t>(cb));
     const __m128i wanted = _mm_set1_epi32(distance);
     for (; j + 8 <= n; j += 8) {
       __m128i low, high;
-      Distances8(j, r, g, b, low, high);
+      Distances8(j, t, low, high);
       const int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, wanted))) |
                        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(high, wanted))) << 4;
       if (hits != 0) return j + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(hits)));
     }
 #endif
     for (; j < n; ++j)
-      if (Distance(j, cr, cg, cb) == distance) return j;
+      if (Distance(j, t) == distance) return j;
     ZODU_ASSERT(false);
     return 0;
   }
