@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -77,6 +78,8 @@ void Resize(benchmark::State& state, int k) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // --ratios-only skips the Google Benchmark runs and prints the ratios alone.
+  const bool ratiosOnly = argc == 2 && std::strcmp(argv[1], "--ratios-only") == 0;
   for (int k = 0; k < 2; ++k) {
     const std::string size = Sizes[k].Name();
     Steady(benchmark::RegisterBenchmark(("PlainCopy/" + size).c_str(), PlainCopy, k))
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
     Steady(benchmark::RegisterBenchmark(("ResizeBoard/" + size).c_str(), Resize, k))
         ->Unit(benchmark::kMillisecond);
   }
-  if (!RunBenchmarks(argc, argv)) return 1;
+  if (!ratiosOnly && !RunBenchmarks(argc, argv)) return 1;
 
   std::printf("\nRatios to one plain copy of the board buffer, measured side by side:\n");
   for (int k = 0; k < 2; ++k) {
