@@ -168,7 +168,19 @@ void QtHost::Invalidate(const gfx::Rect& rect) {
 }
 
 void QtHost::UpdateNow(const std::string& control) {
-  if (control == "StatusLine" && FStatus) FStatus->repaint();
+  if (control == "StatusLine" && FStatus) {
+    // Progress comes in steps of 5 % from work that may take a few
+    // milliseconds in all, and each painting at once costs about as much as
+    // the work: more than 25 a second are never seen, so the others wait for
+    // the next turn of the event loop.
+    const int64_t now = MonotonicMicroseconds();
+    if (now - FStatusPaintedAt < 40000) {
+      FStatus->update();
+    } else {
+      FStatus->repaint();
+      FStatusPaintedAt = MonotonicMicroseconds();
+    }
+  }
   if (control == "PaintBox1" && FBoard) FBoard->repaint();
 }
 

@@ -96,6 +96,8 @@ private:
   uint32_t FButtonsSeen = 0;
   // When the pointer was last read: a glide asks all the time it waits.
   int64_t FButtonsReadAt = 0;
+  // When the status line was last painted at once: see UpdateNow.
+  int64_t FStatusPaintedAt = 0;
   std::function<void()> FTrayButtonsChanged;
 };
 
