@@ -481,7 +481,13 @@ std::vector<uint8_t> PlayerPart(const MakeJob& job) {
             "soundfont \"" + soundFont +
             "\" is not installed: install timgm6mb-soundfont or name one with --soundfont");
     }
-    files = PortableFiles(job.Player, soundFont);
+    TPortableFiles portable = PortableFiles(job.Player, soundFont);
+    for (const std::string& path : portable.Unlicensed)
+      std::fprintf(stderr,
+                   "zodu-tool make: warning: %s goes into the gift without its licence: no "
+                   "installed package holds it\n",
+                   path.c_str());
+    files = std::move(portable.Files);
   }
   files.push_back({ZODU_BUNDLE_PLAYER, 0755, ReadWholeFile(job.Player, "player")});
   uint64_t unpacked = 0;

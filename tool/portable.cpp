@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -101,13 +102,15 @@ void SearchThePlayersPathToo(std::vector<uint8_t>& library) {
   }
 }
 
-// Runs a program and returns what it printed on its standard output.
-std::string Output(const std::vector<std::string>& command) {
+// Runs a program and returns what it printed on its standard output; its
+// complaints go to ours unless quiet.
+std::string Output(const std::vector<std::string>& command, bool quiet = false) {
   int pipes[2];
   if (::pipe2(pipes, O_CLOEXEC) != 0) throw ZoduError(std::string("pipe: ") + std::strerror(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipes[1], STDOUT_FILENO);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
   for (const std::string& a : command)
     argv.push_back(const_cast<char*>(a.c_str()));
@@ -161,14 +164,107 @@ std::string FindPlugin(const std::map<std::string, std::string>& loads) {
                   " is not installed beside " + libraries.string());
 }
 
+// Debian's package database, which knows the package that installed a file.
+constexpr const char* PackageQuery = "/usr/bin/dpkg-query";
+
+// The packages that installed each file, by the file's own path: dpkg-query
+// -S prints "PACKAGE[:ARCH][, PACKAGE..]: PATH" for each file it knows. A
+// library's path as the loader finds it may be a link (libQt6Gui.so.6 ->
+// libQt6Gui.so.6.4.2): the file itself is asked for, and where /usr is merged
+// also under the name outside /usr that older packages record
+// (/lib/x86_64-linux-gnu/..).
+std::map<std::string, std::vector<std::string>> Packages(const std::vector<std::string>& paths) {
+  std::map<std::string, std::vector<std::string>> packages;
+  std::error_code error;
+  if (!fs::exists(PackageQuery, error)) return packages;
+  std::vector<std::string> command{PackageQuery, "-S"};
+  std::map<std::string, std::string> asked; // the file itself to the path given
+  for (const std::string& path : paths) {
+    const std::string real = fs::canonical(path, error).string();
+    if (error) continue;
+    for (const std::string& name : {real, real.starts_with("/usr/") ? real.substr(4) : ""}) {
+      if (name.empty() || asked.contains(name)) continue;
+      if (name != real && fs::canonical(name, error) != real) continue;
+      command.push_back(name);
+      asked[name] = path;
+    }
+  }
+  std::istringstream lines(Output(command, true));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t colon = line.find(": /");
+    if (colon == std::string::npos || line.starts_with("diversion ")) continue;
+    const auto path = asked.find(line.substr(colon + 2));
+    if (path == asked.end()) continue;
+    std::istringstream names(line.substr(0, colon));
+    for (std::string name; std::getline(names >> std::ws, name, ',');)
+      packages[path->second].push_back(name.substr(0, name.find(':')));
+  }
+  return packages;
+}
+
+// Debian's copyright files name the long licences they share by their path
+// in this folder ("see /usr/share/common-licenses/LGPL-2.1."), which a desktop
+// outside Debian lacks.
+constexpr const char* CommonLicences = "/usr/share/common-licenses/";
+
+// The common licences text names, by their file names in CommonLicences.
+std::set<std::string> CommonLicencesNamed(const std::string& text) {
+  std::set<std::string> named;
+  const std::string folder = CommonLicences;
+  for (size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at + 1)) {
+    size_t end = at + folder.size();
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) ||
+                                 text[end] == '-' || text[end] == '.'))
+      ++end;
+    // A sentence may end right after the name, and "GPL-3.0" names GPL-3.
+    std::string name = text.substr(at + folder.size(), end - at - folder.size());
+    std::error_code error;
+    while (!name.empty() && !fs::is_regular_file(folder + name, error)) {
+      const size_t cut = name.find_last_of(".-");
+      name.resize(cut == std::string::npos ? 0 : cut);
+    }
+    if (!name.empty()) named.insert(name);
+  }
+  return named;
+}
+
 } // namespace
+
+std::vector<std::string> AddLicences(const std::vector<std::string>& paths,
+                                     std::vector<TBundleFile>& files) {
+  const std::map<std::string, std::vector<std::string>> packages = Packages(paths);
+  std::set<std::string> added, common;
+  std::vector<std::string> unlicensed;
+  for (const std::string& path : paths) {
+    bool found = false;
+    const auto owners = packages.find(path);
+    if (owners != packages.end()) {
+      for (const std::string& package : owners->second) {
+        const std::string copyright = "/usr/share/doc/" + package + "/copyright";
+        std::error_code error;
+        if (!fs::is_regular_file(copyright, error)) continue;
+        found = true;
+        if (!added.insert(package).second) continue;
+        TBundleFile file{"share/doc/" + package + "/copyright", 0644,
+                         ReadWholeFile(copyright, "licence text")};
+        common.merge(CommonLicencesNamed(std::string(file.Bytes.begin(), file.Bytes.end())));
+        files.push_back(std::move(file));
+      }
+    }
+    if (!found) unlicensed.push_back(path);
+  }
+  for (const std::string& name : common)
+    files.push_back({"share/common-licenses/" + name, 0644,
+                     ReadWholeFile(CommonLicences + name, "licence text")});
+  return unlicensed;
+}
 
 bool IsDesktopBaseLibrary(const std::string& name) {
   return std::any_of(std::begin(BaseLibraries), std::end(BaseLibraries),
                      [&](const char* start) { return name.starts_with(start); });
 }
 
-std::vector<TBundleFile> PortableFiles(const std::string& player, const std::string& soundFont) {
+TPortableFiles PortableFiles(const std::string& player, const std::string& soundFont) {
   const std::string loader = Interpreter(ReadWholeFile(player, "player"), player);
   std::map<std::string, std::string> loads = Loads(loader, player);
   const std::string plugin = FindPlugin(loads);
@@ -182,17 +278,24 @@ std::vector<TBundleFile> PortableFiles(const std::string& player, const std::str
       base.insert(needed);
   }
 
-  std::vector<TBundleFile> files;
+  TPortableFiles portable;
+  std::vector<TBundleFile>& files = portable.Files;
+  std::vector<std::string> copied;
   for (const auto& [name, path] : loads) {
     if (base.contains(name)) continue;
     TBundleFile file{"lib/" + name, 0644, ReadWholeFile(path, "library")};
     SearchThePlayersPathToo(file.Bytes);
     files.push_back(std::move(file));
+    copied.push_back(path);
   }
   files.push_back(
       {std::string("plugins/") + PlatformPlugin, 0644, ReadWholeFile(plugin, "Qt plugin")});
+  copied.push_back(plugin);
   files.push_back({"qt.conf", 0644, std::vector<uint8_t>(QtConf, QtConf + std::strlen(QtConf))});
-  if (!soundFont.empty())
+  if (!soundFont.empty()) {
     files.push_back({ZODU_BUNDLE_SOUNDFONT, 0644, ReadWholeFile(soundFont, "soundfont")});
-  return files;
+    copied.push_back(soundFont);
+  }
+  portable.Unlicensed = AddLicences(copied, files);
+  return portable;
 }

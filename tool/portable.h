@@ -21,6 +21,19 @@ inline constexpr const char* DefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.
 bool IsDesktopBaseLibrary(const std::string& name);
 
 // The files beside the player, named as the unpacked folder holds them
-// (lib/..., plugins/..., qt.conf, share/soundfont.sf2); the player itself is
-// not among them. soundFont "" carries none.
-std::vector<TBundleFile> PortableFiles(const std::string& player, const std::string& soundFont);
+// (lib/..., plugins/..., qt.conf, share/soundfont.sf2, share/doc/...); the
+// player itself is not among them. soundFont "" carries none.
+struct TPortableFiles {
+  std::vector<TBundleFile> Files;
+  // What was copied without a licence text: no package of this machine's
+  // package database installed it.
+  std::vector<std::string> Unlicensed;
+};
+TPortableFiles PortableFiles(const std::string& player, const std::string& soundFont);
+
+// Whoever passes on a copy of a library or a soundfont must pass on its
+// copyright and licence: for every package that installed one of the files
+// at paths, its Debian copyright file goes into files as
+// share/doc/PACKAGE/copyright, once. Returns the paths that got none.
+std::vector<std::string> AddLicences(const std::vector<std::string>& paths,
+                                     std::vector<TBundleFile>& files);

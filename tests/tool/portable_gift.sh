@@ -28,8 +28,9 @@ trap 'for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev
 at=${inside#"$root"}
 gift_args=(--player "$player" --picture "$source_dir/assets/coffee.jpg" --back-color '$C08040'
   --music "$source_dir/assets/greensleeves.mid" --title "Portable coffee")
-"$tool" make "${gift_args[@]}" --portable -o "$inside/coffee-portable" >"$WORK/make.out" ||
+"$tool" make "${gift_args[@]}" --portable -o "$inside/coffee-portable" >"$WORK/make.out" 2>"$WORK/make.err" ||
   fail "the portable gift was not made"
+[ ! -s "$WORK/make.err" ] || fail "making the portable gift said: $(cat "$WORK/make.err")"
 "$tool" make "${gift_args[@]}" -o "$inside/coffee-lean" >/dev/null || fail "the lean gift was not made"
 cat "$WORK/make.out"
 mkdir "$inside/home" "$inside/elsewhere"
@@ -89,6 +90,17 @@ cache="$inside/home/.cache/pemberloft-zodu"
 folders=$(ls -A "$cache")
 [ "$(echo "$folders" | wc -w)" -eq 2 ] || fail "the cache holds: $folders" # the lean gift's and this one
 
+# What it carries goes with its copyright and licence, the long licences that
+# Debian's copyright files point at among them.
+unpacked=$(ls -d "$cache"/*/lib/libQt6Core.so.6)
+unpacked=${unpacked%/lib/libQt6Core.so.6}
+for licence in share/doc/libqt6core6/copyright share/doc/libfluidsynth3/copyright \
+  share/doc/timgm6mb-soundfont/copyright share/common-licenses/LGPL-3 share/common-licenses/GPL-2; do
+  [ -s "$unpacked/$licence" ] || fail "the portable gift lacks $licence"
+done
+cmp -s "$unpacked/share/common-licenses/GPL-2" /usr/share/common-licenses/GPL-2 ||
+  fail "the portable gift's GPL-2 is not Debian's"
+
 # The second start finds the folder unpacked.
 inode=$(stat -c %i "$cache"/*/qt.conf)
 started=$(now)
@@ -98,6 +110,13 @@ main=$(wait_main_window 60) || fail "no main window at the second start: $(cat "
 second=$(ms "$started" "$(now)")
 [ "$(stat -c %i "$cache"/*/qt.conf)" = "$inode" ] || fail "the second start unpacked again"
 [ "$(ls -A "$cache")" = "$folders" ] || fail "the second start left: $(ls -A "$cache")"
+
+# A soundfont no package installed goes in with a warning that names it.
+cp /usr/share/sounds/sf2/TimGM6mb.sf2 "$WORK/own.sf2"
+"$tool" make "${gift_args[@]}" --portable --soundfont "$WORK/own.sf2" -o "$WORK/own-font" \
+  >/dev/null 2>"$WORK/own.err" || fail "the gift with its own soundfont was not made"
+[ "$(cat "$WORK/own.err")" = "zodu-tool make: warning: $WORK/own.sf2 goes into the gift without its licence: no installed package holds it" ] ||
+  fail "making a gift with an unlicensed soundfont said: $(cat "$WORK/own.err")"
 
 "$tool" info "$inside/coffee-portable" >"$WORK/info.json" || fail "info cannot read the portable gift"
 grep -q '"Portable": true' "$WORK/info.json" || fail "info does not see a portable gift"
