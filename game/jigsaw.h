@@ -60,7 +60,9 @@ public:
   // What the board's paint event does for an area of the screen.
   void PaintBoardArea(const gfx::Rect& area);
 
-  // The saved game beside the gift: the gift's path with the extension ".sav".
+  // The saved game beside the gift: the gift's path with the extension ".sav";
+  // where the gift's folder cannot be written, NAME-HASH.sav in the user's
+  // $XDG_DATA_HOME/pemberloft-zodu/saved-games (~/.local/share/.. by default).
   std::string SavedGameName() const;
   // Writes the saved game whole or not at all (a temporary file in the gift's
   // folder, synced, renamed over the old one). A failure raises ZoduError

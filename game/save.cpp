@@ -1,5 +1,6 @@
 // The start of a jigsaw and its saved game: the one start sequence every
-// shell runs, the atomic writer of the file beside the gift, and the resume
+// shell runs, the atomic writer of the file beside the gift (or in the user's
+// own folder where the gift's cannot be written), and the resume
 // that checks a whole file against the puzzle just built before it applies
 // anything, so a damaged save gives a message and a new game, never half a board.
 #include <fcntl.h>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <type_traits>
@@ -27,6 +30,26 @@ constexpr uint64_t MaxSavedGameSize =
     JigInfoSize + JigStateSize +
     65535ull * (PieceRecordASize + PieceRecordBSize + PieceRecordCSize) +
     65535ull * SavedTrayRecordSize + SavedOptionsSize;
+
+// FNV-1a of text: the same from build to build and machine to machine.
+uint64_t NameHash(const std::string& text) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : text)
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  return hash;
+}
+
+// The user's own folder for saved games, empty when the environment names no
+// home: $XDG_DATA_HOME/pemberloft-zodu/saved-games, by default under
+// ~/.local/share.
+fs::path UserSaveFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return fs::path(data) / "pemberloft-zodu" / "saved-games";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/')
+    return fs::path(home) / ".local" / "share" / "pemberloft-zodu" / "saved-games";
+  return {};
+}
 
 std::string SystemReason(int error) {
   return std::strerror(error);
@@ -155,7 +178,23 @@ void TJigsaw::PaintBoardArea(const gfx::Rect& area) {
 }
 
 std::string TJigsaw::SavedGameName() const {
-  return fs::path(FZoduFileName).replace_extension(".sav").string();
+  const fs::path beside = fs::path(FZoduFileName).replace_extension(".sav");
+  const fs::path folder = beside.parent_path().empty() ? fs::path(".") : beside.parent_path();
+  if (::access(folder.c_str(), W_OK) == 0) return beside.string();
+  // A player installed for every user carries its sample jigsaw in a folder
+  // only root may write, and a gift may lie on a read-only disk: the game
+  // goes to the user's own folder instead of being lost at every close, named
+  // by the gift and a hash of its full path so that gifts of one name in
+  // different folders keep their own games.
+  const fs::path mine = UserSaveFolder();
+  if (mine.empty()) return beside.string();
+  std::error_code error;
+  fs::path gift = fs::weakly_canonical(fs::absolute(FZoduFileName, error), error);
+  if (error) gift = FZoduFileName;
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx",
+                static_cast<unsigned long long>(NameHash(gift.string())));
+  return (mine / (beside.stem().string() + "-" + hash + ".sav")).string();
 }
 
 void TJigsaw::SaveGame() {
@@ -173,7 +212,12 @@ void TJigsaw::SaveGame() {
   }
   game.TrayRecords = SaveTrays();
   Config().SaveToFile(game.Options);
-  WriteFileAtomically(SavedGameName(), EncodeSavedGame(game));
+  const fs::path name = SavedGameName();
+  // The user's own folder is made on the first save; a failure to make it is
+  // reported by the write, with the folder's name.
+  std::error_code ignored;
+  fs::create_directories(name.parent_path(), ignored);
+  WriteFileAtomically(name, EncodeSavedGame(game));
 }
 
 bool TJigsaw::ResumeOrStart() {

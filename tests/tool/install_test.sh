@@ -4,7 +4,8 @@
 # player and launcher where the installed zodu-tool finds them, a desktop
 # entry and AppStream metadata that their validators pass, the icon in the
 # hicolor theme at every size, manual pages groff reads without a warning,
-# and a MIME type that makes a *.zodu file open in the installed player.
+# a MIME type that makes a *.zodu file open in the installed player, and the
+# sample's saved game in the player's own folder, since bin/ is not theirs.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(realpath "$1")
@@ -53,6 +54,32 @@ info=$("$prefix/bin/zodu-tool" info "$prefix/bin/zodu")
 grep -q '"Title": "A Cup of Coffee"' <<<"$info" ||
   fail "the installed player carries no sample jigsaw"
 "$prefix/bin/zodu-tool" --version | grep -q "^zodu-tool [0-9]" || fail "zodu-tool --version"
+
+# The sample jigsaw lies in a folder its players cannot write: a player's game
+# goes to the player's own data folder, and the next start resumes it there.
+player_home="$WORK/player-home"
+mkdir "$player_home"
+printf 'tick 9\nsave\n' >"$WORK/save.txt"
+printf 'state\n' >"$WORK/state.txt"
+as_player=(env -i HOME="$player_home" PATH=/usr/bin:/bin)
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 755 "$WORK"
+  chmod 644 "$WORK/save.txt" "$WORK/state.txt"
+  chown 65534:65534 "$player_home"
+  as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups "${as_player[@]}")
+else
+  chmod a-w "$prefix/bin"
+  trap 'chmod u+w "$prefix/bin"; rm -rf "$WORK"' EXIT
+fi
+play=("$prefix/bin/zodu-tool" play "$prefix/bin/zodu" --board 800x600)
+"${as_player[@]}" "${play[@]}" --script "$WORK/save.txt" >"$WORK/save.out" 2>&1 ||
+  fail "the sample could not be played: $(cat "$WORK/save.out")"
+saved=$(find "$player_home/.local/share/pemberloft-zodu/saved-games" -name 'zodu-*.sav' 2>/dev/null)
+[ -n "$saved" ] || fail "the sample's game was not saved in the player's folder: $(cat "$WORK/save.out")"
+[ -z "$(find "$prefix/bin" -name '*.sav')" ] || fail "a saved game lies beside the installed player"
+state=$("${as_player[@]}" "${play[@]}" --resume --script "$WORK/state.txt")
+grep -q '"Seconds":9,' <<<"$state" || fail "the sample's saved game did not resume: $state"
+[ "$(id -u)" -eq 0 ] || chmod u+w "$prefix/bin"
 
 # The desktop's view: a *.zodu file is a gift, and gifts open in zodu.desktop
 # (whose program the desktop finds on the PATH).
