@@ -412,6 +412,66 @@ void CopyThroughMask(Bitmap& dest, Point at, const Bitmap24& image, Point imageF
   CopyMaskedRows24(dest, area, image, shift, mask, false);
 }
 
+void CopyTurnedThroughMask(Bitmap& dest, Point at, const Bitmap24& image, const Rect& box,
+                           int turns, const MonoBitmap& mask, const Rect& from,
+                           const ClipRect& clip) {
+  turns &= 3;
+  const int w = box.Width(), h = box.Height();
+  // The part of the box inside the image, relative to the box, and where the
+  // turn takes it in the turned box: a pixel (x, y) of the box lands at
+  // (h - 1 - y, x) after one turn, (w - 1 - x, h - 1 - y) after two and
+  // (y, w - 1 - x) after three.
+  const Rect in = Intersect(box, image.Bounds()).Offset(-box.Left, -box.Top);
+  if (in.IsEmpty()) return;
+  Rect turned;
+  switch (turns) {
+  case 0:
+    turned = in;
+    break;
+  case 1:
+    turned = {h - in.Bottom, in.Left, h - in.Top, in.Right};
+    break;
+  case 2:
+    turned = {w - in.Right, h - in.Bottom, w - in.Left, h - in.Top};
+    break;
+  default:
+    turned = {in.Top, w - in.Right, in.Bottom, w - in.Left};
+    break;
+  }
+  CopyArea area;
+  const Rect sources = Intersect(turned.Offset(from.Left, from.Top), mask.Bounds());
+  if (!ClipCopy(dest.Bounds(), at, sources, from, clip, area)) return;
+  // Each step right in the turned box is a step through the image of dx
+  // bytes, each step down one of dy; origin is the image byte of the turned
+  // box's top-left pixel.
+  const ptrdiff_t stride = static_cast<ptrdiff_t>(image.Width()) * Bitmap24::PixelBytes;
+  constexpr ptrdiff_t pixel = Bitmap24::PixelBytes;
+  const ptrdiff_t dx[] = {pixel, -stride, -pixel, stride};
+  const ptrdiff_t dy[] = {stride, pixel, -stride, -pixel};
+  const Point corner[] = {{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}};
+  const ptrdiff_t origin =
+      (box.Top + corner[turns].Y) * stride + (box.Left + corner[turns].X) * pixel;
+  const uint8_t* bits = image.Bits();
+  const int width = area.Dest.Width();
+  for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
+    const int my = area.Source.Y + (y - area.Dest.Top);
+    const uint8_t* m = mask.Row(my);
+    uint32_t* d = dest.Row(y) + area.Dest.Left;
+    const int mx = area.Source.X;
+    ptrdiff_t s = origin + (mx - from.Left) * dx[turns] + (my - from.Top) * dy[turns];
+    for (int i = 0; i < width; ++i, s += dx[turns]) {
+      const int x = mx + i;
+      // A mask byte all white is eight pixels outside the shape.
+      if ((x & 7) == 0 && m[x >> 3] == 0xFF && width - i >= 8) {
+        i += 7;
+        s += 7 * dx[turns];
+        continue;
+      }
+      if (((m[x >> 3] >> (7 - (x & 7))) & 1) == 0) d[i] = LoadPixel24(bits + s);
+    }
+  }
+}
+
 namespace {
 
 // Rows of a masked copy over a background go to d and, when Mirrored, to m

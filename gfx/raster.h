@@ -46,6 +46,13 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap24& image, const MonoBitmap&
 // the same place relative to imageFrom; where it is white, dest stays.
 void CopyThroughMask(Bitmap& dest, Point at, const Bitmap24& image, Point imageFrom,
                      const MonoBitmap& mask, const Rect& from, const ClipRect& clip = std::nullopt);
+// The same for the box of image turned clockwise by turns quarter turns (0 ..
+// 3): the rectangle from of mask holds the turned box's shape, its size the
+// box's turned (width and height swapped on odd turns). Pixels whose source
+// lies outside image stay as they are.
+void CopyTurnedThroughMask(Bitmap& dest, Point at, const Bitmap24& image, const Rect& box,
+                           int turns, const MonoBitmap& mask, const Rect& from,
+                           const ClipRect& clip = std::nullopt);
 
 // The same over a background of dest's size: where the mask is white dest
 // takes background's pixel, where it is black the image's, so dest need not

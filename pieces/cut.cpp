@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "gfx/raster.h"
 #include "host/host.h"
 #include "pieces/extract.h"
 #include "pieces/mask.h"
@@ -50,32 +51,6 @@ void MarkCode(uint8_t* maskRow, int x0, const uint8_t* mapRow, int width, uint8_
   for (; x < width; ++x)
     if (mapRow[x] == code)
       maskRow[(x0 + x) >> 3] &= static_cast<uint8_t>(~(0x80 >> ((x0 + x) & 7)));
-}
-
-// The picture rows of a piece's box into its cell of the image sheet where the
-// shape mask is black; the rest of the cell keeps the sheet's black. Whole
-// mask bytes outside (white) are passed over, whole bytes inside copied.
-void CopyInsideShape(const gfx::Bitmap24& picture, const gfx::Rect& source, gfx::Bitmap24& sheet,
-                     const gfx::MonoBitmap& shape, int sheetX, int sheetY) {
-  constexpr int P = gfx::Bitmap24::PixelBytes;
-  const int width = source.Width();
-  for (int y = source.Top; y < source.Bottom; ++y) {
-    const int sy = sheetY + y - source.Top;
-    const uint8_t* from = picture.Row(y) + P * source.Left;
-    uint8_t* to = sheet.Row(sy) + P * sheetX;
-    const uint8_t* mask = shape.Row(sy) + (sheetX >> 3);
-    for (int x = 0; x < width; x += 8) {
-      const uint8_t bits = mask[x >> 3];
-      if (bits == 0xFF) continue;
-      const int count = std::min(8, width - x);
-      if (bits == 0) {
-        std::copy_n(from + P * x, P * count, to + P * x);
-        continue;
-      }
-      for (int b = 0; b < count; ++b)
-        if ((bits & (0x80 >> b)) == 0) std::copy_n(from + P * (x + b), P, to + P * (x + b));
-    }
-  }
 }
 
 } // namespace
@@ -198,38 +173,20 @@ void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
     if (k + 1 == PieceTotal() || (k + 1) % C == 0)
       ShowProgress(FHost, k + 1, PieceTotal(), "Drawing: ");
   }
-  // An unturned piece is drawn from the picture through its shape mask; the
-  // image sheet is made only when a first piece turns.
-  FImageSheet = gfx::Bitmap24();
 }
 
-void TPieces::BuildImageSheet() {
-  const int SW = JigInfo.SheetWidth, SH = JigInfo.SheetHeight, C = JigInfo.Columns;
-  // The sheet is large fresh memory: each worker blackens its own rows of
-  // cells and then lands every piece's picture in its cell where the shape
-  // mask is black (the inverted-mask AND copy in one pass, a mask byte at a
-  // time), so every sheet pixel is written by one thread, and touched once
-  // before the copy.
-  FImageSheet.SetSizeForOverwrite(SW, SH);
-  const int rows = C > 0 ? (PieceTotal() + C - 1) / C : 0;
-  const int PE = JigInfo.PieceExtent;
-  const size_t rowBytes = static_cast<size_t>(SW) * gfx::Bitmap24::PixelBytes;
-  for (int y = std::min(rows * PE, SH); y < SH; ++y)
-    std::fill_n(FImageSheet.Row(y), rowBytes, uint8_t{0});
-  ParallelForEach(rows, WorkerCount(), [&](int, int row) {
-    for (int y = row * PE; y < std::min((row + 1) * PE, SH); ++y)
-      std::fill_n(FImageSheet.Row(y), rowBytes, uint8_t{0});
-    for (int k = row * C; k < (row + 1) * C && k < PieceTotal(); ++k) {
-      const TFormPiece& p = Piece(k);
-      const gfx::Rect source = gfx::RectOfSize(p.HomeX, p.HomeY, p.Width, p.Height);
-      CopyInsideShape(FPicture, source, FImageSheet, FShapeMask, p.SheetX, p.SheetY);
-    }
-  });
-}
-
-const gfx::Bitmap24& TPieces::ImageSheet() {
-  if (FImageSheet.IsEmpty() && PieceTotal() > 0) BuildImageSheet();
-  return FImageSheet;
+gfx::Bitmap24 TPieces::ImageSheet() const {
+  gfx::Bitmap sheet(JigInfo.SheetWidth, JigInfo.SheetHeight);
+  for (int k = 0; k < PieceTotal(); ++k) {
+    const TFormPiece& p = *FPieces[static_cast<size_t>(k)];
+    const gfx::Point at{p.SheetX, p.SheetY};
+    const gfx::Rect cell = gfx::RectOfSize(p.SheetX, p.SheetY, p.Width, p.Height);
+    if (p.Rotation == 0)
+      gfx::CopyThroughMask(sheet, at, FPicture, p.HomePoint(), FShapeMask, cell);
+    else
+      gfx::CopyTurnedThroughMask(sheet, at, FPicture, p.HomeBox(), p.Rotation, FShapeMask, cell);
+  }
+  return gfx::Narrowed(sheet);
 }
 
 void TPieces::MeasureColors() {

@@ -187,12 +187,13 @@ void TPieces::DrawPiece(const TFormPiece& piece, gfx::Bitmap& bitmap, const gfx:
   const gfx::Rect cell = gfx::RectOfSize(piece.SheetX, piece.SheetY, piece.Width, piece.Height);
   const gfx::Point at{piece.Left, piece.Top};
   const gfx::ClipRect limit = clip ? gfx::ClipRect(*clip) : gfx::ClipRect();
-  // Before any piece turns, each image is its box of the picture inside its
-  // shape, which the picture gives without a sheet.
-  if (FImageSheet.IsEmpty())
+  // The image is the piece's box of the picture inside its shape, turned as
+  // the shape in its cell is.
+  if (piece.Rotation == 0)
     gfx::CopyThroughMask(bitmap, at, FPicture, piece.HomePoint(), FShapeMask, cell, limit);
   else
-    gfx::CopyMasked(bitmap, at, FImageSheet, FShapeMask, cell, limit);
+    gfx::CopyTurnedThroughMask(bitmap, at, FPicture, piece.HomeBox(), piece.Rotation, FShapeMask,
+                               cell, limit);
   if (FConfig->OutlineStyle != osNone)
     FBevelPainter.DrawSprite(piece.BevelSprite, bitmap, piece.Left, piece.Top, piece.Width,
                              piece.Height, clip);

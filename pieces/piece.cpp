@@ -190,7 +190,6 @@ TLongWork::~TLongWork() {
 TCutProducts TPieces::SetCutAside() {
   TCutProducts saved;
   saved.Picture = std::move(FPicture);
-  saved.ImageSheet = std::move(FImageSheet);
   saved.MaskBuffer = std::move(FMaskBuffer);
   // The mask sheets wrap the buffer set aside: they are wrapped again when a
   // cut or the restore gives them a buffer.
@@ -204,7 +203,6 @@ TCutProducts TPieces::SetCutAside() {
   saved.BevelWidth = FBevelWidth;
   saved.WoodDepth = FWoodDepth;
   FPicture = gfx::Bitmap24();
-  FImageSheet = gfx::Bitmap24();
   FMaskBuffer.clear();
   return saved;
 }
@@ -212,7 +210,6 @@ TCutProducts TPieces::SetCutAside() {
 void TPieces::RestoreCut(TCutProducts&& saved) {
   ZODU_ASSERT(saved.Pieces.size() == FPieces.size());
   FPicture = std::move(saved.Picture);
-  FImageSheet = std::move(saved.ImageSheet);
   FMaskBuffer = std::move(saved.MaskBuffer);
   for (size_t k = 0; k < FPieces.size(); ++k)
     *FPieces[k] = std::move(saved.Pieces[k]);

@@ -36,6 +36,12 @@ class TFormPiece {
 public:
   gfx::Rect PieceRect() const { return gfx::RectOfSize(Left, Top, Width, Height); }
   gfx::Point HomePoint() const { return {HomeX, HomeY}; }
+  // The piece's box of the picture, unturned: on odd turns Width and Height
+  // are the box's height and width.
+  gfx::Rect HomeBox() const {
+    return Rotation % 2 ? gfx::RectOfSize(HomeX, HomeY, Height, Width)
+                        : gfx::RectOfSize(HomeX, HomeY, Width, Height);
+  }
   void MoveBy(int dx, int dy) {
     Left += dx;
     Top += dy;
@@ -123,7 +129,6 @@ private:
 // which fails half-way can give the previous one back whole.
 struct TCutProducts {
   gfx::Bitmap24 Picture;
-  gfx::Bitmap24 ImageSheet;
   std::vector<uint8_t> MaskBuffer;
   std::vector<TFormPiece> Pieces;
   TJigInfo Info;
@@ -174,11 +179,9 @@ public:
   void BuildMasks(const std::vector<uint8_t>& lineMap, const std::vector<uint8_t>& workMap,
                   std::vector<uint8_t>& maskBuffer);
   // Wraps the mask sheets, places every piece's cell and builds the outline
-  // sprites; the image sheet waits for the first turn (BuildImageSheet).
+  // sprites. A piece's image is never stored: it is drawn from its box of the
+  // picture, turned as the piece is, through its shape mask.
   void BuildPieceImages(std::vector<uint8_t>& maskBuffer);
-  // Every piece's picture in its cell of the image sheet, black outside its
-  // shape; only while no piece has turned, since it reads the picture.
-  void BuildImageSheet();
   // The whole sequence on FPieceMap: extraction, the mask buffer, the masks;
   // then the piece map and seeds are released.
   void BuildMaskBuffer();
@@ -190,7 +193,7 @@ public:
   void RankColors();
 
   // Quarter turns: every piece of the list turns clockwise by extraTurns plus
-  // its PendingTurns, in its cell of the image and mask sheets; its box size
+  // its PendingTurns, in its cell of the mask sheets; its box size
   // swaps on odd turns and its sprites are rebuilt from the turned shape.
   // Progress "Rotating: " only with showProgress; the hourglass only for more
   // than one piece. Pieces not reached when a step fails keep their turns.
@@ -218,9 +221,10 @@ public:
   // The products of a cut, for the layers above and the tools.
   const gfx::Bitmap24& Picture() const { return FPicture; }
   gfx::Bitmap24& Picture() { return FPicture; }
-  // The image sheet, made first if no piece has turned yet.
-  const gfx::Bitmap24& ImageSheet();
-  bool HasImageSheet() const { return !FImageSheet.IsEmpty(); }
+  // Every piece's image in its cell of a sheet of the mask sheets' layout,
+  // turned as the piece is, black outside its shape: what the pieces look
+  // like, for the tools and the tests (the game keeps no such sheet).
+  gfx::Bitmap24 ImageSheet() const;
   const std::vector<uint8_t>& PieceMap() const { return FPieceMap; }
   std::vector<uint8_t>& PieceMap() { return FPieceMap; }
   const std::vector<uint8_t>& MaskBuffer() const { return FMaskBuffer; }
@@ -255,10 +259,9 @@ protected:
   bool FJoinPending = false;
   int32_t FWoodDepth = 0;
   std::vector<std::unique_ptr<TFormPiece>> FPieces;
-  // The picture at the current scale and the pieces' images, 24-bit: the two
-  // largest blocks of the game, only ever read into 32-bit bitmaps.
+  // The picture at the current scale, 24-bit: the largest block of the game,
+  // only ever read into 32-bit bitmaps.
   gfx::Bitmap24 FPicture;
-  gfx::Bitmap24 FImageSheet;    // empty until a piece turns
   gfx::MonoBitmap FOutlineMask; // wraps the first half of the mask buffer
   gfx::MonoBitmap FShapeMask;   // wraps the second half
   gfx::Bitmap FBoardBuffer;

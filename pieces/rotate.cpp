@@ -88,12 +88,12 @@ void TRotate::TurnRows(int turns, int bitsPerPixel, int rowBytes, const uint8_t*
 }
 
 // The rotation pass of the piece layer. Each piece's square of side
-// max(Width, Height) is read from its cell into a bottom-up block of
-// CellSize x PieceExtent pixels, turned into a second block whose square was
-// first emptied (black image, white masks, as a fresh cut leaves a cell), and
-// written back into the cell; so four single turns give every sheet back.
+// max(Width, Height) is read from its cell of each mask sheet into a
+// bottom-up block of CellSize x PieceExtent pixels, turned into a second
+// block whose square was first emptied (white, as a fresh cut leaves a cell),
+// and written back into the cell; so four single turns give every sheet back.
 
-// One set of blocks for a whole pass, sized for the colour format.
+// One set of blocks for a whole pass.
 struct TRotationBuffers {
   std::vector<uint8_t> Source;
   std::vector<uint8_t> Destination;
@@ -102,34 +102,10 @@ struct TRotationBuffers {
 
 namespace {
 
-constexpr int ImageBits = 32;
-
-// The square of the image sheet at (x0, y0) into a bottom-up block of
-// blockHeight rows of 32-bit pixels; the destination's rows of the square are
-// set black.
-void ReadImageSquare(const gfx::Bitmap24& sheet, int x0, int y0, int size, int blockHeight,
-                     TRotationBuffers& b) {
-  const int rowBytes = BlockRowBytes(JigInfo.CellSize, ImageBits);
-  for (int y = 0; y < size; ++y) {
-    const size_t at = static_cast<size_t>(blockHeight - 1 - y) * rowBytes;
-    gfx::WidenRow(reinterpret_cast<uint32_t*>(b.Source.data() + at), sheet.Row(y0 + y) + 3 * x0,
-                  size);
-    std::fill_n(b.Destination.data() + at, rowBytes, 0);
-  }
-}
-
-void WriteImageSquare(gfx::Bitmap24& sheet, int x0, int y0, int size, int blockHeight,
-                      const TRotationBuffers& b) {
-  const int rowBytes = BlockRowBytes(JigInfo.CellSize, ImageBits);
-  for (int y = 0; y < size; ++y)
-    gfx::NarrowRow(sheet.Row(y0 + y) + 3 * x0,
-                   reinterpret_cast<const uint32_t*>(
-                       b.Destination.data() + static_cast<size_t>(blockHeight - 1 - y) * rowBytes),
-                   size);
-}
-
-// The same for a mask sheet; x0 is a multiple of 8, so whole bytes move, and
-// only the last byte of a row keeps the bits right of the square.
+// The square of side size at (x0, y0) of a mask sheet into a bottom-up block
+// of blockHeight rows, the destination's rows of the square set white; x0 is a
+// multiple of 8, so whole bytes move, and on the way back only the last byte
+// of a row keeps the bits right of the square.
 void ReadMaskSquare(const gfx::MonoBitmap& sheet, int x0, int y0, int size, int blockHeight,
                     TRotationBuffers& b) {
   const int rowBytes = BlockRowBytes(JigInfo.CellSize, 1);
@@ -155,17 +131,8 @@ void WriteMaskSquare(gfx::MonoBitmap& sheet, int x0, int y0, int size, int block
   }
 }
 
-// RotateSquare: the square of side size at (x0, y0) of a sheet read into a
-// block, turned by the rotator and written back.
-void RotateSquare(const TRotate& rotator, int turns, gfx::Bitmap24& sheet, int x0, int y0, int size,
-                  TRotationBuffers& b) {
-  const int blockHeight = rotator.LastRow + 1;
-  ReadImageSquare(sheet, x0, y0, size, blockHeight, b);
-  rotator.TurnRows(turns, ImageBits, BlockRowBytes(JigInfo.CellSize, ImageBits), b.Source.data(),
-                   b.Destination.data());
-  WriteImageSquare(sheet, x0, y0, size, blockHeight, b);
-}
-
+// The square of side size at (x0, y0) of a mask sheet read into a block,
+// turned by the rotator and written back.
 void RotateSquare(const TRotate& rotator, int turns, gfx::MonoBitmap& sheet, int x0, int y0,
                   int size, TRotationBuffers& b) {
   const int blockHeight = rotator.LastRow + 1;
@@ -188,15 +155,14 @@ void TPieces::RotateOne(TFormPiece& piece, int extraTurns, TRotationBuffers& buf
   }
   const int blockHeight = JigInfo.PieceExtent;
   if (size > 0) {
-    // A turned image is no longer its box of the picture: the sheet holds it.
-    if (FImageSheet.IsEmpty()) BuildImageSheet();
+    // The image needs no turning: it is drawn from the picture as the shape
+    // lies in its cell.
     ZODU_ASSERT(size <= blockHeight && blockHeight <= JigInfo.CellSize);
-    ZODU_ASSERT(piece.SheetX + size <= FImageSheet.Width() &&
-                piece.SheetY + size <= FImageSheet.Height());
+    ZODU_ASSERT(piece.SheetX + size <= FShapeMask.Width() &&
+                piece.SheetY + size <= FShapeMask.Height());
     FRotator.LastColumn = w - 1;
     FRotator.FirstRow = blockHeight - h;
     FRotator.LastRow = blockHeight - 1;
-    RotateSquare(FRotator, turns, FImageSheet, piece.SheetX, piece.SheetY, size, buffers);
     RotateSquare(FRotator, turns, FOutlineMask, piece.SheetX, piece.SheetY, size, buffers);
     RotateSquare(FRotator, turns, FShapeMask, piece.SheetX, piece.SheetY, size, buffers);
   }
@@ -215,8 +181,9 @@ void TPieces::RotateOne(TFormPiece& piece, int extraTurns, TRotationBuffers& buf
 void TPieces::RotatePieces(const TPieceList& list, int extraTurns, bool showProgress) {
   const size_t CS = JigInfo.CellSize, PE = JigInfo.PieceExtent;
   TRotationBuffers buffers;
-  buffers.Source.resize(CS * 4 * PE);
-  buffers.Destination.resize(CS * 4 * PE);
+  const size_t blockBytes = static_cast<size_t>(BlockRowBytes(JigInfo.CellSize, 1)) * PE;
+  buffers.Source.resize(blockBytes);
+  buffers.Destination.resize(blockBytes);
   buffers.Work.assign(CS * (PE + static_cast<size_t>(std::max(FWoodDepth, 0))), 0);
   TLongWork work(FHost, list.size() > 1);
   for (size_t k = 0; k < list.size(); ++k) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct HandPiece {
   int Left = 0, Top = 0, Width = 0, Height = 0;
   int Group = 0;
   uint32_t Pixel = 0; // 0x00RRGGBB, not black
+  // Where its box of the picture lies, by default where it lies, so that
+  // pieces of one group fit there; pieces that overlap need boxes apart.
+  std::optional<gfx::Point> Home;
 };
 
 class TestBoard : public TMove {
@@ -39,7 +43,14 @@ public:
     JigInfo.SheetHeight = static_cast<uint16_t>(cell);
     FConfig->OutlineStyle = osNone;
     Host.Ctl().Change("Outlines", [](ControlState& s) { s.Tag = osNone; });
-    FImageSheet.SetSize(n * cell, cell);
+    // Each piece's box of the picture is its own colour.
+    int pictureRight = pictureW, pictureBottom = pictureH;
+    for (const HandPiece& h : pieces) {
+      const gfx::Point home = h.Home.value_or(gfx::Point{h.Left, h.Top});
+      pictureRight = std::max(pictureRight, home.X + h.Width);
+      pictureBottom = std::max(pictureBottom, home.Y + h.Height);
+    }
+    FPicture.SetSize(pictureRight, pictureBottom);
     FShapeMask.SetSize(n * cell, cell);
     CreatePieceList();
     for (int k = 0; k < n; ++k) {
@@ -51,10 +62,10 @@ public:
       p.Height = static_cast<uint16_t>(h.Height);
       p.Group = h.Group;
       p.SheetX = k * cell;
-      p.HomeX = h.Left; // so that pieces of one group fit where they lie
-      p.HomeY = h.Top;
+      p.HomeX = h.Home ? h.Home->X : h.Left;
+      p.HomeY = h.Home ? h.Home->Y : h.Top;
       const gfx::Rect cellRect = gfx::RectOfSize(p.SheetX, 0, h.Width, h.Height);
-      gfx::FillRect(FImageSheet, cellRect, h.Pixel);
+      gfx::FillRect(FPicture, gfx::RectOfSize(p.HomeX, p.HomeY, h.Width, h.Height), h.Pixel);
       gfx::FillRect(FShapeMask, cellRect, false);
     }
     SetBoardSize(boardW, boardH);

@@ -62,7 +62,7 @@ public:
     JigInfo.SheetWidth = static_cast<uint16_t>(n * cell);
     JigInfo.SheetHeight = static_cast<uint16_t>(cell);
     UsePlainPieces();
-    this->FImageSheet.SetSize(n * cell, cell);
+    this->FPicture.SetSize(columns * w, rows * h);
     this->FShapeMask.SetSize(n * cell, cell);
     this->FOutlineMask.SetSize(n * cell, cell);
     this->CreatePieceList();
@@ -80,11 +80,10 @@ public:
       p.Group = k;
       p.SheetX = k * cell;
       const gfx::Rect cellRect = gfx::RectOfSize(p.SheetX, 0, w, h);
-      gfx::FillRect(this->FImageSheet, cellRect, PiecePixel(k));
+      gfx::FillRect(this->FPicture, gfx::RectOfSize(p.HomeX, p.HomeY, w, h), PiecePixel(k));
       gfx::FillRect(this->FShapeMask, cellRect, false);
-      // The notch: white in the shape, black in the image, as a cut leaves them.
+      // The notch: outside the shape, as a cut leaves it.
       gfx::FillRect(this->FShapeMask, gfx::RectOfSize(p.SheetX, 0, w / 4, h / 4), true);
-      gfx::FillRect(this->FImageSheet, gfx::RectOfSize(p.SheetX, 0, w / 4, h / 4), 0);
     }
     JigInfo.NextGroupId = n;
     StartPlay(boardW, boardH);

@@ -71,11 +71,11 @@ TEST_F(FailingRecutTest, LeavesThePreviousCutUsable) {
 }
 
 TEST_F(FailingRecutTest, FailsAtEveryStepWithoutLosingTheCut) {
-  // Refused in turn: the image sheet (after the new picture), the picture,
-  // the piece map; wherever the cut stops, nothing of the old cut is lost.
+  // Refused in turn: the picture (6.5 MB at 300 %), then the piece map
+  // (2.2 MB) before it; wherever the cut stops, nothing of the old cut is lost.
   TestJigsaw& j = StartNewGame({12, 3, true});
   const CutRecord before = CutRecord::Of(j);
-  for (size_t from : {size_t{10} << 20, size_t{4} << 20, size_t{2} << 20}) {
+  for (size_t from : {size_t{4} << 20, size_t{2} << 20}) {
     {
       Refusing refusing(from);
       EXPECT_ANY_THROW(j.Recut(300)) << from;

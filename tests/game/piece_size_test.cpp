@@ -300,14 +300,14 @@ TEST_F(PieceSizeTest, ApplyCutsAtTheChosenSettingsKeepingTheGridAndTheLayout) {
 }
 
 TEST_F(PieceSizeTest, ACutThatCannotBeMadeIsReportedAndFallsBackTo100) {
-  // At 300 % the stretched picture (8.6 MB) cannot be made.
+  // At 300 % the stretched picture (6.5 MB) cannot be made.
   TestJigsaw& j = StartNewGame({12, 2, true, 4242, csClassic, 1});
   TPieceSizeChooser dialog(Host);
   const Layout before = LayoutOf(j);
   Open(dialog, Answer::Cancel, [&] {
     dialog.SetScalePosition(300);
     dialog.StyleClick(csBlip);
-    Refusing refusing(8 * 1000 * 1000);
+    Refusing refusing(6 * 1000 * 1000);
     dialog.ApplyClick();
     EXPECT_EQ(dialog.ScalePosition(), 300) << "the bar keeps the refused value";
   });

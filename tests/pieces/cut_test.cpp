@@ -46,6 +46,7 @@ TEST_P(CutInvariants, SizesBoxesMasksAndImagesAgree) {
   EXPECT_TRUE(pieces.PieceMap().empty()) << "the piece map is released after the masks";
 
   std::vector<int> owners(static_cast<size_t>(W) * H, 0);
+  const gfx::Bitmap24 sheet = pieces.ImageSheet();
   for (int k = 0; k < pieces.PieceTotal(); ++k) {
     const TFormPiece& p = pieces.Piece(k);
     const uint8_t code = PieceCode(k / C + 1, k % C + 1);
@@ -70,7 +71,7 @@ TEST_P(CutInvariants, SizesBoxesMasksAndImagesAgree) {
         outlinePixels += outline;
         if (shape) ++owners[static_cast<size_t>(py) * W + px];
         // The image is the picture inside the shape and black elsewhere in the box.
-        ASSERT_EQ(pieces.ImageSheet().Pixel(sx, sy), shape ? pieces.Picture().Pixel(px, py) : 0u)
+        ASSERT_EQ(sheet.Pixel(sx, sy), shape ? pieces.Picture().Pixel(px, py) : 0u)
             << "piece " << k << " at " << px << "," << py;
       }
     EXPECT_GT(outlinePixels, 0) << "piece " << k << " drew its own edges";

@@ -179,21 +179,32 @@ TEST(Outlines, DrawPieceShowsTheImageInsideTheShapeOnly) {
   TFormPiece& p = pieces.Piece(4);
   p.Left = 7;
   p.Top = 9;
-  // Unturned pieces are drawn from the picture until the image sheet is
-  // made; from the sheet they look the same.
-  for (bool sheet : {false, true}) {
-    if (sheet) pieces.ImageSheet();
-    ASSERT_EQ(pieces.HasImageSheet(), sheet);
-    gfx::Bitmap b = Marked(150, 120, 0x00C0FFEE);
-    pieces.DrawPiece(p, b, nullptr);
-    for (int y = 0; y < 120; ++y)
-      for (int x = 0; x < 150; ++x) {
-        const bool inside = p.PieceRect().Contains({x, y}) && pieces.IsInside(p, x, y);
-        const uint32_t want =
-            inside ? pieces.Picture().Pixel(x - p.Left + p.HomeX, y - p.Top + p.HomeY)
-                   : 0x00C0FFEEu;
-        ASSERT_EQ(b.Pixel(x, y), want) << x << "," << y << (sheet ? " from the sheet" : "");
-      }
+  // The image is the piece's box of the picture, turned as the piece is: a
+  // pixel (x, y) of the box shows at (h - 1 - y, x) after one clockwise turn.
+  // Drawn whole, and clipped to the top half of where it lies.
+  for (int turns = 0; turns < 4; ++turns) {
+    if (turns > 0) pieces.RotatePieces({&p}, 1, false);
+    ASSERT_EQ(p.Rotation, turns);
+    const gfx::Rect box = p.HomeBox();
+    const int w = box.Width(), h = box.Height();
+    const gfx::Rect half{0, 0, 150, p.Top + p.Height / 2};
+    for (const gfx::Rect* clip : {static_cast<const gfx::Rect*>(nullptr), &half}) {
+      gfx::Bitmap b = Marked(150, 120, 0x00C0FFEE);
+      pieces.DrawPiece(p, b, clip);
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 150; ++x) {
+          const bool inside = p.PieceRect().Contains({x, y}) && pieces.IsInside(p, x, y) &&
+                              (!clip || clip->Contains({x, y}));
+          const int tx = x - p.Left, ty = y - p.Top;
+          const gfx::Point from[] = {
+              {tx, ty}, {ty, h - 1 - tx}, {w - 1 - tx, h - 1 - ty}, {w - 1 - ty, tx}};
+          const gfx::Point f = from[turns];
+          const uint32_t want =
+              inside ? pieces.Picture().Pixel(box.Left + f.X, box.Top + f.Y) : 0x00C0FFEEu;
+          ASSERT_EQ(b.Pixel(x, y), want)
+              << x << "," << y << " after " << turns << " turns" << (clip ? ", clipped" : "");
+        }
+    }
   }
   p.Hidden = true;
   gfx::Bitmap hidden = Marked(150, 120);

@@ -184,6 +184,7 @@ TEST(RotatePieces, OneTurnMovesEveryPixelOfImageAndMasksClockwise) {
   for (int k = 0; k < pieces.PieceTotal(); ++k)
     before.push_back(pieces.Piece(k));
   pieces.RotatePieces(pieces.AllPieces(), 1, false);
+  const gfx::Bitmap24 turned = pieces.ImageSheet();
   bool someNotSquare = false;
   for (int k = 0; k < pieces.PieceTotal(); ++k) {
     const TFormPiece &was = before[static_cast<size_t>(k)], &now = pieces.Piece(k);
@@ -194,7 +195,7 @@ TEST(RotatePieces, OneTurnMovesEveryPixelOfImageAndMasksClockwise) {
       for (int x = 0; x < was.Width; ++x) {
         const int fx = was.SheetX + x, fy = was.SheetY + y;
         const int tx = was.SheetX + was.Height - 1 - y, ty = was.SheetY + x;
-        ASSERT_EQ(pieces.ImageSheet().Pixel(tx, ty), sheet.Pixel(fx, fy))
+        ASSERT_EQ(turned.Pixel(tx, ty), sheet.Pixel(fx, fy))
             << "piece " << k << " at " << x << "," << y;
         ASSERT_EQ(pieces.OutlineMask().Bit(tx, ty), outline.Bit(fx, fy)) << "piece " << k;
         ASSERT_EQ(pieces.ShapeMask().Bit(tx, ty), shape.Bit(fx, fy)) << "piece " << k;
