@@ -200,8 +200,8 @@ void BM_Cut(benchmark::State& state) {
     pieces.BuildPieceImages(pieces.Masks());
     stage[4] += Seconds(t);
     // Again, to time the sprites alone, the most of that step ("images":
-    // the sprites and the cells' places; the image sheet waits for a first
-    // turn). Only the step as the game runs it counts in the cut.
+    // the sprites and the cells' places). Only the step as the game runs it
+    // counts in the cut.
     t = std::chrono::steady_clock::now();
     pieces.BuildOutlineSprites(pieces.Masks());
     stage[5] += Seconds(t);

@@ -1,7 +1,7 @@
 // Colour bitmaps of the raster layer: 32-bit pixels 0x00RRGGBB (the shell's
 // RGB32), rows top-down and contiguous; and 24-bit ones (B, G, R bytes, the
-// same value without its empty byte) for the picture and the image sheet,
-// which are only ever read into 32-bit bitmaps. Engine colours are Windows
+// same value without its empty byte) for the picture, which is only ever read
+// into 32-bit bitmaps. Engine colours are Windows
 // colour values 0x00BBGGRR; the helpers below convert at that boundary.
 #pragma once
 #include <cstdint>

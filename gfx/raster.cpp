@@ -412,6 +412,52 @@ void CopyThroughMask(Bitmap& dest, Point at, const Bitmap24& image, Point imageF
   CopyMaskedRows24(dest, area, image, shift, mask, false);
 }
 
+namespace {
+
+// One row of a turned masked copy: width pixels into d where mask row m is
+// black from bit mx on, the k-th from image byte s + k * step. Wide reads
+// each pixel as four bytes, which the caller allows where no pixel of the
+// row is the image's last.
+template <bool Wide>
+void CopyTurnedRow(uint32_t* d, const uint8_t* m, int mx, int width, const uint8_t* bits,
+                   ptrdiff_t s, ptrdiff_t step) {
+  auto load = [bits](ptrdiff_t at) {
+    if constexpr (Wide) {
+      uint32_t pixel;
+      std::memcpy(&pixel, bits + at, sizeof pixel);
+      return pixel & 0x00FFFFFFu;
+    } else {
+      return LoadPixel24(bits + at);
+    }
+  };
+  int i = 0;
+  auto single = [&] {
+    const int x = mx + i;
+    if (((m[x >> 3] >> (7 - (x & 7))) & 1) == 0) d[i] = load(s);
+    ++i;
+    s += step;
+  };
+  while (i < width && ((mx + i) & 7) != 0)
+    single();
+  // Whole mask bytes: eight pixels outside the shape are passed over, eight
+  // inside taken without a test.
+  for (; width - i >= 8; i += 8, s += 8 * step) {
+    const uint8_t byte = m[(mx + i) >> 3];
+    if (byte == 0xFF) continue;
+    if (byte == 0) {
+      for (int k = 0; k < 8; ++k)
+        d[i + k] = load(s + k * step);
+      continue;
+    }
+    for (int k = 0; k < 8; ++k)
+      if (((byte >> (7 - k)) & 1) == 0) d[i + k] = load(s + k * step);
+  }
+  while (i < width)
+    single();
+}
+
+} // namespace
+
 void CopyTurnedThroughMask(Bitmap& dest, Point at, const Bitmap24& image, const Rect& box,
                            int turns, const MonoBitmap& mask, const Rect& from,
                            const ClipRect& clip) {
@@ -451,24 +497,18 @@ void CopyTurnedThroughMask(Bitmap& dest, Point at, const Bitmap24& image, const 
   const Point corner[] = {{0, 0}, {0, h - 1}, {w - 1, h - 1}, {w - 1, 0}};
   const ptrdiff_t origin =
       (box.Top + corner[turns].Y) * stride + (box.Left + corner[turns].X) * pixel;
-  const uint8_t* bits = image.Bits();
+  const ptrdiff_t imageBytes = stride * image.Height();
   const int width = area.Dest.Width();
   for (int y = area.Dest.Top; y < area.Dest.Bottom; ++y) {
     const int my = area.Source.Y + (y - area.Dest.Top);
-    const uint8_t* m = mask.Row(my);
-    uint32_t* d = dest.Row(y) + area.Dest.Left;
     const int mx = area.Source.X;
-    ptrdiff_t s = origin + (mx - from.Left) * dx[turns] + (my - from.Top) * dy[turns];
-    for (int i = 0; i < width; ++i, s += dx[turns]) {
-      const int x = mx + i;
-      // A mask byte all white is eight pixels outside the shape.
-      if ((x & 7) == 0 && m[x >> 3] == 0xFF && width - i >= 8) {
-        i += 7;
-        s += 7 * dx[turns];
-        continue;
-      }
-      if (((m[x >> 3] >> (7 - (x & 7))) & 1) == 0) d[i] = LoadPixel24(bits + s);
-    }
+    const ptrdiff_t s = origin + (mx - from.Left) * dx[turns] + (my - from.Top) * dy[turns];
+    const ptrdiff_t last = std::max(s, s + (width - 1) * dx[turns]);
+    uint32_t* d = dest.Row(y) + area.Dest.Left;
+    if (last + 4 <= imageBytes)
+      CopyTurnedRow<true>(d, mask.Row(my), mx, width, image.Bits(), s, dx[turns]);
+    else
+      CopyTurnedRow<false>(d, mask.Row(my), mx, width, image.Bits(), s, dx[turns]);
   }
 }
 

@@ -150,7 +150,7 @@ void TPieces::BuildMaskBuffer() {
   workMap = std::vector<uint8_t>();
   // The maps (a byte a pixel, twice) may have come from the allocator's heap
   // rather than their own mappings, and a freed heap block stays resident: it
-  // goes back to the system here, before the image sheet is made.
+  // goes back to the system here, before the sprites are made.
   malloc_trim(0);
 }
 

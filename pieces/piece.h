@@ -1,7 +1,7 @@
 // TFormPiece and TPieces: the piece record and the lowest layer of the game
 // object. TPieces owns the master list of pieces (always in Index order), the
 // picture at the current scale, the piece map and seeds of a cut, the mask
-// buffer with its two mask sheets, the image sheet, the wood texture, the
+// buffer with its two mask sheets, the wood texture, the
 // quarter-turn rotator and the two sprite painters. It cuts the picture into
 // pieces, turns pieces in their cells, ranks their colours and draws pieces
 // into a given bitmap, clipped; it never draws to the screen or knows the trays.

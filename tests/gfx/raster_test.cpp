@@ -336,6 +336,48 @@ TEST(CopyThroughMask, EqualsAMaskedCopyOfTheImageBlackenedOutsideTheMask) {
   EXPECT_GT(changed, 100) << "many cases must draw something";
 }
 
+TEST(CopyTurnedThroughMask, EqualsAMaskedCopyOfTheBoxTurnedIntoASheet) {
+  // A turned piece drawn straight from the picture: the box (often reaching
+  // past the picture's edges and its last pixel) turned clockwise, a pixel
+  // (x, y) of it landing at (h - 1 - y, x) after one turn.
+  const unsigned seed = 20261225;
+  std::mt19937 random(seed);
+  int changed = 0;
+  for (int round = 0; round < 400; ++round) {
+    const MonoBitmap mask = PieceLikeMask(random, round);
+    const Bitmap24 picture = Narrowed(fixtures::RandomBitmap(random, 45, 12));
+    const Bitmap target = fixtures::RandomBitmap(random, 41, 6);
+    const auto [at, from, clip] = RandomMaskedCase(random);
+    const int turns = round % 4;
+    const int w = turns % 2 ? from.Height() : from.Width();
+    const int h = turns % 2 ? from.Width() : from.Height();
+    const Rect box = RectOfSize(Between(random, -4, 30), Between(random, -3, 8), w, h);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
+
+    // The turned box as a sheet holds it, under the mask; black elsewhere and
+    // wherever the picture has no pixel (which the copy must leave alone).
+    Bitmap sheet(mask.Width(), mask.Height());
+    MonoBitmap covered = mask;
+    for (int y = 0; y < mask.Height(); ++y)
+      for (int x = 0; x < mask.Width(); ++x) {
+        const int tx = x - from.Left, ty = y - from.Top;
+        const Point sources[] = {
+            {tx, ty}, {ty, h - 1 - tx}, {w - 1 - tx, h - 1 - ty}, {w - 1 - ty, tx}};
+        const int px = box.Left + sources[turns].X, py = box.Top + sources[turns].Y;
+        const bool onPicture = px >= 0 && py >= 0 && px < picture.Width() && py < picture.Height();
+        if (!onPicture) covered.SetBit(x, y, true);
+        if (onPicture && !mask.Bit(x, y)) sheet.SetPixel(x, y, picture.Pixel(px, py));
+      }
+    Bitmap expected = target;
+    CopyMasked(expected, at, sheet, covered, from, clip);
+    Bitmap turned = target;
+    CopyTurnedThroughMask(turned, at, picture, box, turns, mask, from, clip);
+    ASSERT_EQ(turned, expected) << turns << " turns";
+    changed += turned != target;
+  }
+  EXPECT_GT(changed, 100) << "many cases must draw something";
+}
+
 TEST(CopyMaskedOver, GivesWhatRestoringTheBackgroundAndTheMaskedCopyGive) {
   // At every alignment, with masks of whole and mixed bytes, whatever dest held.
   const unsigned seed = 20261223;
