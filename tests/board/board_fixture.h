@@ -19,17 +19,24 @@ struct HandPiece {
   int Left = 0, Top = 0, Width = 0, Height = 0;
   int Group = 0;
   uint32_t Pixel = 0; // 0x00RRGGBB, not black
-  // Where its box of the picture lies, by default where it lies, so that
-  // pieces of one group fit there; pieces that overlap need boxes apart.
-  std::optional<gfx::Point> Home;
 };
 
 class TestBoard : public TMove {
 public:
   explicit TestBoard(HeadlessHost& host) : TMove(host), Host(host) {}
 
+  // Where the k-th piece's box of the picture lies, the picture being each
+  // box in its piece's colour: where the piece lies, so that pieces of one
+  // group fit there, unless HomesApart names another place, as pieces that
+  // overlap need.
+  std::map<int, gfx::Point> HomesApart;
+  gfx::Point HomeOf(int k, const HandPiece& h) const {
+    const auto apart = HomesApart.find(k);
+    return apart != HomesApart.end() ? apart->second : gfx::Point{h.Left, h.Top};
+  }
+
   // A board of boardW x boardH in play with the pieces on it, every piece in
-  // its own cell of cell x cell; the picture is pictureW x pictureH.
+  // its own cell of cell x cell; the picture is at least pictureW x pictureH.
   void LayOut(const std::vector<HandPiece>& pieces, int boardW, int boardH, int pictureW = 200,
               int pictureH = 100, int cell = 40) {
     ResetJigRecords();
@@ -45,8 +52,9 @@ public:
     Host.Ctl().Change("Outlines", [](ControlState& s) { s.Tag = osNone; });
     // Each piece's box of the picture is its own colour.
     int pictureRight = pictureW, pictureBottom = pictureH;
+    int index = 0;
     for (const HandPiece& h : pieces) {
-      const gfx::Point home = h.Home.value_or(gfx::Point{h.Left, h.Top});
+      const gfx::Point home = HomeOf(index++, h);
       pictureRight = std::max(pictureRight, home.X + h.Width);
       pictureBottom = std::max(pictureBottom, home.Y + h.Height);
     }
@@ -62,8 +70,9 @@ public:
       p.Height = static_cast<uint16_t>(h.Height);
       p.Group = h.Group;
       p.SheetX = k * cell;
-      p.HomeX = h.Home ? h.Home->X : h.Left;
-      p.HomeY = h.Home ? h.Home->Y : h.Top;
+      const gfx::Point home = HomeOf(k, h);
+      p.HomeX = home.X;
+      p.HomeY = home.Y;
       const gfx::Rect cellRect = gfx::RectOfSize(p.SheetX, 0, h.Width, h.Height);
       gfx::FillRect(FPicture, gfx::RectOfSize(p.HomeX, p.HomeY, h.Width, h.Height), h.Pixel);
       gfx::FillRect(FShapeMask, cellRect, false);

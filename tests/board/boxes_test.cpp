@@ -181,10 +181,10 @@ TEST(Trays, SortedByStampWithTheBoardAlwaysFirst) {
 class StackedTrays : public ::testing::Test {
 protected:
   void SetUp() override {
-    board.LayOut({{120, 100, 20, 20, 1, Red},
-                  {130, 105, 20, 20, 2, Green, gfx::Point{130, 130}},
-                  {10, 10, 20, 20, 3, Blue}},
-                 320, 240);
+    board.HomesApart = {{1, {130, 130}}};
+    board.LayOut(
+        {{120, 100, 20, 20, 1, Red}, {130, 105, 20, 20, 2, Green}, {10, 10, 20, 20, 3, Blue}}, 320,
+        240);
     first = &board.AddTray(1, gfx::RectOfSize(20, 40, 200, 150), {0});
     second = &board.AddTray(2, gfx::RectOfSize(100, 80, 200, 150), {1});
   }

@@ -14,10 +14,10 @@ constexpr uint32_t Sentinel = 0x0A0B0C;
 class Redraw : public ::testing::Test {
 protected:
   void SetUp() override {
-    board.LayOut({{50, 50, 40, 40, 1, Red},
-                  {80, 50, 40, 40, 2, Green, gfx::Point{80, 100}},
-                  {200, 150, 40, 40, 3, Blue}},
-                 320, 240);
+    board.HomesApart = {{1, {80, 100}}};
+    board.LayOut(
+        {{50, 50, 40, 40, 1, Red}, {80, 50, 40, 40, 2, Green}, {200, 150, 40, 40, 3, Blue}}, 320,
+        240);
     gfx::FillRect(host.Screen(), host.Screen().Bounds(), Sentinel);
   }
   HeadlessHost host;
