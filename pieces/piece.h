@@ -248,7 +248,8 @@ protected:
   // Decodes the wood texture resource "SOLID" and gives its palette to the
   // wood painter; a missing or damaged resource fails the construction.
   void LoadWoodTexture();
-  // One piece of a rotation pass.
+  // One piece of a rotation pass: it touches only the piece, its cells of the
+  // mask sheets and buffers, so pieces may turn side by side.
   void RotateOne(TFormPiece& piece, int extraTurns, TRotationBuffers& buffers);
   // One piece's average colour, into its ColorKey.
   void MeasureColor(TFormPiece& piece) const;
@@ -268,7 +269,6 @@ protected:
   gfx::PaletteImage FWoodTexture;
   TSprite FBevelPainter{true, 0};
   TSprite FWoodPainter{false, 0};
-  TRotate FRotator;
   TSeeds FSeeds;
   std::vector<uint8_t> FPieceMap;
   std::vector<uint8_t> FMaskBuffer;

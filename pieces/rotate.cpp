@@ -8,6 +8,7 @@
 #include "pieces/piece.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
+#include "util/parallel.h"
 #include "util/random.h"
 
 namespace {
@@ -160,11 +161,9 @@ void TPieces::RotateOne(TFormPiece& piece, int extraTurns, TRotationBuffers& buf
     ZODU_ASSERT(size <= blockHeight && blockHeight <= JigInfo.CellSize);
     ZODU_ASSERT(piece.SheetX + size <= FShapeMask.Width() &&
                 piece.SheetY + size <= FShapeMask.Height());
-    FRotator.LastColumn = w - 1;
-    FRotator.FirstRow = blockHeight - h;
-    FRotator.LastRow = blockHeight - 1;
-    RotateSquare(FRotator, turns, FOutlineMask, piece.SheetX, piece.SheetY, size, buffers);
-    RotateSquare(FRotator, turns, FShapeMask, piece.SheetX, piece.SheetY, size, buffers);
+    const TRotate rotator{w - 1, blockHeight - h, blockHeight - 1};
+    RotateSquare(rotator, turns, FOutlineMask, piece.SheetX, piece.SheetY, size, buffers);
+    RotateSquare(rotator, turns, FShapeMask, piece.SheetX, piece.SheetY, size, buffers);
   }
   if (turns % 2 == 1) std::swap(piece.Width, piece.Height);
   // The sprites come from the turned shape where it now lies in the shape
@@ -180,17 +179,27 @@ void TPieces::RotateOne(TFormPiece& piece, int extraTurns, TRotationBuffers& buf
 
 void TPieces::RotatePieces(const TPieceList& list, int extraTurns, bool showProgress) {
   const size_t CS = JigInfo.CellSize, PE = JigInfo.PieceExtent;
-  TRotationBuffers buffers;
+  // Each piece turns in its own cells of the mask sheets, whose columns start
+  // on whole bytes, and builds its own sprites: the pieces are spread over
+  // the workers, each with its own blocks.
+  const int count = static_cast<int>(list.size());
+  const int workers = std::min(WorkerCount(), std::max(count, 1));
+  std::vector<TRotationBuffers> buffers(static_cast<size_t>(workers));
   const size_t blockBytes = static_cast<size_t>(BlockRowBytes(JigInfo.CellSize, 1)) * PE;
-  buffers.Source.resize(blockBytes);
-  buffers.Destination.resize(blockBytes);
-  buffers.Work.assign(CS * (PE + static_cast<size_t>(std::max(FWoodDepth, 0))), 0);
-  TLongWork work(FHost, list.size() > 1);
-  for (size_t k = 0; k < list.size(); ++k) {
-    RotateOne(*list[k], extraTurns, buffers);
-    if (showProgress)
-      ShowProgress(FHost, static_cast<int>(k + 1), JigInfo.PieceCount, "Rotating: ");
+  for (TRotationBuffers& b : buffers) {
+    b.Source.resize(blockBytes);
+    b.Destination.resize(blockBytes);
+    b.Work.assign(CS * (PE + static_cast<size_t>(std::max(FWoodDepth, 0))), 0);
   }
+  TLongWork work(FHost, list.size() > 1);
+  ParallelForEach(
+      count, workers,
+      [&](int worker, int k) {
+        RotateOne(*list[static_cast<size_t>(k)], extraTurns, buffers[static_cast<size_t>(worker)]);
+      },
+      [&](int k) {
+        if (showProgress) ShowProgress(FHost, k + 1, JigInfo.PieceCount, "Rotating: ");
+      });
 }
 
 void TPieces::SetupRotations(const TPieceList& list, bool random) {
