@@ -462,6 +462,7 @@ void CopyTurnedThroughMask(Bitmap& dest, Point at, const Bitmap24& image, const 
                            int turns, const MonoBitmap& mask, const Rect& from,
                            const ClipRect& clip) {
   turns &= 3;
+  if (turns == 0) return CopyThroughMask(dest, at, image, {box.Left, box.Top}, mask, from, clip);
   const int w = box.Width(), h = box.Height();
   // The part of the box inside the image, relative to the box, and where the
   // turn takes it in the turned box: a pixel (x, y) of the box lands at
@@ -471,9 +472,6 @@ void CopyTurnedThroughMask(Bitmap& dest, Point at, const Bitmap24& image, const 
   if (in.IsEmpty()) return;
   Rect turned;
   switch (turns) {
-  case 0:
-    turned = in;
-    break;
   case 1:
     turned = {h - in.Bottom, in.Left, h - in.Top, in.Right};
     break;
@@ -488,8 +486,8 @@ void CopyTurnedThroughMask(Bitmap& dest, Point at, const Bitmap24& image, const 
   const Rect sources = Intersect(turned.Offset(from.Left, from.Top), mask.Bounds());
   if (!ClipCopy(dest.Bounds(), at, sources, from, clip, area)) return;
   // Each step right in the turned box is a step through the image of dx
-  // bytes, each step down one of dy; origin is the image byte of the turned
-  // box's top-left pixel.
+  // bytes, each step down one of dy (by turns, the first unturned); origin is
+  // the image byte of the turned box's top-left pixel.
   const ptrdiff_t stride = static_cast<ptrdiff_t>(image.Width()) * Bitmap24::PixelBytes;
   constexpr ptrdiff_t pixel = Bitmap24::PixelBytes;
   const ptrdiff_t dx[] = {pixel, -stride, -pixel, stride};

@@ -47,9 +47,10 @@ void CopyMasked(Bitmap& dest, Point at, const Bitmap24& image, const MonoBitmap&
 void CopyThroughMask(Bitmap& dest, Point at, const Bitmap24& image, Point imageFrom,
                      const MonoBitmap& mask, const Rect& from, const ClipRect& clip = std::nullopt);
 // The same for the box of image turned clockwise by turns quarter turns (0 ..
-// 3): the rectangle from of mask holds the turned box's shape, its size the
-// box's turned (width and height swapped on odd turns). Pixels whose source
-// lies outside image stay as they are.
+// 3; 0 is CopyThroughMask from the box's top-left): the rectangle from of mask
+// holds the turned box's shape, its size the box's turned (width and height
+// swapped on odd turns). Pixels whose source lies outside image stay as they
+// are.
 void CopyTurnedThroughMask(Bitmap& dest, Point at, const Bitmap24& image, const Rect& box,
                            int turns, const MonoBitmap& mask, const Rect& from,
                            const ClipRect& clip = std::nullopt);

@@ -181,10 +181,7 @@ gfx::Bitmap24 TPieces::ImageSheet() const {
     const TFormPiece& p = *FPieces[static_cast<size_t>(k)];
     const gfx::Point at{p.SheetX, p.SheetY};
     const gfx::Rect cell = gfx::RectOfSize(p.SheetX, p.SheetY, p.Width, p.Height);
-    if (p.Rotation == 0)
-      gfx::CopyThroughMask(sheet, at, FPicture, p.HomePoint(), FShapeMask, cell);
-    else
-      gfx::CopyTurnedThroughMask(sheet, at, FPicture, p.HomeBox(), p.Rotation, FShapeMask, cell);
+    gfx::CopyTurnedThroughMask(sheet, at, FPicture, p.HomeBox(), p.Rotation, FShapeMask, cell);
   }
   return gfx::Narrowed(sheet);
 }

@@ -189,11 +189,8 @@ void TPieces::DrawPiece(const TFormPiece& piece, gfx::Bitmap& bitmap, const gfx:
   const gfx::ClipRect limit = clip ? gfx::ClipRect(*clip) : gfx::ClipRect();
   // The image is the piece's box of the picture inside its shape, turned as
   // the shape in its cell is.
-  if (piece.Rotation == 0)
-    gfx::CopyThroughMask(bitmap, at, FPicture, piece.HomePoint(), FShapeMask, cell, limit);
-  else
-    gfx::CopyTurnedThroughMask(bitmap, at, FPicture, piece.HomeBox(), piece.Rotation, FShapeMask,
-                               cell, limit);
+  gfx::CopyTurnedThroughMask(bitmap, at, FPicture, piece.HomeBox(), piece.Rotation, FShapeMask,
+                             cell, limit);
   if (FConfig->OutlineStyle != osNone)
     FBevelPainter.DrawSprite(piece.BevelSprite, bitmap, piece.Left, piece.Top, piece.Width,
                              piece.Height, clip);

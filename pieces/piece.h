@@ -1,8 +1,8 @@
 // TFormPiece and TPieces: the piece record and the lowest layer of the game
 // object. TPieces owns the master list of pieces (always in Index order), the
 // picture at the current scale, the piece map and seeds of a cut, the mask
-// buffer with its two mask sheets, the wood texture, the
-// quarter-turn rotator and the two sprite painters. It cuts the picture into
+// buffer with its two mask sheets, the wood texture and the two sprite
+// painters. It cuts the picture into
 // pieces, turns pieces in their cells, ranks their colours and draws pieces
 // into a given bitmap, clipped; it never draws to the screen or knows the trays.
 #pragma once
@@ -17,7 +17,6 @@
 #include "gfx/mono_bitmap.h"
 #include "pieces/config.h"
 #include "pieces/edges.h"
-#include "pieces/rotate.h"
 #include "pieces/sprites.h"
 #include "util/jiginfo.h"
 

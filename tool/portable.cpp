@@ -228,8 +228,11 @@ std::set<std::string> CommonLicencesNamed(const std::string& text) {
   return named;
 }
 
-} // namespace
-
+// Whoever passes on a copy of a library or a soundfont must pass on its
+// copyright and licence: for every package that installed one of the files
+// at paths, its Debian copyright file goes into files as
+// share/doc/PACKAGE/copyright, once, and the common licences those name
+// after them. Returns the paths that got none.
 std::vector<std::string> AddLicences(const std::vector<std::string>& paths,
                                      std::vector<TBundleFile>& files) {
   const std::map<std::string, std::vector<std::string>> packages = Packages(paths);
@@ -258,6 +261,8 @@ std::vector<std::string> AddLicences(const std::vector<std::string>& paths,
                      ReadWholeFile(CommonLicences + name, "licence text")});
   return unlicensed;
 }
+
+} // namespace
 
 bool IsDesktopBaseLibrary(const std::string& name) {
   return std::any_of(std::begin(BaseLibraries), std::end(BaseLibraries),

@@ -30,10 +30,3 @@ struct TPortableFiles {
   std::vector<std::string> Unlicensed;
 };
 TPortableFiles PortableFiles(const std::string& player, const std::string& soundFont);
-
-// Whoever passes on a copy of a library or a soundfont must pass on its
-// copyright and licence: for every package that installed one of the files
-// at paths, its Debian copyright file goes into files as
-// share/doc/PACKAGE/copyright, once. Returns the paths that got none.
-std::vector<std::string> AddLicences(const std::vector<std::string>& paths,
-                                     std::vector<TBundleFile>& files);

@@ -274,6 +274,30 @@ MaskedCase RandomMaskedCase(std::mt19937& random) {
   return c;
 }
 
+// What a copy of picture through the rectangle from of mask gives, made by
+// hand: the picture as a sheet of mask's layout holds it, each pixel (tx, ty)
+// of from taking the picture's pixel source(tx, ty) under the mask, black
+// elsewhere and wherever the picture has no pixel (which the copy must leave
+// alone), then copied masked onto target.
+template <class Source>
+Bitmap ThroughMaskBySheet(const Bitmap& target, Point at, const Bitmap24& picture,
+                          const MonoBitmap& mask, const Rect& from, const ClipRect& clip,
+                          Source&& source) {
+  Bitmap sheet(mask.Width(), mask.Height());
+  MonoBitmap covered = mask;
+  for (int y = 0; y < mask.Height(); ++y)
+    for (int x = 0; x < mask.Width(); ++x) {
+      const Point p = source(x - from.Left, y - from.Top);
+      const bool onPicture =
+          p.X >= 0 && p.Y >= 0 && p.X < picture.Width() && p.Y < picture.Height();
+      if (!onPicture) covered.SetBit(x, y, true);
+      if (onPicture && !mask.Bit(x, y)) sheet.SetPixel(x, y, picture.Pixel(p.X, p.Y));
+    }
+  Bitmap expected = target;
+  CopyMasked(expected, at, sheet, covered, from, clip);
+  return expected;
+}
+
 } // namespace
 
 TEST(CopyMasked, GivesThePixelsOfTheMaskAndThenTheImage) {
@@ -315,19 +339,10 @@ TEST(CopyThroughMask, EqualsAMaskedCopyOfTheImageBlackenedOutsideTheMask) {
     const Point imageFrom{Between(random, -4, 20), Between(random, -2, 8)};
     SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
 
-    // The image as a sheet holds it: the picture under the mask, black elsewhere
-    // and wherever the picture has no pixel (which the copy must leave alone).
-    Bitmap sheet(mask.Width(), mask.Height());
-    MonoBitmap covered = mask;
-    for (int y = 0; y < mask.Height(); ++y)
-      for (int x = 0; x < mask.Width(); ++x) {
-        const int px = x - from.Left + imageFrom.X, py = y - from.Top + imageFrom.Y;
-        const bool onPicture = px >= 0 && py >= 0 && px < picture.Width() && py < picture.Height();
-        if (!onPicture) covered.SetBit(x, y, true);
-        if (onPicture && !mask.Bit(x, y)) sheet.SetPixel(x, y, picture.Pixel(px, py));
-      }
-    Bitmap expected = target;
-    CopyMasked(expected, at, sheet, covered, from, clip);
+    const Bitmap expected =
+        ThroughMaskBySheet(target, at, picture, mask, from, clip, [&](int tx, int ty) {
+          return Point{tx + imageFrom.X, ty + imageFrom.Y};
+        });
     Bitmap through = target;
     CopyThroughMask(through, at, picture, imageFrom, mask, from, clip);
     ASSERT_EQ(through, expected);
@@ -354,22 +369,12 @@ TEST(CopyTurnedThroughMask, EqualsAMaskedCopyOfTheBoxTurnedIntoASheet) {
     const Rect box = RectOfSize(Between(random, -4, 30), Between(random, -3, 8), w, h);
     SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
 
-    // The turned box as a sheet holds it, under the mask; black elsewhere and
-    // wherever the picture has no pixel (which the copy must leave alone).
-    Bitmap sheet(mask.Width(), mask.Height());
-    MonoBitmap covered = mask;
-    for (int y = 0; y < mask.Height(); ++y)
-      for (int x = 0; x < mask.Width(); ++x) {
-        const int tx = x - from.Left, ty = y - from.Top;
-        const Point sources[] = {
-            {tx, ty}, {ty, h - 1 - tx}, {w - 1 - tx, h - 1 - ty}, {w - 1 - ty, tx}};
-        const int px = box.Left + sources[turns].X, py = box.Top + sources[turns].Y;
-        const bool onPicture = px >= 0 && py >= 0 && px < picture.Width() && py < picture.Height();
-        if (!onPicture) covered.SetBit(x, y, true);
-        if (onPicture && !mask.Bit(x, y)) sheet.SetPixel(x, y, picture.Pixel(px, py));
-      }
-    Bitmap expected = target;
-    CopyMasked(expected, at, sheet, covered, from, clip);
+    const Bitmap expected =
+        ThroughMaskBySheet(target, at, picture, mask, from, clip, [&](int tx, int ty) {
+          const Point sources[] = {
+              {tx, ty}, {ty, h - 1 - tx}, {w - 1 - tx, h - 1 - ty}, {w - 1 - ty, tx}};
+          return Point{box.Left + sources[turns].X, box.Top + sources[turns].Y};
+        });
     Bitmap turned = target;
     CopyTurnedThroughMask(turned, at, picture, box, turns, mask, from, clip);
     ASSERT_EQ(turned, expected) << turns << " turns";
