@@ -4,12 +4,17 @@
  * finds every library it needs and starts it with the gift's path.
  * It needs nothing but the C library (zstd is linked in) and writes nothing
  * outside its cache folder. Two gifts starting at once unpack once; an unpack
- * cut short leaves only a part folder, which the next start removes. */
+ * cut short leaves only a part folder, which the next start removes.
+ *
+ * It trusts nothing in the cache it did not make: the player it starts may
+ * run as root, in a cache folder that others share. So the cache folder and
+ * each bundle's folder must be the user's own, writable by nobody else, below
+ * folders only root and the user can change; every step inside goes through
+ * descriptors of folders so checked and never follows a link. */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <limits.h>
 #include <pwd.h>
 #include <stdarg.h>
@@ -138,12 +143,136 @@ static int MakeFolders(const char* path, mode_t mode) {
   }
 }
 
-/* $XDG_CACHE_HOME/pemberloft-zodu, or ~/.cache/pemberloft-zodu. */
-static void CacheFolder(char* out, size_t size) {
-  const char* base = getenv("XDG_CACHE_HOME");
+/* A file or folder of the cache: the user's own, and nobody else may write
+ * it. */
+static int OwnAlone(const struct stat* info) {
+  return info->st_uid == geteuid() && (info->st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+/* A folder above the cache may be changed by root and the user alone; one
+ * that others may write must be sticky, so that they cannot rename what the
+ * user made in it. Otherwise another user could put a folder of their own in
+ * the cache's place after it was checked, before the player starts. */
+static int SafeAbove(const struct stat* info) {
+  return S_ISDIR(info->st_mode) && (info->st_uid == 0 || info->st_uid == geteuid()) &&
+         ((info->st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info->st_mode & S_ISVTX) != 0);
+}
+
+/* The folder name below dir, if it is the user's own alone; never a link. */
+static int OpenOwnFolder(int dir, const char* name) {
+  int fd = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info;
+  if (fd >= 0 && fstat(fd, &info) == 0 && OwnAlone(&info)) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+/* The entries of the folder name below dir, read through a descriptor of
+ * their own (not one shared with a caller's position); never through a link. */
+static DIR* ListAt(int dir, const char* name) {
+  int fd = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* list = fd >= 0 ? fdopendir(fd) : NULL;
+  if (!list && fd >= 0) close(fd);
+  return list;
+}
+
+static int IsDots(const char* name) {
+  return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+}
+
+/* Removes name below dir, whatever it is. A link is removed itself, never
+ * what it names; a folder is emptied through its own descriptor, so one
+ * swapped for a link meanwhile leads nowhere outside. */
+static void RemoveAt(int dir, const char* name, int depth) {
+  struct stat info;
+  if (fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!S_ISDIR(info.st_mode)) {
+    unlinkat(dir, name, 0);
+    return;
+  }
+  /* Bundles are a few folders deep; the bound keeps descriptors in hand. */
+  DIR* list = depth < 64 ? ListAt(dir, name) : NULL;
+  for (struct dirent* e; list && (e = readdir(list));)
+    if (!IsDots(e->d_name)) RemoveAt(dirfd(list), e->d_name, depth + 1);
+  if (list) closedir(list);
+  unlinkat(dir, name, AT_REMOVEDIR);
+}
+
+/* Every folder below dir and dir itself reach the disk, deepest first. */
+static int SyncTree(int dir) {
+  int failed = 0;
+  DIR* list = ListAt(dir, ".");
+  if (!list) return -1;
+  for (struct dirent* e; (e = readdir(list));) {
+    struct stat info;
+    if (IsDots(e->d_name) || fstatat(dirfd(list), e->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(info.st_mode))
+      continue;
+    int sub = openat(dirfd(list), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0 || SyncTree(sub) != 0) failed = -1;
+    if (sub >= 0) close(sub);
+  }
+  closedir(list);
+  return fsync(dir) != 0 ? -1 : failed;
+}
+
+/* Opens base/name as the cache folder, making it if missing (with fresh, a
+ * new folder of mkdtemp's, name and six letters). The path to base is taken
+ * with its links resolved, then walked again a part at a time without them,
+ * each part safe; the result is used from then on, so no link met on the way
+ * is followed twice. NULL, or why the folder cannot be trusted. */
+static const char* OpenCacheIn(const char* base, const char* name, int fresh, char* path,
+                               size_t size, int* fd) {
+  char canonical[PATH_MAX];
+  *fd = -1;
+  if (!realpath(base, canonical)) return strerror(errno);
+  int at = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (char* part = canonical;;) {
+    struct stat info;
+    if (at < 0) return strerror(errno);
+    if (fstat(at, &info) != 0 || !SafeAbove(&info)) {
+      close(at);
+      return "a folder above it may be changed by another user";
+    }
+    while (*part == '/')
+      ++part;
+    if (*part == '\0') break;
+    char* end = part + strcspn(part, "/");
+    const char kept = *end;
+    *end = '\0';
+    /* O_PATH: a folder above needs only to be passed through, not read. */
+    int next = openat(at, part, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int saved = errno;
+    *end = kept;
+    part = end;
+    close(at);
+    at = next;
+    errno = saved;
+  }
+  const char* slash = strcmp(canonical, "/") == 0 ? "" : "/";
+  int written = snprintf(path, size, "%s%s%s%s", canonical, slash, name, fresh ? "-XXXXXX" : "");
+  const char* why = NULL;
+  if (written < 0 || (size_t)written >= size)
+    why = "its path is too long";
+  else if (fresh ? !mkdtemp(path) : (mkdirat(at, name, 0700) != 0 && errno != EEXIST))
+    why = strerror(errno);
+  else if ((*fd = OpenOwnFolder(at, path + strlen(canonical) + strlen(slash))) < 0)
+    why = "it is not the user's own alone";
+  close(at);
+  return why;
+}
+
+/* $XDG_CACHE_HOME/pemberloft-zodu, or ~/.cache/pemberloft-zodu. When that
+ * cannot be trusted, a folder of the user's own in the temporary folder
+ * (pemberloft-zodu-UID, or a fresh one when another user took that name), so
+ * that the gift still plays; when none can, the launcher stops. The open
+ * folder goes to *fd, its path to out. */
+static void OpenCache(char* out, size_t size, int* fd) {
+  char base[PATH_MAX];
+  const char* xdg = getenv("XDG_CACHE_HOME");
   int written;
-  if (base && base[0] == '/') {
-    written = snprintf(out, size, "%s/pemberloft-zodu", base);
+  if (xdg && xdg[0] == '/') {
+    written = snprintf(base, sizeof base, "%s", xdg);
   } else {
     const char* home = getenv("HOME");
     if (!home || home[0] != '/') {
@@ -152,34 +281,38 @@ static void CacheFolder(char* out, size_t size) {
     }
     if (!home || home[0] != '/')
       Fail(1, "cannot find a cache folder: neither XDG_CACHE_HOME nor HOME is set");
-    written = snprintf(out, size, "%s/.cache/pemberloft-zodu", home);
+    written = snprintf(base, sizeof base, "%s/.cache", home);
   }
-  if (written < 0 || (size_t)written >= size) Fail(1, "the cache folder's path is too long");
-  if (MakeFolders(out, 0700) != 0)
-    Fail(1, "cannot make the cache folder %s: %s", out, strerror(errno));
-}
+  if (written < 0 || (size_t)written >= sizeof base) Fail(1, "the cache folder's path is too long");
 
-static int RemoveOne(const char* path, const struct stat* info, int kind, struct FTW* walk) {
-  (void)info;
-  (void)kind;
-  (void)walk;
-  remove(path);
-  return 0;
-}
-
-static void RemoveTree(const char* path) {
-  nftw(path, RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-static int SyncOne(const char* path, const struct stat* info, int kind, struct FTW* walk) {
-  (void)info;
-  (void)walk;
-  if (kind != FTW_DP) return 0;
-  int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  int synced = fsync(fd);
-  close(fd);
-  return synced;
+  char own[48], first[PATH_MAX + 32];
+  snprintf(own, sizeof own, "pemberloft-zodu-%lu", (unsigned long)geteuid());
+  const char* temp = getenv("TMPDIR");
+  if (!temp || temp[0] != '/') temp = "/tmp";
+  const struct {
+    const char* Base;
+    const char* Name;
+    int Fresh;
+  } places[] = {{base, "pemberloft-zodu", 0},
+                {temp, own, 0},
+                {temp, own, 1},
+                {"/tmp", own, 0},
+                {"/tmp", own, 1}};
+  const char* why = MakeFolders(base, 0700) == 0 ? NULL : strerror(errno);
+  snprintf(first, sizeof first, "%s/pemberloft-zodu", base);
+  for (size_t i = 0; i < sizeof places / sizeof *places; ++i) {
+    const char* failed =
+        i == 0 && why ? why
+                      : OpenCacheIn(places[i].Base, places[i].Name, places[i].Fresh, out, size, fd);
+    if (i == 0) why = failed;
+    if (failed) continue;
+    if (i > 0)
+      fprintf(stderr, "%s: not using the cache folder %s (%s); unpacking into %s\n", GiftName,
+              first, why, out);
+    return;
+  }
+  Fail(1, "cannot find a folder of the user's own alone to unpack its player into: %s: %s", first,
+       why);
 }
 
 /* A name inside the bundle: relative, with no empty, "." or ".." part. */
@@ -196,15 +329,29 @@ static int SafeName(const char* name) {
   }
 }
 
-/* Opens name for writing below the folder, making its parent folders. */
+/* Opens name for writing below the folder, making its parent folders. Each
+ * part is reached through the descriptor of the one before, never through a
+ * link, and the file is new: the unpack writes nothing it did not make. */
 static int CreateEntry(int folder, char* name, mode_t mode) {
-  for (char* slash = strchr(name, '/'); slash; slash = strchr(slash + 1, '/')) {
+  int at = folder;
+  char* part = name;
+  for (char* slash; (slash = strchr(part, '/')); part = slash + 1) {
     *slash = '\0';
-    int made = mkdirat(folder, name, 0755);
+    int next = -1;
+    if (mkdirat(at, part, 0755) == 0 || errno == EEXIST)
+      next = openat(at, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     *slash = '/';
-    if (made != 0 && errno != EEXIST) return -1;
+    const int saved = errno;
+    if (at != folder) close(at);
+    errno = saved;
+    if (next < 0) return -1;
+    at = next;
   }
-  return openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+  int fd = openat(at, part, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+  const int saved = errno;
+  if (at != folder) close(at);
+  errno = saved;
+  return fd;
 }
 
 /* The entries of the unpacked stream, fed in pieces of any size. */
@@ -306,63 +453,90 @@ static void KeyName(uint64_t key, char* out, size_t size) {
   snprintf(out, size, "%016llx", (unsigned long long)key);
 }
 
+/* The bundle's folder key below the cache, open, when it can be started: the
+ * user's own alone, never a link, with the player a plain file likewise. */
+static int OpenReady(int cache, const char* key) {
+  int folder = OpenOwnFolder(cache, key);
+  struct stat info;
+  if (folder >= 0 && fstatat(folder, ZODU_BUNDLE_PLAYER, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(info.st_mode) && OwnAlone(&info))
+    return folder;
+  if (folder >= 0) close(folder);
+  return -1;
+}
+
+/* The key's lock: a plain file of the user's. A link in its place is not
+ * followed (nothing is made where it points) but replaced by a file. */
+static int OpenLock(int cache, const char* name) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    /* O_NONBLOCK: something other than a file there must not hold the start. */
+    int fd = openat(cache, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat info;
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+      return fd;
+    if (fd >= 0) close(fd);
+    unlinkat(cache, name, 0);
+  }
+  return -1;
+}
+
 /* Makes cache/KEY from the bundle unless it is there; under the key's lock,
  * so a second gift of the same bundle waits and then finds it made. */
-static void Unpack(const struct TBundle* b, const char* cache, const char* entry,
-                   const char* player) {
-  char key[17], lockPath[PATH_MAX], part[PATH_MAX];
-  KeyName(b->Key, key, sizeof key);
-  Join(lockPath, sizeof lockPath, "%s/%s.lock", cache, key);
+static void Unpack(const struct TBundle* b, int cache, const char* cachePath, const char* key) {
+  char lockName[32], prefix[32], part[PATH_MAX];
+  Join(lockName, sizeof lockName, "%s.lock", key);
   /* Without a lock (a file system that has none) the rename below still keeps
    * a half-written folder from being used; only the clean-up needs the lock. */
-  int lock = open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int lock = OpenLock(cache, lockName);
   const int locked = lock >= 0 && flock(lock, LOCK_EX) == 0;
-  if (access(player, F_OK) == 0) {
+  int ready = OpenReady(cache, key);
+  if (ready >= 0) {
+    close(ready);
     if (lock >= 0) close(lock);
     return;
   }
 
-  char prefix[32];
   Join(prefix, sizeof prefix, "%s.part-", key);
   if (locked) {
     /* Holding the lock, any part folder of this key is a dead unpack's, and
-     * a folder without its player was damaged after it was made. */
-    DIR* folder = opendir(cache);
+     * whatever has the key's name cannot be started: a folder damaged after
+     * it was made, a link, or a folder that is not the user's own alone. */
+    DIR* folder = ListAt(cache, ".");
     for (struct dirent* e; folder && (e = readdir(folder));) {
-      if (strncmp(e->d_name, prefix, strlen(prefix)) != 0) continue;
-      char dead[PATH_MAX];
-      Join(dead, sizeof dead, "%s/%s", cache, e->d_name);
-      RemoveTree(dead);
+      struct stat info;
+      if (strncmp(e->d_name, prefix, strlen(prefix)) == 0 &&
+          fstatat(cache, e->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_uid == geteuid())
+        RemoveAt(cache, e->d_name, 0);
     }
     if (folder) closedir(folder);
-    RemoveTree(entry);
+    RemoveAt(cache, key, 0);
   }
 
   struct statvfs space;
-  if (statvfs(cache, &space) == 0 &&
+  if (fstatvfs(cache, &space) == 0 &&
       (uint64_t)space.f_bavail * space.f_frsize < b->UnpackedBytes + (1u << 20))
     Fail(1, "needs %llu MB free in %s to unpack its player, and has %llu MB",
-         (unsigned long long)(b->UnpackedBytes >> 20) + 1, cache,
+         (unsigned long long)(b->UnpackedBytes >> 20) + 1, cachePath,
          (unsigned long long)((uint64_t)space.f_bavail * space.f_frsize >> 20));
 
-  Join(part, sizeof part, "%s/%sXXXXXX", cache, prefix);
-  if (!mkdtemp(part)) Fail(1, "cannot make a folder in %s: %s", cache, strerror(errno));
-  int target = open(part, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const char* why = target < 0 ? strerror(errno) : UnpackInto(b, target);
+  /* By path: the cache and every folder above it were found safe, so the
+   * path leads where the descriptor does. */
+  Join(part, sizeof part, "%s/%sXXXXXX", cachePath, prefix);
+  if (!mkdtemp(part)) Fail(1, "cannot make a folder in %s: %s", cachePath, strerror(errno));
+  const char* partName = part + strlen(cachePath) + 1;
+  int target = OpenOwnFolder(cache, partName);
+  const char* why =
+      target < 0 ? "the folder made for it is not the user's own alone" : UnpackInto(b, target);
+  if (!why && SyncTree(target) != 0) why = strerror(errno);
   if (target >= 0) close(target);
-  if (!why && nftw(part, SyncOne, 16, FTW_DEPTH | FTW_PHYS) != 0) why = strerror(errno);
-  if (!why && rename(part, entry) != 0 && errno != EEXIST && errno != ENOTEMPTY)
+  if (!why && renameat(cache, partName, cache, key) != 0 && errno != EEXIST && errno != ENOTEMPTY)
     why = strerror(errno);
   /* Left behind only by a failure, or when another unpack won the rename. */
-  RemoveTree(part);
-  if (why) Fail(1, "cannot unpack its player into %s: %s", cache, why);
-  int parent = open(cache, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (parent >= 0) {
-    fsync(parent);
-    close(parent);
-  }
+  RemoveAt(cache, partName, 0);
+  if (why) Fail(1, "cannot unpack its player into %s: %s", cachePath, why);
+  fsync(cache);
   /* Whoever takes the lock from now on finds the folder made. */
-  if (locked) unlink(lockPath);
+  if (locked) unlinkat(cache, lockName, 0);
   if (lock >= 0) close(lock);
 }
 
@@ -373,22 +547,23 @@ static int IsKeyName(const char* name, size_t length) {
 }
 
 /* Removes other bundles' folders that no gift has started for UNUSED_DAYS,
- * and part folders that no unpack will finish. */
-static void PruneCache(const char* cache, const char* keep) {
-  DIR* folder = opendir(cache);
+ * and part folders that no unpack will finish: the user's own folders only,
+ * never a link nor what it names. */
+static void PruneCache(int cache, const char* keep) {
+  DIR* folder = ListAt(cache, ".");
   if (!folder) return;
   const time_t now = time(NULL);
   for (struct dirent* e; (e = readdir(folder));) {
     const char* name = e->d_name;
     if (strlen(name) < 16 || !IsKeyName(name, 16) || strcmp(name, keep) == 0) continue;
-    char path[PATH_MAX];
     struct stat info;
-    Join(path, sizeof path, "%s/%s", cache, name);
-    if (lstat(path, &info) != 0) continue;
+    if (fstatat(cache, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != geteuid())
+      continue;
     const int part = strncmp(name + 16, ".part-", 6) == 0;
     const time_t age = now - info.st_mtime;
     if ((name[16] == '\0' && age > UNUSED_DAYS * 24 * 3600) || (part && age > ABANDONED_SECONDS))
-      RemoveTree(path);
+      RemoveAt(cache, name, 0);
   }
   closedir(folder);
 }
@@ -467,14 +642,25 @@ int main(int argc, char** argv) {
   const struct TBundle bundle = ReadBundleHeader();
   char cache[PATH_MAX], key[17], entry[PATH_MAX + 32], player[PATH_MAX + 64],
       soundFont[PATH_MAX + 64];
-  CacheFolder(cache, sizeof cache);
+  int cacheFd;
+  OpenCache(cache, sizeof cache, &cacheFd);
   KeyName(bundle.Key, key, sizeof key);
   Join(entry, sizeof entry, "%s/%s", cache, key);
   Join(player, sizeof player, "%s/" ZODU_BUNDLE_PLAYER, entry);
-  if (access(player, F_OK) != 0) Unpack(&bundle, cache, entry, player);
+  int folder = OpenReady(cacheFd, key);
+  if (folder < 0) {
+    Unpack(&bundle, cacheFd, cache, key);
+    /* Checked again: without a lock, another unpack's rename may have won. */
+    folder = OpenReady(cacheFd, key);
+  }
+  if (folder < 0)
+    Fail(1, "the player's folder %s is not the user's own alone; not starting it", entry);
   close(bundle.File);
-  utimensat(AT_FDCWD, entry, NULL, 0); /* its last start, for PruneCache */
-  PruneCache(cache, key);
+  futimens(folder, NULL); /* its last start, for PruneCache */
+  close(folder);
+  PruneCache(cacheFd, key);
+  close(cacheFd);
+  /* The player is started by path: the folders on it were all found safe. */
   CheckLibraries(player, bundle.Portable);
 
   Join(soundFont, sizeof soundFont, "%s/" ZODU_BUNDLE_SOUNDFONT, entry);
