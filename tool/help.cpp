@@ -12,9 +12,11 @@ const TCommandHelp Commands[] = {
     {"make", "write a gift: the player with a picture, a tune and texts",
      R"(usage: zodu-tool make --picture JPG [options] -o OUT
 
-Writes the gift OUT, an executable that plays its own jigsaw. A picture larger
-than 1920 x 1200 pixels is scaled down to fit (JPEG quality 92) unless
---full-size. On success it prints what it wrote.
+Writes the gift OUT, an executable that plays its own jigsaw. A picture stored
+turned or mirrored (a phone photo's Exif orientation) is written upright, and
+one larger than 1920 x 1200 pixels upright is scaled down to fit unless
+--full-size; either is encoded again at JPEG quality 92. On success it prints
+what it wrote.
 
   --picture JPG            the jigsaw's picture
   --music MID              a standard MIDI file played while the jigsaw is solved

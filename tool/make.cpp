@@ -1,7 +1,9 @@
 // zodu-tool make: writes a gift file: the launcher and the bundle of the
 // player (with --portable also the libraries it needs), then the picture, the
-// music (if any) and the trailer. A picture larger than a screen is scaled to
-// fit one unless --full-size. Everything is read and checked before the first
+// music (if any) and the trailer. A picture stored turned (a phone photo's
+// Exif orientation) is written upright; one larger than a screen is scaled to
+// fit one unless --full-size. Only regular files are read (a named pipe is
+// refused, not waited on). Everything is read and checked before the first
 // byte is written; the gift is written under a temporary name beside the
 // output and renamed at the end, so a refusal or a failure leaves no file.
 #include <cstdio>
@@ -19,6 +21,7 @@
 
 #include "game/limits.h"
 #include "game/zodu_file.h"
+#include "gfx/exif.h"
 #include "gfx/jpeg.h"
 #include "gfx/stretch.h"
 #include "launcher/bundle.h"
@@ -440,12 +443,17 @@ struct TPicture {
   std::vector<uint8_t> Jpeg;
   int Width = 0;
   int Height = 0;
+  // Upright, before any scaling.
   int OriginalWidth = 0;
   int OriginalHeight = 0;
+  gfx::Orientation Stored = gfx::Orientation::Upright;
 };
 
-// The picture as the gift carries it: larger than FitWidth x FitHeight, it is
-// scaled by area averaging to fit, keeping its shape, and encoded again.
+// The picture as the gift carries it: stored turned or mirrored (a camera's
+// Exif orientation), it is turned upright, since the player shows the pixels
+// as they lie; larger than FitWidth x FitHeight upright, it is scaled by area
+// averaging to fit, keeping its shape. Either way it is encoded again, without
+// the Exif block, so nothing turns it a second time.
 TPicture FitPicture(const MakeJob& job, std::vector<uint8_t> jpeg) {
   gfx::Bitmap24 picture;
   try {
@@ -453,17 +461,47 @@ TPicture FitPicture(const MakeJob& job, std::vector<uint8_t> jpeg) {
   } catch (const ZoduError& e) {
     throw ZoduError("picture \"" + job.Picture + "\" does not decode: " + e.what());
   }
+  const gfx::Orientation stored = gfx::ExifOrientation(jpeg);
+  if (stored != gfx::Orientation::Upright) picture = gfx::TurnedUpright(picture, stored);
   const int64_t w = picture.Width(), h = picture.Height();
-  if (job.FullSize || (w <= FitWidth && h <= FitHeight))
-    return {std::move(jpeg), picture.Width(), picture.Height(), picture.Width(), picture.Height()};
+  if (job.FullSize || (w <= FitWidth && h <= FitHeight)) {
+    if (stored != gfx::Orientation::Upright) jpeg = gfx::EncodeJpeg(picture, ScaledQuality);
+    return {std::move(jpeg), picture.Width(),  picture.Height(),
+            picture.Width(), picture.Height(), stored};
+  }
   // The side that meets its bound first sets the scale; the other is rounded.
   const bool wide = w * FitHeight >= h * FitWidth;
   const int64_t width = wide ? FitWidth : std::max<int64_t>(1, (w * FitHeight + h / 2) / h);
   const int64_t height = wide ? std::max<int64_t>(1, (h * FitWidth + w / 2) / w) : FitHeight;
   const gfx::Bitmap24 scaled =
       gfx::Stretched(picture, static_cast<int>(width), static_cast<int>(height));
-  return {gfx::EncodeJpeg(scaled, ScaledQuality), scaled.Width(), scaled.Height(), picture.Width(),
-          picture.Height()};
+  return {gfx::EncodeJpeg(scaled, ScaledQuality),
+          scaled.Width(),
+          scaled.Height(),
+          picture.Width(),
+          picture.Height(),
+          stored};
+}
+
+// How a picture of the orientation lies as stored, for make's report.
+const char* StoredAs(gfx::Orientation orientation) {
+  switch (orientation) {
+  case gfx::Orientation::Upright:
+    break;
+  case gfx::Orientation::MirrorSides:
+    return "mirrored";
+  case gfx::Orientation::HalfTurn:
+    return "upside down";
+  case gfx::Orientation::MirrorTopBottom:
+    return "upside down and mirrored";
+  case gfx::Orientation::Transpose:
+  case gfx::Orientation::Transverse:
+    return "on its side and mirrored";
+  case gfx::Orientation::QuarterClockwise:
+  case gfx::Orientation::QuarterAnticlockwise:
+    return "on its side";
+  }
+  return "upright";
 }
 
 // The launcher, marked, followed by the bundle of the player and, for a
@@ -531,6 +569,10 @@ int MakeCommand(const ToolArgs& args) {
   const std::vector<uint8_t> encoded = EncodeZoduTrailer(trailer);
   WriteGift(job, {player, picture.Jpeg, midi, encoded});
 
+  if (picture.Stored != gfx::Orientation::Upright)
+    std::printf("%s is stored %s (Exif orientation %d): turned upright to %d x %d\n",
+                job.Picture.c_str(), StoredAs(picture.Stored), static_cast<int>(picture.Stored),
+                picture.OriginalWidth, picture.OriginalHeight);
   if (picture.Width != picture.OriginalWidth || picture.Height != picture.OriginalHeight)
     std::printf("%s is %d x %d pixels, larger than a screen: scaled to %d x %d to fit %d x %d "
                 "(--full-size keeps it as it is)\n",

@@ -21,6 +21,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/jpeg.h"
+#include "tests/gfx/exif_fixtures.h"
 
 #include "json_reader.h"
 
@@ -104,6 +105,14 @@ protected:
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // The picture a gift carries, where its trailer says.
+  std::vector<uint8_t> CarriedPicture(const fs::path& gift) {
+    const Json t = Info(gift)["trailer"];
+    const std::vector<uint8_t> bytes = ReadFile(gift);
+    const auto at = bytes.begin() + t["PictureOffset"].Int();
+    return {at, at + t["PictureLength"].Int()};
   }
 
   fs::path MakeBare() {
@@ -618,6 +627,191 @@ TEST_F(ToolTest, MakeScalesAPictureLargerThanAScreenToFitIt) {
   EXPECT_EQ(full.Out.find("larger than a screen"), std::string::npos);
   EXPECT_EQ(Info(gift)["trailer"]["PictureLength"].Int(),
             static_cast<long long>(fs::file_size(big)));
+}
+
+// A phone photo stored on its side says so in its Exif block; the player
+// shows the pixels as stored, so make writes them upright, with no Exif block
+// left to turn them again. Four corners of distinct colours show where each
+// orientation puts the stored ones; a damaged block is no orientation.
+TEST_F(ToolTest, MakeWritesAPhotoUprightByItsExifOrientation) {
+  enum Corner { Red, Green, Blue, White };
+  const uint32_t colors[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  // Stored: red top left, green top right, blue bottom left, white bottom right;
+  // quadrants of whole blocks, so no colour bleeds into a corner.
+  gfx::Bitmap stored(64, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x)
+      stored.SetPixel(x, y, colors[(y >= 16) * 2 + (x >= 32)]);
+  const std::vector<uint8_t> plain = gfx::EncodeJpeg(stored, 95);
+
+  // The upright picture's corners: top left, top right, bottom left, bottom right.
+  struct Upright {
+    Corner TopLeft, TopRight, BottomLeft, BottomRight;
+  };
+  const Upright upright[] = {
+      {Red, Green, Blue, White}, // 1
+      {Green, Red, White, Blue}, // 2 mirrored
+      {White, Blue, Green, Red}, // 3 upside down
+      {Blue, White, Red, Green}, // 4 upside down and mirrored
+      {Red, Blue, Green, White}, // 5 on its side, mirrored
+      {Blue, Red, White, Green}, // 6 on its side: a quarter turn clockwise shows it
+      {White, Green, Blue, Red}, // 7 on its side, mirrored
+      {Green, White, Red, Blue}, // 8 on its side: a quarter turn anticlockwise shows it
+  };
+  const char* stories[] = {"",
+                           "",
+                           "mirrored",
+                           "upside down",
+                           "upside down and mirrored",
+                           "on its side and mirrored",
+                           "on its side",
+                           "on its side and mirrored",
+                           "on its side"};
+  auto nearest = [&](uint32_t pixel) {
+    int best = 0, bestDistance = 1 << 30;
+    for (int k = 0; k < 4; ++k) {
+      int distance = 0;
+      for (int shift : {0, 8, 16})
+        distance += std::abs(static_cast<int>((pixel >> shift) & 0xFF) -
+                             static_cast<int>((colors[k] >> shift) & 0xFF));
+      if (distance < bestDistance) best = k, bestDistance = distance;
+    }
+    return static_cast<Corner>(best);
+  };
+
+  struct Case {
+    std::string What;
+    std::vector<uint8_t> Tiff;
+    int Orientation; // as make reads it
+  };
+  std::vector<Case> cases;
+  for (bool little : {true, false})
+    for (uint16_t value = 1; value <= 8; ++value)
+      cases.push_back({std::string(little ? "II " : "MM ") + std::to_string(value),
+                       fixtures::OrientationTiff(little, value), value});
+  std::vector<uint8_t> cutDirectory = fixtures::OrientationTiff(true, 6);
+  cutDirectory[8] = 200; // 200 entries, the block holds 4
+  std::vector<uint8_t> farDirectory = fixtures::OrientationTiff(false, 6);
+  farDirectory[4] = 0xF0; // the directory 4 GB past the header
+  cases.push_back({"directory cut short", cutDirectory, 1});
+  cases.push_back({"directory past the end", farDirectory, 1});
+  cases.push_back({"header cut short", {'M', 'M', 0, 42, 0}, 1});
+
+  for (const Case& c : cases) {
+    const fs::path picture = Dir / "photo.jpg", gift = Dir / "gift";
+    const std::vector<uint8_t> jpeg = fixtures::WithExif(plain, c.Tiff);
+    WriteFile(picture, std::string(jpeg.begin(), jpeg.end()));
+    ToolRun made = Tool({"make", "--bare", "--player", Player.string(), "--picture",
+                         picture.string(), "-o", gift.string()});
+    ASSERT_EQ(made.Exit, 0) << c.What << ": " << made.Err;
+    const bool sideways = c.Orientation >= 5;
+    const std::string size = sideways ? "32 x 64" : "64 x 32";
+    const std::string turned = picture.string() + " is stored " + stories[c.Orientation] +
+                               " (Exif orientation " + std::to_string(c.Orientation) +
+                               "): turned upright to " + size + "\n";
+    EXPECT_EQ(made.Out.starts_with(turned), c.Orientation != 1) << c.What << ": " << made.Out;
+    EXPECT_NE(made.Out.find("wrote " + gift.string() + ": picture " + size + ", "),
+              std::string::npos)
+        << c.What << ": " << made.Out;
+
+    const std::vector<uint8_t> carried = CarriedPicture(gift);
+    if (c.Orientation == 1) {
+      EXPECT_EQ(carried, jpeg) << c.What << ": an upright picture is carried as it is";
+      continue;
+    }
+    const std::string exif = "Exif";
+    EXPECT_EQ(std::search(carried.begin(), carried.end(), exif.begin(), exif.end()), carried.end())
+        << c.What << ": the written picture still carries an Exif block";
+    const gfx::Bitmap24 shown = gfx::DecodeJpeg(carried);
+    ASSERT_EQ(shown.Width(), sideways ? 32 : 64) << c.What;
+    ASSERT_EQ(shown.Height(), sideways ? 64 : 32) << c.What;
+    const int right = shown.Width() - 3, bottom = shown.Height() - 3;
+    const Upright& want = upright[c.Orientation - 1];
+    EXPECT_EQ(nearest(shown.Pixel(2, 2)), want.TopLeft) << c.What;
+    EXPECT_EQ(nearest(shown.Pixel(right, 2)), want.TopRight) << c.What;
+    EXPECT_EQ(nearest(shown.Pixel(2, bottom)), want.BottomLeft) << c.What;
+    EXPECT_EQ(nearest(shown.Pixel(right, bottom)), want.BottomRight) << c.What;
+  }
+}
+
+// A picture fits the screen as it is shown: one stored 1920 x 1200 on its side
+// is a portrait of 1200 x 1920, too tall for the screen and scaled to fit it.
+TEST_F(ToolTest, MakeFitsAPhotoToTheScreenByItsUprightSize) {
+  struct Case {
+    int Width, Height; // as stored
+    uint16_t Orientation;
+    bool FullSize;
+    int ShownWidth, ShownHeight, UprightWidth, UprightHeight;
+  };
+  const Case cases[] = {
+      {1920, 1200, 6, false, 750, 1200, 1200, 1920},
+      {1920, 1200, 6, true, 1200, 1920, 1200, 1920},
+      {1200, 2400, 8, false, 1920, 960, 2400, 1200},
+      {2400, 1200, 3, false, 1920, 960, 2400, 1200},
+  };
+  for (const Case& c : cases) {
+    const gfx::Bitmap flat(c.Width, c.Height);
+    const std::vector<uint8_t> jpeg = fixtures::WithExif(
+        gfx::EncodeJpeg(flat, 90), fixtures::OrientationTiff(false, c.Orientation));
+    const fs::path picture = Dir / "photo.jpg", gift = Dir / "gift";
+    WriteFile(picture, std::string(jpeg.begin(), jpeg.end()));
+    std::vector<std::string> args = {"make",      "--bare",         "--player", Player.string(),
+                                     "--picture", picture.string(), "-o",       gift.string()};
+    if (c.FullSize) args.push_back("--full-size");
+    ToolRun made = Tool(args);
+    ASSERT_EQ(made.Exit, 0) << made.Err;
+    const std::string upright =
+        std::to_string(c.UprightWidth) + " x " + std::to_string(c.UprightHeight);
+    const std::string shown = std::to_string(c.ShownWidth) + " x " + std::to_string(c.ShownHeight);
+    EXPECT_NE(made.Out.find("turned upright to " + upright + "\n"), std::string::npos) << made.Out;
+    EXPECT_EQ(made.Out.find(picture.string() + " is " + upright +
+                            " pixels, larger than a screen: scaled to " + shown + " to fit") !=
+                  std::string::npos,
+              !c.FullSize)
+        << made.Out;
+    const gfx::Bitmap24 carried = gfx::DecodeJpeg(CarriedPicture(gift));
+    EXPECT_EQ(carried.Width(), c.ShownWidth);
+    EXPECT_EQ(carried.Height(), c.ShownHeight);
+  }
+}
+
+// Every file make reads may be named as a named pipe, a folder or a device:
+// each is refused at once, where opening the pipe would wait for a writer.
+TEST_F(ToolTest, MakeRefusesANamedPipeForEveryFileItReadsWithoutWaiting) {
+  const fs::path pipe = Dir / "pipe", out = Work / "gift";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string coffee = Asset("coffee.jpg").string();
+  const std::string p = pipe.string();
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Named;
+  };
+  const Case cases[] = {
+      {{"--bare", "--player", Player.string(), "--picture", p}, "picture \"" + p + "\""},
+      {{"--bare", "--player", Player.string(), "--picture", coffee, "--music", p},
+       "music \"" + p + "\""},
+      {{"--bare", "--player", Player.string(), "--picture", coffee, "--info-file", p},
+       "info-file \"" + p + "\""},
+      {{"--bare", "--player", Player.string(), "--picture", coffee, "--start-text-file", p},
+       "start-text-file \"" + p + "\""},
+      {{"--bare", "--player", Player.string(), "--picture", coffee, "--close-text-file", p},
+       "close-text-file \"" + p + "\""},
+      {{"--bare", "--player", p, "--picture", coffee}, "player \"" + p + "\""},
+      {{"--player", Player.string(), "--launcher", p, "--picture", coffee},
+       "launcher \"" + p + "\""},
+      {{"--bare", "--player", Player.string(), "--picture", Dir.string()},
+       "picture \"" + Dir.string() + "\""},
+      {{"--bare", "--player", Player.string(), "--picture", coffee, "--music", "/dev/zero"},
+       "music \"/dev/zero\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"make", "-o", out.string()};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    ToolRun run = Tool(args, 20);
+    EXPECT_EQ(run.Exit, 1) << c.Named << (run.Exit == 124 ? ": still waiting after 20 s" : "");
+    EXPECT_EQ(run.Err, "zodu-tool make: " + c.Named + " is not a regular file\n") << c.Named;
+    EXPECT_EQ(FilesIn(Work), std::vector<std::string>{}) << c.Named;
+  }
 }
 
 TEST_F(ToolTest, MakeRefusesWhatAGiftOfItsKindCannotCarry) {
