@@ -21,6 +21,7 @@
 #include "app/signals.h"
 #include "app/solve.h"
 #include "app/splash.h"
+#include "game/gift_lock.h"
 #include "game/jigsaw.h"
 
 namespace {
@@ -59,12 +60,19 @@ int main(int argc, char** argv) {
   // The sound library would take the termination signals for itself; the
   // program ends on them through its own handlers instead.
   ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
-  // The picture decodes while the toolkit starts and the window is made.
   const std::string gift = GiftFileName(argc, argv);
-  TJigsaw::DecodePictureEarly(gift);
+  // One player per gift, held until the end, so two windows never write over
+  // each other's saved game.
+  const TGiftLock lock(gift);
+  // The picture decodes while the toolkit starts and the window is made.
+  if (lock.Held()) TJigsaw::DecodePictureEarly(gift);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Pemberloft Zodu");
   SubstituteFonts();
+  if (!lock.Held()) {
+    QMessageBox::information(nullptr, "Information", GiftInUseMessage);
+    return 0;
+  }
   if (!CheckColorDepth()) return 0;
 
   QPointer<TMainForm> mainForm = new TMainForm(gift);

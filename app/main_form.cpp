@@ -357,8 +357,8 @@ void TMainForm::RunGuarded(const std::function<void()>& action) {
   }
 }
 
-void TMainForm::ReportError(const std::exception& error) {
-  FHost.Message(MessageKind::Error, error.what(), MessageButtons::Ok);
+void TMainForm::ReportError(const std::exception& error, const std::string& doing) {
+  FHost.Message(MessageKind::Error, ErrorText(error, doing), MessageButtons::Ok);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -379,7 +379,7 @@ void TMainForm::FormShow() {
   } catch (const std::exception& e) {
     // No jigsaw in this run: the timer never starts, the game commands stay off.
     if (FSplash) FSplash->close();
-    ReportError(e);
+    ReportError(e, "open this jigsaw");
     return;
   }
   Timer1.start();
@@ -413,7 +413,7 @@ void TMainForm::PaintBox1Paint(const gfx::Rect& area) {
     Jigsaw->PaintBoardArea(area);
   } catch (const std::exception& e) {
     // A paint cannot open a box safely; the error is shown once the paint is over.
-    QTimer::singleShot(0, this, [this, text = std::string(e.what())] {
+    QTimer::singleShot(0, this, [this, text = ErrorText(e, "draw the board")] {
       FHost.Message(MessageKind::Error, text, MessageButtons::Ok);
     });
   }
@@ -616,10 +616,12 @@ void TMainForm::Timer1Timer() {
   }
   FHost.SetScreenCursor(CursorKind::Default);
   if (failure) {
+    // A jigsaw that did not start takes no more events; the close offers no save.
+    Playing = false;
     try {
       std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-      ReportError(e);
+      ReportError(e, "start this jigsaw");
     }
     return;
   }
@@ -646,7 +648,8 @@ void TMainForm::EndOnSignal() {
   if (Jigsaw) Jigsaw->StopSolving();
   // As a close with "Save game..." ticked, the default, would save; no
   // window is shown, and the music file goes with the window's destruction.
-  if (Playing) {
+  // The engine saves only a jigsaw that started whole.
+  if (Jigsaw) {
     try {
       Jigsaw->SaveGame();
     } catch (const std::exception& e) {
@@ -673,13 +676,15 @@ void TMainForm::FormClose() {
     auto* farewell = new TSplashForm(FHost, this);
     FSplash = farewell;
     farewell->MakeCloseButton();
-    // Without a started jigsaw there is no game to save, so no box offers it.
-    FHost.Ctl().Change("SplashForm.SaveResumeBox", [this](ControlState& s) {
+    // Without a jigsaw started whole there is no game to save, so no box
+    // offers it, and an older saved game stays as it is.
+    const bool started = Jigsaw && Jigsaw->HasStartedGame();
+    FHost.Ctl().Change("SplashForm.SaveResumeBox", [started](ControlState& s) {
       s.Caption = "Save game...";
-      s.Visible = Playing;
+      s.Visible = started;
     });
     Jigsaw->SetClosingTexts();
-    if (!Playing)
+    if (!started)
       FHost.Ctl().SetCaption(
           "SplashForm.ZoduLab",
           "This free jigsaw gift was created by Pemberloft .  Click on our web site below and "
@@ -687,8 +692,7 @@ void TMainForm::FormClose() {
           "full-version now!");
     farewell->CenterOnScreen();
     farewell->exec();
-    // Only a started jigsaw has a game to keep.
-    if (Playing && FHost.Ctl().Checked("SplashForm.SaveResumeBox")) Jigsaw->SaveGame();
+    if (started && FHost.Ctl().Checked("SplashForm.SaveResumeBox")) Jigsaw->SaveGame();
   } catch (const std::exception& e) {
     ReportError(e);
   }

@@ -77,7 +77,7 @@ private:
   void Restart1Click();
   // Options > Picture's window shown or hidden while a jigsaw is played.
   void ShowPictureWindow(bool show);
-  void ReportError(const std::exception& error);
+  void ReportError(const std::exception& error, const std::string& doing = "do that");
   void RunGuarded(const std::function<void()>& action);
   void PaintBox1Paint(const gfx::Rect& area);
   void PaintBox1MouseDown(QMouseEvent* event);

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <chrono>
 #include <xcb/xcb.h>
 
@@ -269,6 +270,16 @@ void QtHost::SetBoardCursor(CursorKind cursor) {
 int QtHost::ScreenColorDepth() {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->depth() : 24;
+}
+
+gfx::Point QtHost::LargestBoard() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || !FBoard) return Host::LargestBoard();
+  // The menus, bars and frame around the board keep their size.
+  const QWidget* window = FBoard->window();
+  const QSize around = window->frameGeometry().size() - FBoard->size();
+  const QSize room = screen->availableGeometry().size() - around;
+  return {std::max(room.width(), 1), std::max(room.height(), 1)};
 }
 
 bool QtHost::IsPlayWindowActive() {

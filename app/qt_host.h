@@ -67,6 +67,7 @@ public:
   void SetScreenCursor(CursorKind cursor) override;
   void SetBoardCursor(CursorKind cursor) override;
   int ScreenColorDepth() override;
+  gfx::Point LargestBoard() override;
   bool IsPlayWindowActive() override;
   bool IsApplicationActive() override;
   uint32_t SystemColor(int index) override;

@@ -12,6 +12,7 @@
 
 #include "board/move.h"
 #include "game/board_mouse.h"
+#include "game/save_place.h"
 #include "game/zodu_file.h"
 
 struct TSavedGame;
@@ -60,21 +61,30 @@ public:
   // What the board's paint event does for an area of the screen.
   void PaintBoardArea(const gfx::Rect& area);
 
-  // The saved game beside the gift: the gift's path with the extension ".sav";
-  // where the gift's folder cannot be written, NAME-HASH.sav in the user's
-  // $XDG_DATA_HOME/pemberloft-zodu/saved-games (~/.local/share/.. by default).
+  // Whether a jigsaw was fully started (StartJigsaw returned) and so holds a
+  // game of the player's: a start that failed half-way, or one still asking
+  // about a saved game it could not read, has nothing worth keeping.
+  bool HasStartedGame() const { return FGameStarted; }
+  // Where the next save goes: beside the gift (game/save_place.h: its designed
+  // name, or its whole name when the designed one holds another gift's game),
+  // or in the user's saved-games folder where the gift's folder cannot be
+  // written; "" when every such place holds another gift's game.
   std::string SavedGameName() const;
-  // Writes the saved game whole or not at all (a temporary file in the gift's
-  // folder, synced, renamed over the old one). A failure raises ZoduError
-  // "Your game could not be saved ..." naming the folder and the reason, and
-  // leaves an older save as it was.
+  // Writes the saved game whole or not at all (a temporary file in the
+  // target's folder, synced, renamed over the old one); where that fails, in
+  // the user's saved-games folder. Nothing is written unless HasStartedGame(),
+  // so a game that did not start never replaces a saved one. A failure in
+  // both places raises ZoduError "Your game could not be saved ..." naming the
+  // folders and the reasons, and leaves an older save as it was.
   void SaveGame();
-  // With a saved game that fits the puzzle just built: everything of it
-  // restored and the puzzle cut again from its settings (true). Without one,
-  // or with one that cannot be used (the user is told why), a new layout
-  // (false). Either way the game ends in the play state.
+  // With a saved game of this gift that fits the puzzle just built (the
+  // newest of its places, beside the gift or in the user's folder):
+  // everything of it restored and the puzzle cut again from its settings
+  // (true). Without one, or with one that cannot be used (the user is told
+  // why), a new layout (false); a save of another gift is left alone. Either
+  // way the game ends in the play state.
   bool ResumeOrStart();
-  // Deletes the saved game if there is one.
+  // Deletes this gift's saved games, wherever they lie.
   void DeleteSavedGame();
 
   // Decodes the picture and cuts it at 100 % from the gift's settings: grid,
@@ -143,6 +153,10 @@ public:
 private:
   // A checked saved game into the records, the pieces, the trays and the options.
   void ApplySavedGame(const TSavedGame& game);
+  // The fields that tell this gift's saved games from another's.
+  TGiftIdentity GiftIdentity() const;
+  // Every place a save of this gift may lie, in the order a start looks.
+  std::vector<std::string> SavedGamePlaces() const;
   // The picture window keeps its client width and takes the picture's shape.
   void FitPictureWindowHeight();
 
@@ -164,6 +178,7 @@ private:
   // second copy is made only for a cut at another scale.
   gfx::Bitmap24 FFullPicture;
   GameState FGameState = gsNotStarted;
+  bool FGameStarted = false;
   // The tray that commands apply to when none is named; always a tray of the
   // current tray list (the board after every cut).
   TBox* FCurrentTray = nullptr;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 
 #include "game/jigsaw.h"
 #include "game/saved_game.h"
+#include "gfx/jpeg.h"
 #include "host/host.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
@@ -30,26 +32,6 @@ constexpr uint64_t MaxSavedGameSize =
     JigInfoSize + JigStateSize +
     65535ull * (PieceRecordASize + PieceRecordBSize + PieceRecordCSize) +
     65535ull * SavedTrayRecordSize + SavedOptionsSize;
-
-// FNV-1a of text: the same from build to build and machine to machine.
-uint64_t NameHash(const std::string& text) {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (const char c : text)
-    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-  return hash;
-}
-
-// The user's own folder for saved games, empty when the environment names no
-// home: $XDG_DATA_HOME/pemberloft-zodu/saved-games, by default under
-// ~/.local/share.
-fs::path UserSaveFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return fs::path(data) / "pemberloft-zodu" / "saved-games";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/')
-    return fs::path(home) / ".local" / "share" / "pemberloft-zodu" / "saved-games";
-  return {};
-}
 
 std::string SystemReason(int error) {
   return std::strerror(error);
@@ -85,19 +67,24 @@ std::vector<uint8_t> ReadSavedFile(const std::string& path) {
   return bytes;
 }
 
+// "in the folder "F": reason", the part of a failed save's message for one place.
+std::string InFolder(const fs::path& folder, const std::string& reason) {
+  return "in the folder \"" + folder.string() + "\": " + reason;
+}
+
+fs::path FolderOf(const fs::path& file) {
+  return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
 // Writes bytes to a new temporary file in the target's folder, flushes it to
 // the disk and renames it over target, so a crash at any moment leaves either
-// the old file or the new one, whole. On failure the temporary file goes and
-// target is untouched.
-void WriteFileAtomically(const fs::path& target, const std::vector<uint8_t>& bytes) {
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  auto failed = [&](int error) {
-    return ZoduError("Your game could not be saved in the folder \"" + folder.string() +
-                     "\": " + SystemReason(error));
-  };
+// the old file or the new one, whole. On failure the temporary file goes,
+// target is untouched and the result says where and why ("" on success).
+std::string WriteFileAtomically(const fs::path& target, const std::vector<uint8_t>& bytes) {
+  const fs::path folder = FolderOf(target);
   std::string name = (folder / (target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) throw failed(errno);
+  if (fd < 0) return InFolder(folder, SystemReason(errno));
   int error = 0;
   for (size_t done = 0; done < bytes.size() && error == 0;) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -113,7 +100,7 @@ void WriteFileAtomically(const fs::path& target, const std::vector<uint8_t>& byt
   if (error == 0 && ::rename(name.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(name.c_str());
-    throw failed(error);
+    return InFolder(folder, SystemReason(error));
   }
   // The rename itself reaches the disk with the folder's entry.
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -121,6 +108,15 @@ void WriteFileAtomically(const fs::path& target, const std::vector<uint8_t>& byt
     ::fsync(dir);
     ::close(dir);
   }
+  return "";
+}
+
+// The user's saved-games folder is made on its first save.
+std::string WriteInUserFolder(const fs::path& target, const std::vector<uint8_t>& bytes) {
+  std::error_code made;
+  fs::create_directories(target.parent_path(), made);
+  if (made) return InFolder(target.parent_path(), made.message());
+  return WriteFileAtomically(target, bytes);
 }
 
 // The fields a saved game keeps of a piece, copied either way between a
@@ -148,6 +144,9 @@ template <class To, class From> void CopyKeptFields(To& to, const From& from) {
 } // namespace
 
 bool TJigsaw::StartJigsaw(bool mayResume) {
+  // Until the end of the start the game holds nothing of the player's: a
+  // failure anywhere below leaves it so, and no save follows.
+  FGameStarted = false;
   BuildPuzzle();
   bool resumed = false;
   if (mayResume) {
@@ -157,19 +156,27 @@ bool TJigsaw::StartJigsaw(bool mayResume) {
     SetState(gsPlaying);
   }
   // The board is built for the paint box as it is now (a resumed game may
-  // have asked for its saved size) and painted before anything else shows.
+  // have asked for its saved size, which is followed only as far as the
+  // screen has room) and painted before anything else shows.
+  const gfx::Point room = FHost.LargestBoard();
+  FHost.Ctl().Change("PaintBox1", [&](ControlState& s) {
+    s.Width = std::min(s.Width, room.X);
+    s.Height = std::min(s.Height, room.Y);
+  });
   const ControlState& box = FHost.Ctl().Get("PaintBox1");
   ResizeBoard(box.Width, box.Height, true);
   MarkPhase("layout and mural");
   RepaintRect({0, 0, box.Width, box.Height});
   FHost.UpdateNow("PaintBox1");
   MarkPhase("first paint");
+  FGameStarted = true;
   return resumed;
 }
 
 void TJigsaw::StartNewGame() {
-  DeleteSavedGame();
+  // The gift is read first: its trailer tells its saved games from another gift's.
   LoadZodu();
+  DeleteSavedGame();
   StartJigsaw(false);
 }
 
@@ -177,27 +184,44 @@ void TJigsaw::PaintBoardArea(const gfx::Rect& area) {
   PaintBoard(IsPlaying(), area, [this] { Recut(JigInfo.Scale); });
 }
 
+TGiftIdentity TJigsaw::GiftIdentity() const {
+  TGiftIdentity identity{FTrailer.Created, FTrailer.Title.substr(0, 64), FTrailer.Seed,
+                         JigInfo.PictureWidth, JigInfo.PictureHeight};
+  // A game object that has cut nothing yet (a restart's new one) reads the
+  // picture's size from its header.
+  if (Picture().IsEmpty()) {
+    const gfx::JpegSize size = ReadPictureSize();
+    identity.PictureWidth = static_cast<uint16_t>(size.Width);
+    identity.PictureHeight = static_cast<uint16_t>(size.Height);
+  }
+  return identity;
+}
+
+std::vector<std::string> TJigsaw::SavedGamePlaces() const {
+  std::vector<std::string> places = {DesignedSaveName(FZoduFileName).string()};
+  const std::string whole = WholeSaveName(FZoduFileName).string();
+  if (whole != places.front()) places.push_back(whole);
+  const std::string mine = UserFolderSaveName(FZoduFileName).string();
+  if (!mine.empty()) places.push_back(mine);
+  return places;
+}
+
 std::string TJigsaw::SavedGameName() const {
-  const fs::path beside = fs::path(FZoduFileName).replace_extension(".sav");
-  const fs::path folder = beside.parent_path().empty() ? fs::path(".") : beside.parent_path();
-  if (::access(folder.c_str(), W_OK) == 0) return beside.string();
+  const fs::path designed = DesignedSaveName(FZoduFileName);
   // A player installed for every user carries its sample jigsaw in a folder
   // only root may write, and a gift may lie on a read-only disk: the game
-  // goes to the user's own folder instead of being lost at every close, named
-  // by the gift and a hash of its full path so that gifts of one name in
-  // different folders keep their own games.
-  const fs::path mine = UserSaveFolder();
-  if (mine.empty()) return beside.string();
-  std::error_code error;
-  fs::path gift = fs::weakly_canonical(fs::absolute(FZoduFileName, error), error);
-  if (error) gift = FZoduFileName;
-  char hash[17];
-  std::snprintf(hash, sizeof hash, "%016llx",
-                static_cast<unsigned long long>(NameHash(gift.string())));
-  return (mine / (beside.stem().string() + "-" + hash + ".sav")).string();
+  // goes to the user's own folder instead of being lost at every close.
+  // A name beside the gift that holds another gift's game is passed over.
+  const fs::path mine = UserFolderSaveName(FZoduFileName);
+  if (::access(FolderOf(designed).c_str(), W_OK) != 0 && !mine.empty()) return mine.string();
+  const TGiftIdentity gift = GiftIdentity();
+  for (const fs::path& beside : {designed, WholeSaveName(FZoduFileName)})
+    if (OwnerOfSave(beside, gift) != SaveOwner::OtherGift) return beside.string();
+  return mine.string();
 }
 
 void TJigsaw::SaveGame() {
+  if (!FGameStarted) return;
   JigState.BackColor = static_cast<int32_t>(FHost.Ctl().Get("MainForm").Color);
   JigState.TrayCount = static_cast<uint16_t>(TrayCount());
 
@@ -212,18 +236,50 @@ void TJigsaw::SaveGame() {
   }
   game.TrayRecords = SaveTrays();
   Config().SaveToFile(game.Options);
-  const fs::path name = SavedGameName();
-  // The user's own folder is made on the first save; a failure to make it is
-  // reported by the write, with the folder's name.
-  std::error_code ignored;
-  fs::create_directories(name.parent_path(), ignored);
-  WriteFileAtomically(name, EncodeSavedGame(game));
+  const std::vector<uint8_t> bytes = EncodeSavedGame(game);
+
+  const fs::path target = SavedGameName();
+  if (target.empty())
+    throw ZoduError("Your game could not be saved: the saved games beside the gift belong to other "
+                    "jigsaws, and no folder of your own is known");
+  const fs::path mine = UserFolderSaveName(FZoduFileName);
+  std::string failure =
+      target == mine ? WriteInUserFolder(target, bytes) : WriteFileAtomically(target, bytes);
+  if (failure.empty()) return;
+  // A full disk or a folder that refuses the file beside the gift: the
+  // user's own folder keeps the game, and the next start finds it there.
+  if (!mine.empty() && target != mine) {
+    const std::string second = WriteInUserFolder(mine, bytes);
+    if (second.empty()) return;
+    failure += ", nor " + second;
+  }
+  throw ZoduError("Your game could not be saved " + failure);
 }
 
 bool TJigsaw::ResumeOrStart() {
-  const std::string name = SavedGameName();
-  std::error_code missing;
-  if (!fs::exists(fs::symlink_status(name, missing)) || missing) {
+  const std::vector<std::string> places = SavedGamePlaces();
+  std::vector<fs::path> saves(places.begin(), places.end());
+  RemoveStaleSaveTemporaries(saves);
+  // This gift's newest save wins: a save that fell back to the user's folder
+  // is newer than the one it could not replace beside the gift. A file no
+  // gift can be told from is this gift's damaged save only when no place
+  // holds a readable one; another gift's save is left alone.
+  std::string name, unreadable;
+  fs::file_time_type newest{};
+  const TGiftIdentity gift = GiftIdentity();
+  for (const std::string& place : places) {
+    const SaveOwner owner = OwnerOfSave(place, gift);
+    if (owner == SaveOwner::Unreadable && unreadable.empty()) unreadable = place;
+    if (owner != SaveOwner::ThisGift) continue;
+    std::error_code failed;
+    const fs::file_time_type written = fs::last_write_time(place, failed);
+    if (name.empty() || (!failed && written > newest)) {
+      name = place;
+      newest = written;
+    }
+  }
+  if (name.empty()) name = unreadable;
+  if (name.empty()) {
     StartNewLayout();
     SetState(gsPlaying);
     return false;
@@ -287,6 +343,10 @@ void TJigsaw::ApplySavedGame(const TSavedGame& game) {
 
 void TJigsaw::DeleteSavedGame() {
   StopSolving();
-  std::error_code ignored;
-  fs::remove(SavedGameName(), ignored);
+  const TGiftIdentity gift = GiftIdentity();
+  for (const std::string& place : SavedGamePlaces()) {
+    if (OwnerOfSave(place, gift) != SaveOwner::ThisGift) continue;
+    std::error_code ignored;
+    fs::remove(place, ignored);
+  }
 }

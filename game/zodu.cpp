@@ -2,8 +2,10 @@
 // the order form, the main window's settings and TJigInfo; the picture; the
 // music into a file of its own.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <system_error>
 
 #include "game/jigsaw.h"
+#include "game/save_place.h"
 #include "gfx/jpeg.h"
 #include "host/host.h"
 #include "util/clock.h"
@@ -48,10 +51,43 @@ int CreateMusicFileIn(const std::filesystem::path& dir, std::filesystem::path& p
   return -1;
 }
 
-std::filesystem::path TemporaryDirectory() {
+// The folder of the extracted tune: the user's own run folder, else the
+// system's temporary folder (the tune is created there exclusively, for the
+// user alone).
+std::filesystem::path TuneFolder() {
+  std::filesystem::path folder = PrivateRunFolder();
+  if (!folder.empty()) return folder;
   std::error_code failed;
-  std::filesystem::path dir = std::filesystem::temp_directory_path(failed);
-  return failed ? std::filesystem::path("/tmp") : dir;
+  folder = std::filesystem::temp_directory_path(failed);
+  return failed ? std::filesystem::path("/tmp") : folder;
+}
+
+// "jig" and five to eight capital hex digits, ".mid": the extracted tune's name.
+bool IsTuneName(const std::string& name) {
+  if (name.size() < 12 || name.size() > 15 || name.rfind("jig", 0) != 0 || !name.ends_with(".mid"))
+    return false;
+  for (size_t k = 3; k < name.size() - 4; ++k)
+    if (!std::isdigit(static_cast<unsigned char>(name[k])) && (name[k] < 'A' || name[k] > 'F'))
+      return false;
+  return true;
+}
+
+// Every player holds a shared lock on its tune for as long as it runs, so
+// that the sweep of a later start takes only the tunes of players that were killed.
+std::vector<int> HeldTunes;
+
+bool TuneIsHeld(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+}
+
+void RemoveStaleTunes(const std::filesystem::path& folder) {
+  RemoveStaleFiles(folder, [&](const std::string& name) {
+    return IsTuneName(name) && !TuneIsHeld(folder / name);
+  });
 }
 
 // Whether the file at path holds exactly the gift's tune.
@@ -109,8 +145,19 @@ void TJigsaw::LoadZodu() {
 
   // Loading again (a declined resume, a restart) finds the tune extracted
   // already; that file is kept, where another copy would be left for no one to delete.
-  if (!HoldsGiftMusic(FHost.MusicFile(), FZoduFileName, FTrailer))
-    FHost.SetMusicFile(ExtractMusic());
+  if (!HoldsGiftMusic(FHost.MusicFile(), FZoduFileName, FTrailer)) {
+    // The tune is optional: a folder that takes no file (a full disk) costs
+    // the music, never the jigsaw. A gift whose tune lies outside it is damaged.
+    try {
+      FHost.SetMusicFile(ExtractMusic());
+    } catch (const ZoduError& e) {
+      if (std::string(e.what()) == DamagedGiftMessage) throw;
+      FHost.SetMusicFile("");
+      FHost.Message(MessageKind::Warning,
+                    "The music of this jigsaw cannot be played: " + std::string(e.what()),
+                    MessageButtons::Ok);
+    }
+  }
   if (FHost.MusicFile().empty()) {
     c.SetChecked("Music", false);
     c.SetDown("SpeedMusic", false);
@@ -134,13 +181,31 @@ void TJigsaw::LoadZodu() {
 
 namespace {
 
-// What the decoder finds wrong is the reason behind the player's own words;
-// a size beyond the limits is the player's refusal and says so itself.
+// The player's own words for what the decoder found wrong; the decoder's
+// words go to stderr for a bug report. A size beyond the limits is the
+// player's refusal and says so itself.
+std::string PictureFaultText(gfx::PictureFault fault) {
+  switch (fault) {
+  case gfx::PictureFault::NotJpeg:
+    return "it is not a JPEG picture";
+  case gfx::PictureFault::CutShort:
+    return "it ends before the whole picture does, as if the gift was not copied whole";
+  case gfx::PictureFault::Unsupported:
+    return "it is stored in a kind of JPEG the player cannot show";
+  case gfx::PictureFault::Damaged:
+    break;
+  }
+  return "its picture data is damaged";
+}
+
 template <class Decode> auto Readable(Decode&& decode) {
   try {
     return decode();
+  } catch (const gfx::PictureError& e) {
+    std::fprintf(stderr, "zodu: the picture decoder says: %s\n", e.what());
+    throw ZoduError(UnreadablePicture + ": " + PictureFaultText(e.Fault) + ".");
   } catch (const ZoduError& e) {
-    throw ZoduError(UnreadablePicture + " (" + e.what() + ")");
+    throw ZoduError(UnreadablePicture + ": " + e.what() + ".");
   }
 }
 
@@ -242,13 +307,13 @@ std::string TJigsaw::ExtractMusic() {
   uint64_t length = static_cast<uint64_t>(FTrailer.MusicLength);
   if (!RegionInside(FTrailer.MusicOffset, length, gift.Size())) throw ZoduError(DamagedGiftMessage);
 
-  // The current directory first, as the player always did; when it takes no
-  // new file (a read-only folder), the system's temporary directory, so a gift
-  // with music starts from anywhere.
+  // The user's own run folder, never the current one: a read-only or full
+  // current folder must not stop a gift, nor must a kill leave a tune there.
+  const std::filesystem::path folder = TuneFolder();
+  RemoveStaleTunes(folder);
   std::filesystem::path path;
   int error = 0;
-  int fd = CreateMusicFileIn(std::filesystem::current_path(), path, error);
-  if (fd < 0) fd = CreateMusicFileIn(TemporaryDirectory(), path, error);
+  const int fd = CreateMusicFileIn(folder, path, error);
   if (fd < 0)
     throw ZoduError("Cannot create file \"" + path.string() + "\". " + std::strerror(error));
 
@@ -259,11 +324,9 @@ std::string TJigsaw::ExtractMusic() {
     std::filesystem::remove(path);
     throw;
   }
-  if (::close(fd) != 0) {
-    int closeError = errno;
-    std::filesystem::remove(path);
-    throw ZoduError("Cannot write file \"" + path.string() + "\". " + std::strerror(closeError));
-  }
+  // The file stays open for the lock; a write that fails has thrown above.
+  ::flock(fd, LOCK_SH);
+  HeldTunes.push_back(fd);
   return path.string();
 }
 

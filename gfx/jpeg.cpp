@@ -33,15 +33,36 @@ struct ErrorManager {
   jpeg_progress_mgr Progress;
   std::jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX];
+  PictureFault Fault = PictureFault::Damaged;
 };
 
 ErrorManager& ManagerOf(j_common_ptr info) {
   return *reinterpret_cast<ErrorManager*>(info->err);
 }
 
+PictureFault FaultOf(int code) {
+  switch (code) {
+  case JERR_NO_SOI:
+    return PictureFault::NotJpeg;
+  case JERR_INPUT_EOF:
+  case JERR_INPUT_EMPTY:
+  case JWRN_JPEG_EOF:
+    return PictureFault::CutShort;
+  case JERR_BAD_J_COLORSPACE:
+  case JERR_CONVERSION_NOTIMPL:
+  case JERR_NOT_COMPILED:
+  case JERR_NOTIMPL:
+  case JERR_BAD_PRECISION:
+    return PictureFault::Unsupported;
+  default:
+    return PictureFault::Damaged;
+  }
+}
+
 [[noreturn]] void OnError(j_common_ptr info) {
   ErrorManager& manager = ManagerOf(info);
   (*info->err->format_message)(info, manager.Message);
+  manager.Fault = FaultOf(info->err->msg_code);
   std::longjmp(manager.Jump, 1);
 }
 
@@ -96,7 +117,7 @@ struct Decoder {
   ~Decoder() {
     if (Created) jpeg_destroy_decompress(&Info);
   }
-  [[noreturn]] void Fail() const { throw ZoduError(Error.Message); }
+  [[noreturn]] void Fail() const { throw PictureError(Error.Fault, Error.Message); }
 };
 
 bool ReadHeaderStep(Decoder& d, std::span<const uint8_t> data) {

@@ -3,15 +3,28 @@
 // quantiser, and encoding for tests and tools. The declared size is checked
 // against the limits and the stream's length before pixel memory is allocated;
 // decoder errors, and warnings of missing or corrupt picture data, become
-// ZoduError with the decoder's message. Nothing is ever printed, nothing exits.
+// PictureError with the decoder's message and the kind of fault it found.
+// Nothing is ever printed, nothing exits.
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "gfx/bitmap.h"
+#include "util/error.h"
 
 namespace gfx {
+
+// What the decoder found wrong with a stream, so the player can say it in its own words.
+enum class PictureFault { NotJpeg, CutShort, Damaged, Unsupported };
+
+// A stream the decoder could not read: what() is the decoder's own message.
+class PictureError : public ZoduError {
+public:
+  PictureError(PictureFault fault, const std::string& message) : ZoduError(message), Fault(fault) {}
+  PictureFault Fault;
+};
 
 // The largest picture the player takes: beyond either limit it is refused.
 inline constexpr int MaxPictureSide = 16384;

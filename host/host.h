@@ -60,6 +60,10 @@ public:
   virtual void SetScreenCursor(CursorKind cursor) = 0;
   virtual void SetBoardCursor(CursorKind cursor) = 0;
   virtual int ScreenColorDepth() = 0;
+  // The largest board the screen has room for beside the window's other
+  // parts: a board size a saved game asks for is followed only that far. A
+  // host without a screen takes any size.
+  virtual gfx::Point LargestBoard() { return {INT32_MAX, INT32_MAX}; }
   // The play clock runs while one of the play windows (the main window, the
   // solve window, the picture window) is the active window, or while
   // auto-solve runs and the application as a whole is not active.

@@ -4,6 +4,7 @@
 // broken contract, a bug: code that catches ZoduError never swallows it, and
 // only the shells' last-resort handlers report it. Nothing calls exit().
 #pragma once
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -22,3 +23,12 @@ public:
   do {                                                                                             \
     if (!(condition)) throw InternalError(std::string("Internal check failed: ") + #condition);    \
   } while (0)
+
+// The text a shell's box shows for an error met while doing something ("start
+// this jigsaw"): a user-facing error's own message; running out of memory in
+// the player's words, never the library's.
+inline std::string ErrorText(const std::exception& error, const std::string& doing) {
+  if (dynamic_cast<const std::bad_alloc*>(&error))
+    return "There is not enough memory to " + doing + ".  Close other programs and try again.";
+  return error.what();
+}

@@ -152,7 +152,7 @@ joined=$(solved_count "$(tool_state "$script" --resume)")
 kill -TERM "$pid"
 wait_gone "$pid" 10 || fail "the player did not end on SIGTERM"
 "$tool" info "$save" | tr -d ' \n' | grep -q "\"SolvedCount\":$joined," || fail "SIGTERM did not save the game"
-if ls "$WORK"/jig*.mid >/dev/null 2>&1; then fail "the music file was left behind at SIGTERM"; fi
+if ls "$XDG_RUNTIME_DIR"/jig*.mid >/dev/null 2>&1; then fail "the music file was left behind at SIGTERM"; fi
 
 # 3. The last join by dragging: the congratulations, then the whole picture.
 start_player

@@ -22,7 +22,8 @@ PIDS+=($player)
 main=$(wait_main_window)
 geometry=$(xdotool getwindowgeometry "$main" | grep Geometry | awk '{print $2}')
 [ "$geometry" = "603x501" ] || fail "main window is $geometry, not 603x501"
-ls "$WORK"/jig*.mid >/dev/null 2>&1 || fail "the tune was not extracted into the current folder"
+ls "$XDG_RUNTIME_DIR"/jig*.mid >/dev/null 2>&1 || fail "the tune was not extracted into the run folder"
+if ls "$WORK"/jig*.mid >/dev/null 2>&1; then fail "the tune was extracted into the current folder"; fi
 
 # The welcome window waits for its answer once the cut is done.
 wait_modal "$main" >/dev/null || fail "no welcome window after the cut"
@@ -50,6 +51,6 @@ screenshot "$shots/farewell.png"
 kill -0 "$player" 2>/dev/null || fail "the player ended before the farewell window"
 xdotool key --clearmodifiers Escape
 wait_gone "$player" 10 || fail "the player did not end after the farewell window"
-if ls "$WORK"/jig*.mid >/dev/null 2>&1; then fail "the extracted tune was left behind"; fi
+if ls "$XDG_RUNTIME_DIR"/jig*.mid >/dev/null 2>&1; then fail "the extracted tune was left behind"; fi
 [ -f "$WORK/zodu-sample.sav" ] || fail "the farewell's Close with Save game ticked saved nothing"
 echo "ok: start, play, farewell, exit"

@@ -7,8 +7,10 @@ set -euo pipefail
 export QT_QPA_PLATFORM=xcb
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zodu-e2e.XXXXXX")
-# Gifts unpack their players into the test's folder, not the user's cache.
-export XDG_CACHE_HOME="$WORK/cache"
+# Gifts unpack their players into the test's folder, not the user's cache;
+# their tunes, locks and fallback saves stay in it too.
+export XDG_CACHE_HOME="$WORK/cache" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 PIDS=()
 cleanup() {
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done

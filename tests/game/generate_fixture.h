@@ -8,7 +8,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,16 @@ protected:
     fs::create_directories(Dir);
     SavedCwd = fs::current_path();
     fs::current_path(Dir);
+    // The user's own folders are the test's, so no save or tune leaves it.
+    fs::create_directory(Dir / "run");
+    fs::permissions(Dir / "run", fs::perms::owner_all);
+    for (const auto& [variable, folder] : {std::pair{"XDG_DATA_HOME", Dir / "user-data"},
+                                           std::pair{"XDG_RUNTIME_DIR", Dir / "run"}}) {
+      const char* value = std::getenv(variable);
+      SavedEnvironment.emplace_back(variable,
+                                    value ? std::optional<std::string>(value) : std::nullopt);
+      ::setenv(variable, folder.c_str(), 1);
+    }
     ResetJigRecords();
     ResetRandom();
     SetBoardSize(BoardWidth, BoardHeight);
@@ -59,6 +71,16 @@ protected:
   void TearDown() override {
     Jigsaw.reset();
     std::filesystem::current_path(SavedCwd);
+    for (const auto& [variable, value] : SavedEnvironment)
+      if (value)
+        ::setenv(variable.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(variable.c_str());
+  }
+
+  // The user's saved-games folder of the test.
+  std::filesystem::path UserSaves() const {
+    return Dir / "user-data" / "pemberloft-zodu" / "saved-games";
   }
 
   void SetBoardSize(int w, int h) {
@@ -121,6 +143,7 @@ protected:
 
   std::filesystem::path Dir;
   std::filesystem::path SavedCwd;
+  std::vector<std::pair<std::string, std::optional<std::string>>> SavedEnvironment;
   HeadlessHost Host;
   std::unique_ptr<TestJigsaw> Jigsaw;
 };

@@ -345,7 +345,7 @@ TEST_F(HostileGiftTest, AFileThatIsNotAGiftIsRefusedWithoutWaiting) {
   }
 }
 
-TEST_F(HostileGiftTest, APictureThatCannotBeReadSaysSoWithTheDecodersReason) {
+TEST_F(HostileGiftTest, APictureThatCannotBeReadSaysWhatIsWrongInThePlayersWords) {
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   png.resize(200, 0);
   const std::vector<uint8_t> huge = SampleDeclaring(10000, 10000);
@@ -357,14 +357,15 @@ TEST_F(HostileGiftTest, APictureThatCannotBeReadSaysSoWithTheDecodersReason) {
   } cases[] = {
       // 10000 x 10000 pixels declared over the data of a 600 x 400 picture.
       {"a header larger than its data could hold", huge,
-       "cut failed: " + Unreadable + " (the header claims 10000 x 10000 pixels, more than " +
-           std::to_string(huge.size()) + " bytes of picture can hold)"},
+       "cut failed: " + Unreadable + ": the header claims 10000 x 10000 pixels, more than " +
+           std::to_string(huge.size()) + " bytes of picture can hold."},
       {"a header larger than its data", SampleDeclaring(1200, 800),
-       "cut failed: " + Unreadable + " (Corrupt JPEG data: premature end of data segment)"},
+       "cut failed: " + Unreadable + ": its picture data is damaged."},
       {"a picture in another format", png,
-       "cut failed: " + Unreadable + " (Not a JPEG file: starts with 0x89 0x50)"},
+       "cut failed: " + Unreadable + ": it is not a JPEG picture."},
       {"a picture cut short", std::vector<uint8_t>(sample.begin(), sample.begin() + 2000),
-       "cut failed: " + Unreadable + " (Premature end of JPEG file)"},
+       "cut failed: " + Unreadable +
+           ": it ends before the whole picture does, as if the gift was not copied whole."},
       // The player's own limit speaks for itself.
       {"a picture beyond the limits", SampleDeclaring(20000, 20000),
        "cut failed: The picture is too large to play (20000 x 20000 pixels)"},
@@ -381,7 +382,13 @@ TEST_F(HostileGiftTest, APictureThatCannotBeReadSaysSoWithTheDecodersReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
+    // The decoder's own words are kept on stderr, for a bug report.
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Start(MakeGift(SoundTrailer(), c.Picture)), c.Outcome);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    if (c.What == std::string("a picture in another format")) {
+      EXPECT_NE(printed.find("Not a JPEG file"), std::string::npos) << printed;
+    }
   }
 }
 

@@ -1,4 +1,11 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <optional>
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,7 +73,8 @@ TZoduTrailer SampleTrailer() {
 }
 
 // Each test runs in a fresh directory of its own, which is also the current
-// directory, so extracted music files can be counted and cannot pile up.
+// directory, with a run folder of its own for the extracted tunes, so they
+// can be counted and cannot pile up.
 class LoadZoduTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -78,9 +86,21 @@ protected:
     fs::create_directories(Dir);
     SavedCwd = fs::current_path();
     fs::current_path(Dir);
+    Run = Dir / "run";
+    fs::create_directory(Run);
+    fs::permissions(Run, fs::perms::owner_all);
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    SavedRun = run ? std::optional<std::string>(run) : std::nullopt;
+    ::setenv("XDG_RUNTIME_DIR", Run.c_str(), 1);
     ResetJigRecords();
   }
-  void TearDown() override { fs::current_path(SavedCwd); }
+  void TearDown() override {
+    fs::current_path(SavedCwd);
+    if (SavedRun)
+      ::setenv("XDG_RUNTIME_DIR", SavedRun->c_str(), 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
+  }
 
   // A player stand-in, the picture, the music when asked for, the trailer.
   fs::path MakeGift(TZoduTrailer t, bool withMusic, const std::string& name = "gift") {
@@ -112,7 +132,9 @@ protected:
   const ControlState& Ctl(const std::string& name) { return Host.Ctl().Get(name); }
 
   fs::path Dir;
+  fs::path Run;
   fs::path SavedCwd;
+  std::optional<std::string> SavedRun;
   HeadlessHost Host;
 };
 
@@ -341,7 +363,7 @@ TEST_F(LoadZoduTest, RefusesDamagedGiftsAndChangesNothing) {
     EXPECT_EQ(host.Ctl().Get("SplashForm.Memo1").Caption, "") << c.What;
     EXPECT_TRUE(host.MusicFile().empty()) << c.What;
   }
-  EXPECT_TRUE(MusicFilesIn(Dir).empty());
+  EXPECT_TRUE(MusicFilesIn(Run).empty());
 }
 
 TEST_F(LoadZoduTest, AMissingGiftIsAnError) {
@@ -355,7 +377,7 @@ TEST_F(LoadZoduTest, ExtractsTheMusicToANewFile) {
   ASSERT_FALSE(Host.MusicFile().empty());
   fs::path music = Host.MusicFile();
   EXPECT_TRUE(music.is_absolute());
-  EXPECT_EQ(music.parent_path(), Dir);
+  EXPECT_EQ(music.parent_path(), Run);
   EXPECT_TRUE(music.filename().string().starts_with("jig"));
   EXPECT_EQ(music.extension(), ".mid");
   EXPECT_EQ(ReadFile(music), Asset("greensleeves.mid"));
@@ -365,7 +387,7 @@ TEST_F(LoadZoduTest, ExtractsTheMusicToANewFile) {
 
 TEST_F(LoadZoduTest, TwoGiftsExtractToTwoFilesAndOverwriteNothing) {
   // A file that looks like an extracted tune is left alone.
-  WriteFile(Dir / "jig0.mid", {1, 2, 3});
+  WriteFile(Run / "jig0.mid", {1, 2, 3});
   TJigsaw first(Host, MakeGift(SampleTrailer(), true, "first").string());
   first.LoadZodu();
   std::string firstMusic = Host.MusicFile();
@@ -376,8 +398,8 @@ TEST_F(LoadZoduTest, TwoGiftsExtractToTwoFilesAndOverwriteNothing) {
   EXPECT_NE(otherHost.MusicFile(), firstMusic);
   EXPECT_EQ(ReadFile(otherHost.MusicFile()), Asset("greensleeves.mid"));
   EXPECT_EQ(ReadFile(firstMusic), (std::vector<uint8_t>{9, 9}));
-  EXPECT_EQ(ReadFile(Dir / "jig0.mid"), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_EQ(MusicFilesIn(Dir).size(), 3u);
+  EXPECT_EQ(ReadFile(Run / "jig0.mid"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(MusicFilesIn(Run).size(), 3u);
 }
 
 TEST_F(LoadZoduTest, LoadingAgainKeepsTheExtractedTune) {
@@ -388,7 +410,7 @@ TEST_F(LoadZoduTest, LoadingAgainKeepsTheExtractedTune) {
   TJigsaw restarted(Host, jigsaw.ZoduFileName());
   restarted.LoadZodu();
   EXPECT_EQ(Host.MusicFile(), music);
-  EXPECT_EQ(MusicFilesIn(Dir).size(), 1u);
+  EXPECT_EQ(MusicFilesIn(Run).size(), 1u);
 
   // A file that no longer holds the tune is not trusted: a new one is written.
   WriteFile(music, {1});
@@ -416,16 +438,17 @@ TEST_F(LoadZoduTest, NoMusicWritesNoFileAndSwitchesMusicOff) {
     EXPECT_FALSE(host.Ctl().Checked("Music")) << length;
     EXPECT_FALSE(host.Ctl().Get("SpeedMusic").Down) << length;
   }
-  EXPECT_TRUE(MusicFilesIn(Dir).empty());
+  EXPECT_TRUE(MusicFilesIn(Run).empty());
 }
 
-TEST_F(LoadZoduTest, MusicGoesToTheTemporaryDirectoryWhenTheCurrentOneTakesNoFile) {
+TEST_F(LoadZoduTest, WithoutARunFolderMusicGoesToAFolderOfTheUsersOwnNeverTheCurrentOne) {
   fs::path gift = MakeGift(SampleTrailer(), true);
   fs::path temporary = Dir / "tmp";
   fs::create_directories(temporary);
   const char* saved = std::getenv("TMPDIR");
   std::string savedTmp = saved ? saved : "";
   ::setenv("TMPDIR", temporary.c_str(), 1);
+  ::unsetenv("XDG_RUNTIME_DIR");
   // /proc takes no new file, not even from root.
   fs::current_path("/proc");
   TJigsaw jigsaw(Host, gift.string());
@@ -436,8 +459,61 @@ TEST_F(LoadZoduTest, MusicGoesToTheTemporaryDirectoryWhenTheCurrentOneTakesNoFil
   else
     ::unsetenv("TMPDIR");
   ASSERT_FALSE(Host.MusicFile().empty());
-  EXPECT_EQ(fs::path(Host.MusicFile()).parent_path(), temporary);
+  const fs::path folder = temporary / ("pemberloft-zodu-" + std::to_string(::geteuid()));
+  EXPECT_EQ(fs::path(Host.MusicFile()).parent_path(), folder);
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
   EXPECT_EQ(ReadFile(Host.MusicFile()), Asset("greensleeves.mid"));
+}
+
+TEST_F(LoadZoduTest, TunesOfKilledPlayersAreSweptAndNothingElse) {
+  const auto minutesAgo = [](const fs::path& path, int minutes) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(minutes));
+  };
+  for (const char* name :
+       {"jig1234ABCD.mid", "jigABCDE.mid", "jig2222AAAA.mid", "jigsaw.mid", "jig1234abcd.mid"})
+    WriteFile(Run / name, {1});
+  minutesAgo(Run / "jig1234ABCD.mid", 2); // a killed player's: swept
+  minutesAgo(Run / "jig2222AAAA.mid", 2); // a running player's, which holds it
+  minutesAgo(Run / "jigsaw.mid", 2);      // not a name the player gives
+  minutesAgo(Run / "jig1234abcd.mid", 2);
+  fs::create_symlink(Dir / "elsewhere", Run / "jig3333BBBB.mid");
+  WriteFile(Dir / "elsewhere", {7});
+  const int held = ::open((Run / "jig2222AAAA.mid").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_SH), 0);
+
+  TJigsaw jigsaw(Host, MakeGift(SampleTrailer(), true).string());
+  jigsaw.LoadZodu();
+  ::close(held);
+  EXPECT_FALSE(fs::exists(Run / "jig1234ABCD.mid"));
+  for (const char* kept : {"jigABCDE.mid", "jig2222AAAA.mid", "jigsaw.mid", "jig1234abcd.mid"})
+    EXPECT_TRUE(fs::exists(Run / kept)) << kept;
+  EXPECT_TRUE(fs::is_symlink(Run / "jig3333BBBB.mid"));
+  EXPECT_EQ(ReadFile(Dir / "elsewhere"), std::vector<uint8_t>{7});
+  EXPECT_EQ(ReadFile(Host.MusicFile()), Asset("greensleeves.mid"));
+}
+
+TEST_F(LoadZoduTest, AFolderThatTakesNoTuneCostsTheMusicNotTheJigsaw) {
+  const fs::path gift = MakeGift(SampleTrailer(), true);
+  // Files may grow to 100 bytes only: the tune's write fails as on a full disk.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  TJigsaw jigsaw(Host, gift.string());
+  EXPECT_NO_THROW(jigsaw.LoadZodu());
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(Host.MusicFile(), "");
+  EXPECT_FALSE(Ctl("Music").Checked);
+  EXPECT_FALSE(Ctl("SpeedMusic").Down);
+  ASSERT_EQ(Host.Messages.size(), 1u);
+  EXPECT_EQ(Host.Messages[0].rfind("The music of this jigsaw cannot be played: ", 0), 0u)
+      << Host.Messages[0];
+  EXPECT_TRUE(MusicFilesIn(Run).empty());
+  EXPECT_EQ(JigInfo.Seed, 4242); // the jigsaw itself was read
 }
 
 TEST_F(LoadZoduTest, SetClosingTextsFillsTheFarewell) {

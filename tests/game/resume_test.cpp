@@ -200,7 +200,6 @@ TEST_F(ResumeTest, AnUnusableSaveGivesItsMessageAndANewGameAndStaysUntouched) {
       {"oddness 300", [](auto& b) { record::PutU16(b, 4286, 300); }, "oddness"},
       {"style 7", [](auto& b) { record::PutI32(b, 4264, 7); }, "style"},
       {"scale 9", [](auto& b) { record::PutI16(b, 4453, 9); }, "scale"},
-      {"another picture", [](auto& b) { record::PutU16(b, 4296, 601); }, "picture"},
   };
   StartNewGame();
   Jigsaw->SaveGame();
@@ -249,12 +248,14 @@ TEST_F(ResumeTest, AFifoInTheSavesPlaceIsRefusedWithoutWaiting) {
 
 TEST_F(ResumeTest, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
   StartNewGame();
+  // The message of a refused save, having checked that it names the gift's folder.
   auto expectRefused = [&](const char* what) {
+    std::string text;
     try {
       Jigsaw->SaveGame();
       ADD_FAILURE() << what << ": the save succeeded";
     } catch (const ZoduError& e) {
-      const std::string text = e.what();
+      text = e.what();
       EXPECT_NE(text.find("Your game could not be saved"), std::string::npos)
           << what << ": " << text;
       EXPECT_NE(text.find(Dir.string()), std::string::npos) << what << ": " << text;
@@ -262,12 +263,24 @@ TEST_F(ResumeTest, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
     for (const auto& entry : fs::directory_iterator(Dir))
       EXPECT_EQ(entry.path().string().find(".sav."), std::string::npos)
           << what << ": " << entry.path();
+    return text;
   };
-  // A folder in the save's place cannot be replaced by a file.
+  // A folder in the save's place cannot be replaced by a file: the game goes
+  // to the user's own folder, unless that cannot be made either.
   fs::create_directories(SaveFile() / "kept");
-  expectRefused("a folder in the save's place");
+  Jigsaw->SaveGame();
+  EXPECT_EQ(fs::directory_iterator(UserSaves())->path().extension(), ".sav");
+  fs::remove_all(Dir / "user-data");
+  WriteBytes(Dir / "user-data", {1});
+  // Both places and both reasons are named, not a failure of the second alone.
+  const std::string both = expectRefused("a folder in the save's place and no user folder");
+  EXPECT_NE(both.find("Is a directory"), std::string::npos) << both;
+  EXPECT_NE(both.find(", nor in the folder \"" + UserSaves().string() + "\": Not a directory"),
+            std::string::npos)
+      << both;
   EXPECT_TRUE(fs::exists(SaveFile() / "kept"));
   fs::remove_all(SaveFile());
+  fs::remove(Dir / "user-data");
 
   // A folder the user may not write into keeps the older save (root writes anyway).
   Jigsaw->SaveGame();

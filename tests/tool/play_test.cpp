@@ -251,15 +251,18 @@ TEST_F(Play, TicksRunTheClockAndASaveResumesAsTheCloseLeftIt) {
   }
   EXPECT_EQ(ReadAll(save), bytes) << "saved again unchanged, byte for byte";
 
-  // A save that cannot be written is reported as the close reports it.
+  // A save that cannot be written beside the gift, nor in the user's folder
+  // (a file in its way), is reported as the close reports it.
   fs::remove(save);
   fs::create_directories(save / "in-the-way");
+  std::ofstream(Work / "user-data") << "in the way";
   ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"}, "save\n"), 0);
   const Json failed = States()[0];
   ASSERT_EQ(failed["messages"].Items.size(), 1u);
   EXPECT_EQ(failed["messages"][0].Text.rfind("Your game could not be saved", 0), 0u)
       << failed["messages"][0].Text;
   fs::remove_all(save);
+  fs::remove(Work / "user-data");
 }
 
 TEST_F(Play, BadArgumentsAreRefused) {

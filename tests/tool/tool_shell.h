@@ -29,6 +29,8 @@ inline int RunTool(const std::filesystem::path& work, const std::vector<std::str
                    const std::string& input = "") {
   std::string command = "cd " + Quote(work.string()) + " && ";
   if (!input.empty()) command += "printf '%s' " + Quote(input) + " | ";
+  // The user's saved-games folder is the test's own.
+  command += "XDG_DATA_HOME=" + Quote((work / "user-data").string()) + " ";
   command += Quote(ZODU_TOOL_PATH);
   for (const std::string& arg : args)
     command += " " + Quote(arg);
