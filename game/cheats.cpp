@@ -4,6 +4,7 @@
 // and auto-solve lets the application process messages only through the Host.
 #include <array>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "game/jigsaw.h"
 #include "host/host.h"
@@ -62,6 +63,61 @@ private:
   TJigConfig& FConfig;
   bool FWas;
 };
+
+// Before auto-solve, the group model its loop relies on: a piece that is not
+// joined lies alone, a joined one in a group of two or more, SolvedCount
+// counts the joined pieces, and a Surrounded piece has every neighbour in its
+// group. A state that play keeps is left as it is; one that breaks the model
+// (a saved game, a start that failed half-way) is mended, so every pass of
+// the loop can find the neighbour it joins next.
+void MendGroupsForSolving(TJigsaw& game) {
+  const int total = game.PieceTotal();
+  std::unordered_map<int32_t, int> sizes;
+  // New groups are numbered above every group there is, whatever
+  // NextGroupId says, so that none is shared by accident.
+  int32_t next = JigInfo.NextGroupId;
+  for (int k = 0; k < total; ++k) {
+    const int32_t group = game.Piece(k).Group;
+    ++sizes[group];
+    if (group >= next) next = group + 1;
+  }
+  // A piece that is not joined lies alone: sharing a group, it would be
+  // lifted and counted with pieces it was never joined to, and no neighbour
+  // of theirs would ever be found in another group.
+  bool regrouped = false;
+  for (int k = 0; k < total; ++k) {
+    TFormPiece& piece = game.Piece(k);
+    if (piece.Joined || sizes[piece.Group] < 2) continue;
+    --sizes[piece.Group];
+    piece.Group = next++;
+    sizes[piece.Group] = 1;
+    regrouped = true;
+  }
+  if (regrouped) JigInfo.NextGroupId = next;
+  // A joined piece belongs to a group of two or more.
+  int joined = 0;
+  for (int k = 0; k < total; ++k) {
+    TFormPiece& piece = game.Piece(k);
+    if (piece.Joined && sizes[piece.Group] < 2) piece.Joined = false;
+    if (piece.Joined) ++joined;
+  }
+  JigInfo.SolvedCount = static_cast<uint16_t>(joined);
+  // A Surrounded piece with a neighbour in another group would never be
+  // drawn, though it is where the group grows.
+  for (int k = 0; k < total; ++k) {
+    TFormPiece& piece = game.Piece(k);
+    for (int d = 0; d < 4 && piece.Surrounded; ++d) {
+      const int n = GridNeighbour(k, d);
+      if (n >= 0 && n < total && game.Piece(n).Group != piece.Group) piece.Surrounded = false;
+    }
+  }
+  if (!regrouped) return;
+  // Every list is kept in (Group, Index) order, which the largest group's
+  // run relies on; the new groups lie on top.
+  for (int t = 0; t < game.TrayCount(); ++t)
+    TJigsaw::SortByGroup(game.Tray(t).Pieces());
+  game.RepaintRect(game.Board().BoundsRect());
+}
 
 } // namespace
 
@@ -193,7 +249,9 @@ void TJigsaw::AutoSolve() {
     return FSolving;
   };
   try {
+    MendGroupsForSolving(*this);
     bool first = true;
+    bool stalled = false;
     int shown = -1;
     do {
       const int percent = JigInfo.SolvedCount * 100 / JigInfo.PieceCount;
@@ -228,16 +286,26 @@ void TJigsaw::AutoSolve() {
         if (!serveMessages()) break;
       }
 
-      // A held left button pauses the joining.
+      // A held left button pauses the joining. Otherwise the pass makes
+      // progress or ends the loop: a join grows the neighbour's group, and a
+      // piece drawn by a stale Surrounded flag has it set now, so the next
+      // draws pass it by; a press that cut the glide short is the user's. A
+      // pass that finds q already surrounded, or glides a neighbour all the
+      // way without a join, would do the same for ever.
       if (!FHost.IsLeftButtonDown()) {
+        const bool wasSurrounded = q.Surrounded;
         if (TFormPiece* neighbour = FirstOpenNeighbour(SnapTargets(q), q)) {
-          GlideToNeighbour(q, *neighbour, true, SolveSpeed(c));
+          const int size = GroupSize(*neighbour);
+          const bool glided = GlideToNeighbour(q, *neighbour, true, SolveSpeed(c));
           DropPieces(&Board(), true);
+          stalled = glided && GroupSize(*neighbour) == size;
+        } else {
+          stalled = wasSurrounded;
         }
       }
       if (!serveMessages()) break;
       MinimiseEmptyTrays();
-    } while (FSolving && JigInfo.SolvedCount < JigInfo.PieceCount);
+    } while (FSolving && JigInfo.SolvedCount < JigInfo.PieceCount && !stalled);
   } catch (...) {
     // A failed loop runs no more: nothing stays lifted and the refused
     // commands come back.

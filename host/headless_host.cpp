@@ -29,6 +29,10 @@ void HeadlessHost::Popup(const std::string& menu, gfx::Point) {
   if (item != "none" && RunCommand) RunCommand(item);
 }
 
+void HeadlessHost::ProcessMessages() {
+  if (OnProcessMessages) OnProcessMessages();
+}
+
 Answer HeadlessHost::ShowModal(const std::string& form) {
   ModalForms.push_back(form);
   if (OnShowModal) OnShowModal(form);

@@ -23,7 +23,7 @@ public:
   void UpdateNow(const std::string& control) override;
   gfx::Point BoardToScreen(gfx::Point board) override { return board; }
 
-  void ProcessMessages() override {}
+  void ProcessMessages() override;
   bool MouseButtonWaiting() override { return MouseWaiting; }
   bool IsShiftDown() override { return ShiftDown; }
   bool IsCtrlDown() override { return CtrlDown; }
@@ -46,6 +46,10 @@ public:
   // Called when a modal form opens, before its answer is taken: what a script
   // does inside the form (moving its bars, pressing its buttons).
   std::function<void(const std::string& form)> OnShowModal;
+  // Called when the engine lets the application process its messages (auto-
+  // solve between its steps): what the user does meanwhile. Without it
+  // nothing happens, and the keys and buttons stay as they are.
+  std::function<void()> OnProcessMessages;
 
   // What was shown: message texts, modal forms, popups opened, slots played,
   // every status-line text painted at once, and every cursor set.

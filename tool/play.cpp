@@ -108,6 +108,7 @@ public:
     // The board is the paint box, sized before the game object reads it.
     SetBoardSize(job.Width, job.Height);
     FHost.RunCommand = [this](const std::string& item) { Command(item); };
+    FHost.OnProcessMessages = [this] { LetGoWhileSolving(); };
     // The session's window is the active one: the play clock runs.
     FHost.PlayWindowActive = true;
     FJigsaw.LoadZodu();
@@ -267,13 +268,18 @@ private:
       // over at once.
       const uint8_t held = static_cast<uint8_t>((FLeftHeld || button == mbLeft ? ssLeft : 0) |
                                                 (button == mbRight ? ssRight : 0));
-      if (button == mbLeft) FLeftHeld = true;
+      if (button == mbLeft) {
+        FLeftHeld = true;
+        FLetGo = false;
+      }
+      FMousePoint = p;
       SetKeys(shift, ctrl);
       FJigsaw.BoardMouseDown(button, held, p.X, p.Y, FDialogs.RightMouseAction());
       return true;
     }
     if (verb == "move") {
       if (!Point(w, 1, p) || !Modifiers(w, 3, shift, ctrl)) return false;
+      FMousePoint = p;
       SetKeys(shift, ctrl);
       FJigsaw.MouseMove(p.X, p.Y);
       const uint8_t state = ShiftState(shift, ctrl);
@@ -283,6 +289,12 @@ private:
     }
     if (verb == "up") {
       if (w.size() != 3 || !Point(w, 1, p)) return false;
+      FMousePoint = p;
+      // The release of a press that auto-solve already saw let go.
+      if (!FLeftHeld && FLetGo) {
+        FLetGo = false;
+        return true;
+      }
       FLeftHeld = false;
       SetKeys(FShiftKey, FCtrlKey);
       FJigsaw.MouseUp(p.X, p.Y);
@@ -372,6 +384,19 @@ private:
     return false;
   }
 
+  // Auto-solve joins nothing while the left button is held and waits for its
+  // release between its steps; but no script step runs until the command that
+  // started it returns. The script's user therefore lets go the first time
+  // auto-solve looks, where the mouse last was, as a user of the window
+  // would; the script's own release of that press is then no event.
+  void LetGoWhileSolving() {
+    if (!FLeftHeld || !FJigsaw.IsSolving()) return;
+    FLeftHeld = false;
+    FLetGo = true;
+    SetKeys(FShiftKey, FCtrlKey);
+    FJigsaw.MouseUp(FMousePoint.X, FMousePoint.Y);
+  }
+
   // A menu, speed button or popup item clicked.
   void Command(const std::string& item) {
     if (HasBoardCommand(item))
@@ -416,6 +441,9 @@ private:
   TJigsaw FJigsaw;
   TScriptedDialogs FDialogs;
   bool FLeftHeld = false;
+  // The left button was let go while auto-solve ran (LetGoWhileSolving).
+  bool FLetGo = false;
+  gfx::Point FMousePoint;
   bool FShiftKey = false, FCtrlKey = false;
   uint8_t FLastShift = 0;
   size_t FSoundsShown = 0, FMessagesShown = 0, FFormsShown = 0, FPopupsShown = 0;

@@ -492,6 +492,100 @@ TEST_F(Cheats, TheClockRunsWhileAutoSolveWorksInAnApplicationInTheBackground) {
   game.FSolving = false;
 }
 
+// ---- Auto-solve always ends ----
+
+// Rounds of message processing after which a test takes auto-solve for hung
+// and stops it; a solve of the 3 x 3 grid needs about a dozen.
+constexpr int HungAfterRounds = 300;
+
+TEST_F(Cheats, AutoSolveMendsPiecesThatShareAGroupUnjoinedAndSolvesThePuzzle) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Break;
+  };
+  const Case cases[] = {
+      {"a start that failed: every piece in group 0 at its home place, NextGroupId 0",
+       [this] {
+         game.Join({0, 1, 2, 3, 4, 5, 6, 7, 8});
+         for (int k = 0; k < 9; ++k) {
+           game.Piece(k).Group = 0;
+           game.Piece(k).Joined = false;
+         }
+         JigInfo.NextGroupId = 0;
+       }},
+      // Piece 8, the last of the run, is the one really surrounded.
+      {"the two right columns joined, every piece marked surrounded",
+       [this] {
+         game.Join({1, 2, 4, 5, 7, 8});
+         for (int k = 0; k < 9; ++k)
+           game.Piece(k).Surrounded = true;
+       }},
+      {"every piece marked joined, each in a group of its own",
+       [this] {
+         for (int k = 0; k < 9; ++k)
+           game.Piece(k).Joined = true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.Break();
+    game.Recount();
+    host.OnProcess = [this](int call) {
+      if (call >= HungAfterRounds) game.StopSolving();
+    };
+    RandomState = 1;
+    game.AutoSolve();
+    EXPECT_LT(host.Processed, HungAfterRounds) << c.Name << ": it ended by itself";
+    EXPECT_EQ(JigInfo.SolvedCount, 9) << c.Name;
+    for (int k = 1; k < 9; ++k)
+      EXPECT_EQ(game.Piece(k).Group, game.Piece(0).Group) << c.Name << ", piece " << k;
+    EXPECT_GT(JigInfo.NextGroupId, game.Piece(0).Group) << c.Name;
+    EXPECT_TRUE(game.Moving().empty()) << c.Name;
+    EXPECT_EQ(CheckPlayInvariants(game), "") << c.Name;
+  }
+}
+
+TEST_F(Cheats, AutoSolveEndsAfterAPassThatCouldJoinNothing) {
+  // Drops that never snap end it after the pass whose glide brought a
+  // neighbour in vain; the piece of a one-piece puzzle, with no neighbour,
+  // after the pass that finds it surrounded already.
+  struct Case {
+    const char* Name;
+    std::function<void()> Make;
+    int Passes;
+  };
+  const Case cases[] = {
+      {"no snapping", [this] { game.Config().SnapDivisor = 0; }, 1},
+      {"one piece",
+       [this] {
+         game.LayOutGrid(1, 1, 40, 40, 500, 400);
+         game.SetState(gsPlaying);
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.Make();
+    host.OnProcess = [this](int call) {
+      if (call >= HungAfterRounds) game.StopSolving();
+    };
+    RandomState = 7;
+    RunBoardCommand(game, "Solve2");
+    // The first pass serves messages three times, every later one once.
+    EXPECT_EQ(host.Processed, 2 + c.Passes) << c.Name;
+    uint32_t state = 7;
+    for (int pass = 0; pass < c.Passes; ++pass)
+      state = NextState(state);
+    EXPECT_EQ(RandomState, state) << c.Name << ": one draw a pass";
+    EXPECT_EQ(JigInfo.SolvedCount, 0) << c.Name;
+    EXPECT_FALSE(game.IsSolving()) << c.Name;
+    EXPECT_FALSE(host.Ctl().Get("SolveDlg.SolveDlg").Visible) << c.Name;
+    EXPECT_TRUE(host.Ctl().Get("Solve1").Enabled) << c.Name << ": it can be started again";
+    EXPECT_TRUE(game.Moving().empty()) << c.Name;
+    EXPECT_EQ(CheckPlayInvariants(game), "") << c.Name;
+  }
+}
+
 // A real cut of 10 x 10 pieces solved to the end.
 TEST(AutoSolve, AHundredPiecesAreSolvedInVirtualTimeAndCongratulatedByTheNextTick) {
   VirtualClock clock;

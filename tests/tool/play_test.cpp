@@ -65,6 +65,21 @@ protected:
     return States();
   }
 
+  // Run with a time limit: a session that never ends is stopped (timeout's
+  // status 124) and fails the test instead of holding up the suite.
+  static int RunWithin(int seconds, const std::vector<std::string>& args,
+                       const std::string& input) {
+    std::string command = "cd " + Quote(Work.string()) + " && printf '%s' " + Quote(input) +
+                          " | timeout -k 10 " + std::to_string(seconds) + " " +
+                          Quote(ZODU_TOOL_PATH);
+    for (const std::string& arg : args)
+      command += " " + Quote(arg);
+    command += " > " + Quote((Work / "stdout.txt").string()) + " 2> " +
+               Quote((Work / "stderr.txt").string());
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   static std::vector<Json> States() {
     std::vector<Json> states;
     std::istringstream lines(ReadAll(Work / "stdout.txt"));
@@ -307,6 +322,63 @@ TEST_F(Play, TheCheatLinesCountEveryCheatAndAutoSolveRunsToTheCongratulations) {
   EXPECT_EQ(Sounds(s[4]), std::vector<int64_t>{2});
   EXPECT_NE(s[4]["SolvedText"].Text.find(".  You used Auto-solve!"), std::string::npos)
       << s[4]["SolvedText"].Text;
+}
+
+TEST_F(Play, AutoSolveStartedWhileTheLeftButtonIsHeldLetsItGoAndRunsToTheEnd) {
+  // The layout first: the middle of piece 1, and a point of the board that
+  // no piece's rectangle covers, where a Ctrl press opens the board popup.
+  ASSERT_EQ(Run({"play", Gift.string(), "--board", "800x600"}), 0);
+  const Json start = States().front();
+  auto covered = [&](int64_t x, int64_t y) {
+    for (const Json& p : start["pieces"].Items)
+      if (x >= p["Left"].AsInt() && x < p["Left"].AsInt() + p["Width"].AsInt() &&
+          y >= p["Top"].AsInt() && y < p["Top"].AsInt() + p["Height"].AsInt())
+        return true;
+    return false;
+  };
+  std::string empty;
+  for (int64_t y = 20; y < 580 && empty.empty(); y += 4)
+    for (int64_t x = 20; x < 780 && empty.empty(); x += 4)
+      if (!covered(x, y)) empty = std::to_string(x) + " " + std::to_string(y);
+  ASSERT_FALSE(empty.empty()) << "the layout leaves no point of the board free";
+  const Json& piece = start["pieces"][1];
+  const int64_t mx = piece["Left"].AsInt() + piece["Width"].AsInt() / 2;
+  const int64_t my = piece["Top"].AsInt() + piece["Height"].AsInt() / 2;
+  const std::string middle = std::to_string(mx) + " " + std::to_string(my);
+  const std::string aside = std::to_string(mx + 30) + " " + std::to_string(my + 20);
+
+  struct Case {
+    const char* Name;
+    std::string Script;
+    size_t Popups;
+  };
+  const Case cases[] = {
+      {"from the board popup of a Ctrl press",
+       "answer no\ncmd Rotation\nchoose Solve1\ndown left " + empty + " ctrl\nstate\nup " + empty +
+           "\nstate\n",
+       1},
+      {"from the menu in the middle of a drag",
+       "down left " + middle + "\nmove " + aside + "\ncmd AutoSolve\nstate\nmove " + middle +
+           "\nup " + middle + "\nstate\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(
+        RunWithin(120, {"play", Gift.string(), "--board", "800x600", "--script", "-"}, c.Script), 0)
+        << c.Name << ": " << ReadAll(Work / "stderr.txt");
+    const std::vector<Json> s = States();
+    ASSERT_EQ(s.size(), 3u) << c.Name;
+    EXPECT_EQ(s[0]["popups"].Items.size(), c.Popups) << c.Name;
+    EXPECT_EQ(s[0]["SolvedCount"].AsInt(), s[0]["PieceCount"].AsInt()) << c.Name;
+    EXPECT_EQ(s[0]["CheatCount"].AsInt(), 1) << c.Name;
+    EXPECT_TRUE(s[0]["AutoSolveUsed"].Boolean) << c.Name;
+    EXPECT_EQ(s[0]["DragState"].AsInt(), 0) << c.Name << ": the press is over";
+    // The script's own release comes after the button was let go: nothing moves.
+    EXPECT_EQ(s[1]["DragState"].AsInt(), 0) << c.Name;
+    for (size_t k = 0; k < s[0]["pieces"].Items.size(); ++k)
+      EXPECT_EQ(At(s[1], k), At(s[0], k)) << c.Name << ", piece " << k;
+    EXPECT_TRUE(Sounds(s[1]).empty()) << c.Name;
+  }
 }
 
 TEST_F(Play, ASpeedOutsideTheSpeedBarIsRefused) {
