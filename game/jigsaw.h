@@ -254,8 +254,10 @@ public:
   // glides a neighbour of another group to it at the solve window's speed
   // ("SolveDlg.SpeedBar"), letting the application process messages between
   // the steps; a held left button skips the joining, a press cuts a glide
-  // short. Returns when every piece is joined or StopSolving was called
-  // (then at the next message processing). While it runs, the commands that
+  // short. Pieces that share a group without being joined get groups of
+  // their own first. Returns when every piece is joined, when StopSolving was
+  // called (then at the next message processing), or after a pass that could
+  // join nothing and left nothing new to try. While it runs, the commands that
   // would rebuild or replace the pieces are disabled, and it cannot be
   // started a second time.
   void AutoSolve();
