@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Damaged gifts: the error box with the damaged-file text, the main window
 # stays up without a jigsaw, and closing still shows the farewell window and
-# ends the player normally. Two gifts: one whose trailer is missing, and one
-# whose trailer asks for oddness 300, a setting the cut cannot take.
+# ends the player normally. Three gifts: one whose trailer is missing, one
+# whose trailer asks for oddness 300, a setting the cut cannot take, and one
+# with a good saved game whose picture is damaged after its header: neither
+# the close nor a SIGTERM may write over that save.
 # Arguments: PLAYER SHOT_DIR [TOOL] (TOOL: zodu-tool, by default the one the
 # build puts beside the player).
 player_bin=$(realpath "$1")
@@ -51,4 +53,26 @@ odd="$WORK/oddness-gift"
 size=$(stat -c %s "$odd")
 printf '\x2c\x01' | dd of="$odd" bs=1 seek=$((size - 3421 + 1203)) conv=notrunc status=none
 play_damaged "$odd" damaged-oddness
-echo "ok: damaged gifts refused, window kept, farewell shown, player ended"
+
+# A good save of a sound gift, then its picture damaged after the header: the
+# size is read, the decode fails, the start stops with its error.
+saved="$WORK/saved-gift"
+"$tool" make --player "$player_bin" --picture "$source_dir/assets/coffee.jpg" --seed 7 -o "$saved" \
+  >/dev/null || fail "the gift was not made"
+printf 'tick 5\nsave\n' | "$tool" play "$saved" --board 603x410 --script - >/dev/null ||
+  fail "the good save was not made"
+cp "$saved.sav" "$WORK/good.sav"
+picture=$("$tool" info "$saved" | python3 -c 'import json,sys; print(json.load(sys.stdin)["trailer"]["PictureOffset"])')
+head -c 4000 /dev/zero | tr '\0' '\377' |
+  dd of="$saved" bs=1 seek=$((picture + 2000)) conv=notrunc status=none
+play_damaged "$saved" damaged-picture
+cmp -s "$saved.sav" "$WORK/good.sav" || fail "the close after a failed start wrote over the saved game"
+
+"$player_bin" "$saved" >"$WORK/signal.log" 2>&1 &
+player=$!
+PIDS+=($player)
+wait_window "Error" >/dev/null
+kill -TERM "$player"
+wait_gone "$player" 10 || fail "the player did not end on SIGTERM"
+cmp -s "$saved.sav" "$WORK/good.sav" || fail "SIGTERM after a failed start wrote over the saved game"
+echo "ok: damaged gifts refused, window kept, farewell shown, player ended, the saved game kept"

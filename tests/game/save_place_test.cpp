@@ -30,14 +30,17 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
              static_cast<std::streamsize>(bytes.size()));
 }
 
-// A host that runs something while a message box is up, as a signal may.
+// A host that runs something while a message box is up, as a signal may,
+// on a screen with room for a board of Room at most.
 class InterruptedHost : public HeadlessHost {
 public:
   std::function<void()> DuringMessage;
+  gfx::Point Room{INT32_MAX, INT32_MAX};
   Answer Message(MessageKind kind, const std::string& text, MessageButtons buttons) override {
     if (DuringMessage) DuringMessage();
     return HeadlessHost::Message(kind, text, buttons);
   }
+  gfx::Point LargestBoard() override { return Room; }
 };
 
 class SavePlaceTest : public GameTest {
@@ -195,6 +198,26 @@ TEST_F(SavePlaceTest, ASaveAskedForWhileTheDamagedSaveMessageIsUpWritesNothing) 
   EXPECT_TRUE(j.HasStartedGame());
   j.SaveGame();
   EXPECT_NE(ReadBytes(Dir / "gift.sav"), damaged);
+}
+
+TEST_F(SavePlaceTest, ASavedBoardSizeIsFollowedOnlyAsFarAsTheScreenHasRoom) {
+  const fs::path gift = GiftNamed("gift.exe", 1);
+  Load({.Seed = 1});
+  SetBoardSize(3000, 2000);
+  Jigsaw->StartJigsaw(false);
+  Jigsaw->SaveGame();
+
+  Jigsaw.reset();
+  ResetJigRecords();
+  ResetRandom();
+  InterruptedHost host;
+  host.Room = {640, 480};
+  TestJigsaw j(host, gift.string());
+  j.LoadZodu();
+  ASSERT_TRUE(j.StartJigsaw(true));
+  EXPECT_TRUE(host.Messages.empty()) << host.Messages.front();
+  EXPECT_EQ(host.Ctl().Get("PaintBox1").Width, 640);
+  EXPECT_EQ(host.Ctl().Get("PaintBox1").Height, 480);
 }
 
 TEST_F(SavePlaceTest, TheNewestSaveOfTheGiftIsResumedWhereverItLies) {
