@@ -2,12 +2,16 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <fluidsynth.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "audio/sounds.h"
 #include "host/host.h"
@@ -27,117 +31,73 @@ const char* const SoundFontPlaces[] = {
     "/usr/share/sounds/sf3/default-GM.sf3",
 };
 
-// Bounds-checked big-endian reading of a MIDI file; every read reports failure
-// instead of passing the end.
-class MidiReader {
-public:
-  explicit MidiReader(std::span<const uint8_t> data) : FData(data) {}
-  bool AtEnd() const { return FPos == FData.size(); }
-  bool Has(std::size_t n) const { return FData.size() - FPos >= n; }
-  std::optional<uint8_t> Byte() {
-    if (!Has(1)) return std::nullopt;
-    return FData[FPos++];
-  }
-  std::optional<uint32_t> BigEndian(int bytes) {
-    if (!Has(bytes)) return std::nullopt;
-    uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-      value = (value << 8) | FData[FPos++];
-    return value;
-  }
-  // A variable-length quantity: at most four bytes of seven bits.
-  std::optional<uint32_t> Quantity() {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) {
-      std::optional<uint8_t> b = Byte();
-      if (!b) return std::nullopt;
-      value = (value << 7) | (*b & 0x7F);
-      if ((*b & 0x80) == 0) return value;
-    }
-    return std::nullopt;
-  }
-  bool Skip(std::size_t n) {
-    if (!Has(n)) return false;
-    FPos += n;
-    return true;
-  }
-  void Unread() { --FPos; }
-  std::span<const uint8_t> Take(std::size_t n) {
-    std::span<const uint8_t> part = FData.subspan(FPos, n);
-    FPos += n;
-    return part;
-  }
-
-private:
-  std::span<const uint8_t> FData;
-  std::size_t FPos = 0;
-};
-
-struct TempoChange {
-  uint64_t Tick;
-  uint32_t MicrosPerQuarter;
-};
-
-// The tick of a track's last event; its tempo changes are added to tempos.
-std::optional<uint64_t> TrackTicks(std::span<const uint8_t> track,
-                                   std::vector<TempoChange>& tempos) {
-  MidiReader r(track);
-  uint64_t tick = 0;
-  uint8_t running = 0;
-  while (!r.AtEnd()) {
-    std::optional<uint32_t> delta = r.Quantity();
-    std::optional<uint8_t> first = delta ? r.Byte() : std::nullopt;
-    if (!first) return std::nullopt;
-    tick += *delta;
-    uint8_t status = *first;
-    if (status < 0x80) {
-      // Running status: the byte read is the first data byte of a repeated message.
-      if (running == 0) return std::nullopt;
-      status = running;
-      r.Unread();
-    }
-    if (status == 0xFF) {
-      std::optional<uint8_t> type = r.Byte();
-      std::optional<uint32_t> length = type ? r.Quantity() : std::nullopt;
-      if (!length || !r.Has(*length)) return std::nullopt;
-      std::span<const uint8_t> data = r.Take(*length);
-      if (*type == 0x2F) return tick;
-      if (*type == 0x51 && data.size() == 3) {
-        uint32_t micros = (uint32_t(data[0]) << 16) | (uint32_t(data[1]) << 8) | data[2];
-        if (micros > 0) tempos.push_back({tick, micros});
-      }
-    } else if (status == 0xF0 || status == 0xF7) {
-      std::optional<uint32_t> length = r.Quantity();
-      if (!length || !r.Skip(*length)) return std::nullopt;
-    } else if (status >= 0xF0) {
-      return std::nullopt; // system messages have no place in a file
-    } else {
-      running = status;
-      const int dataBytes = (status & 0xE0) == 0xC0 ? 1 : 2; // program change, channel pressure
-      if (!r.Skip(dataBytes)) return std::nullopt;
-    }
-  }
-  return tick; // a track that ends without its end-of-track event
-}
-
-double TicksToSeconds(uint64_t endTick, uint16_t ticksPerQuarter, std::vector<TempoChange> tempos) {
-  std::stable_sort(tempos.begin(), tempos.end(),
-                   [](const TempoChange& a, const TempoChange& b) { return a.Tick < b.Tick; });
-  double seconds = 0;
-  uint64_t lastTick = 0;
-  double microsPerTick = 500000.0 / ticksPerQuarter; // 120 beats a minute until told otherwise
-  for (const TempoChange& change : tempos) {
-    if (change.Tick >= endTick) break;
-    seconds += double(change.Tick - lastTick) * microsPerTick / 1e6;
-    lastTick = change.Tick;
-    microsPerTick = double(change.MicrosPerQuarter) / ticksPerQuarter;
-  }
-  return seconds + double(endTick - lastTick) * microsPerTick / 1e6;
-}
-
 // A tune shorter than this is left to the synthesiser's own end, so that a
 // damaged length can never make the loop spin.
 constexpr double ShortestTimedTune = 0.1;
+
+// The synthesiser warns once for every note it finds no voice for, from the
+// audio thread with the audio lock held: a tune of too many notes once wrote
+// gigabytes to stderr and held up a Stop while it did. Each of its messages is
+// shown once, and at most SynthLogLines of them in all.
+constexpr std::size_t SynthLogLines = 32;
+std::mutex SynthLogLock;
+std::vector<std::string> SynthLogShown; // guarded by SynthLogLock
+std::atomic<bool> SynthLogFull{false};
+
+void LimitedSynthLog(int level, const char* message, void*) {
+  // Information and debugging are for the synthesiser's own developers.
+  if (level > FLUID_WARN || SynthLogFull.load(std::memory_order_relaxed)) return;
+  const std::string text = message ? message : "";
+  std::lock_guard<std::mutex> hold(SynthLogLock);
+  if (SynthLogFull ||
+      std::find(SynthLogShown.begin(), SynthLogShown.end(), text) != SynthLogShown.end())
+    return;
+  if (SynthLogShown.size() == SynthLogLines) {
+    std::fputs("fluidsynth: further messages are left out\n", stderr);
+    SynthLogFull = true;
+    return;
+  }
+  SynthLogShown.push_back(text);
+  const char* kind = level == FLUID_WARN ? "warning" : level == FLUID_ERR ? "error" : "panic";
+  std::fprintf(stderr, "fluidsynth: %s: %s\n", kind, text.c_str());
+}
+
+void LimitSynthLog() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+      fluid_set_log_function(level, &LimitedSynthLog, nullptr);
+  });
+}
+
+bool StartsWith(const std::vector<uint8_t>& bytes, const char* magic) {
+  const std::size_t n = std::strlen(magic);
+  return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
+}
+
+// A MIDI tune bounded to what the synthesiser can play; false when it cannot
+// be read. Says on stderr what was left out.
+bool BoundMidiTune(const std::string& fileName, std::vector<uint8_t>& image) {
+  std::optional<BoundedTune> bounded = BoundTune(image);
+  if (!bounded) {
+    std::fprintf(stderr, "zodu: the music file %s is a damaged standard MIDI file\n",
+                 fileName.c_str());
+    return false;
+  }
+  // A looping tune is opened again at every end: it is told of once.
+  static std::string lastReported;
+  const std::string report = fileName + " " + std::to_string(bounded->NotesLeftOut) + " " +
+                             std::to_string(bounded->MessagesLeftOut);
+  if ((bounded->NotesLeftOut || bounded->MessagesLeftOut) && report != lastReported) {
+    lastReported = report;
+    std::fprintf(stderr,
+                 "zodu: the tune %s asks for more than the synthesiser can play at once; "
+                 "%zu notes and %zu other messages are left out\n",
+                 fileName.c_str(), bounded->NotesLeftOut, bounded->MessagesLeftOut);
+  }
+  image = std::move(bounded->File);
+  return true;
+}
 
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
   std::ifstream in(name, std::ios::binary);
@@ -147,44 +107,6 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
 }
 
 } // namespace
-
-std::optional<double> MidiSeconds(std::span<const uint8_t> file) {
-  MidiReader r(file);
-  std::optional<uint32_t> magic = r.BigEndian(4);
-  std::optional<uint32_t> headerLength = r.BigEndian(4);
-  if (!magic || *magic != 0x4D546864 || !headerLength || *headerLength < 6)
-    return std::nullopt; // "MThd"
-  std::optional<uint32_t> format = r.BigEndian(2);
-  std::optional<uint32_t> trackCount = r.BigEndian(2);
-  std::optional<uint32_t> division = r.BigEndian(2);
-  if (!division || *format > 2 || *trackCount == 0 || !r.Skip(*headerLength - 6))
-    return std::nullopt;
-
-  std::vector<TempoChange> tempos;
-  uint64_t endTick = 0;
-  uint32_t tracksRead = 0;
-  while (tracksRead < *trackCount) {
-    std::optional<uint32_t> type = r.BigEndian(4);
-    std::optional<uint32_t> length = r.BigEndian(4);
-    if (!length || !r.Has(*length)) return std::nullopt;
-    std::span<const uint8_t> chunk = r.Take(*length);
-    if (*type != 0x4D54726B) continue; // not "MTrk": a chunk players skip
-    std::optional<uint64_t> ticks = TrackTicks(chunk, tempos);
-    if (!ticks) return std::nullopt;
-    endTick = std::max(endTick, *ticks);
-    ++tracksRead;
-  }
-
-  if (*division & 0x8000) {
-    // SMPTE time: frames a second (a negative byte) times ticks a frame; tempo does not apply.
-    const int framesPerSecond = -static_cast<int8_t>(*division >> 8);
-    const int ticksPerFrame = *division & 0xFF;
-    if (framesPerSecond <= 0 || ticksPerFrame == 0) return std::nullopt;
-    return double(endTick) / (framesPerSecond * ticksPerFrame);
-  }
-  if (*division == 0) return std::nullopt;
-  return TicksToSeconds(endTick, static_cast<uint16_t>(*division), std::move(tempos));
-}
 
 std::string FindSoundFont() {
   for (const char* place : SoundFontPlaces) {
@@ -236,14 +158,33 @@ bool TMusicPlayer::Open(const std::string& fileName) {
   }
   std::vector<uint8_t> image;
   if (!ReadWholeFile(fileName, image)) {
-    FLastError = "Cannot read the music file " + fileName;
+    std::fprintf(stderr, "zodu: cannot read the music file %s\n", fileName.c_str());
+    FLastError = MusicFileUnreadableText;
     return false;
   }
+  const bool midi = StartsWith(image, "MThd");
+  if (midi && !BoundMidiTune(fileName, image)) {
+    FLastError = TuneUnreadableText;
+    return false;
+  }
+  LimitSynthLog();
   UseInstalledSoundFont();
   SDL_RWops* source = SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
   Mix_Music* music = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
+  if (music && Mix_GetMusicType(music) == MUS_MID && !midi) {
+    // MIDI in a wrapping the player does not read: it could not be bounded.
+    Mix_FreeMusic(music);
+    std::fprintf(stderr, "zodu: the music file %s is MIDI, but not a standard MIDI file\n",
+                 fileName.c_str());
+    FLastError = TuneUnreadableText;
+    return false;
+  }
   if (!music) {
-    FLastError = Mix_GetError();
+    // The audio system speaks of its own calls ("ModPlug_Load failed"):
+    // its words are for a bug report, not for the box.
+    std::fprintf(stderr, "zodu: the music file %s cannot be played; the audio system says: %s\n",
+                 fileName.c_str(), Mix_GetError());
+    FLastError = TuneUnreadableText;
     return false;
   }
 
@@ -265,7 +206,7 @@ bool TMusicPlayer::Open(const std::string& fileName) {
 
 bool TMusicPlayer::Play() {
   if (!FMusic) {
-    FLastError = "No music file is open.";
+    FLastError = TuneNotStartedText;
     return false;
   }
   FPlayId = FPlayId + 1;
@@ -275,7 +216,9 @@ bool TMusicPlayer::Play() {
   if (Mix_PlayMusic(FMusic, 0) != 0) {
     FEndArmed = false;
     FPlayRequested = false;
-    FLastError = Mix_GetError();
+    std::fprintf(stderr, "zodu: the music cannot start; the audio system says: %s\n",
+                 Mix_GetError());
+    FLastError = TuneNotStartedText;
     return false;
   }
   return true;
@@ -357,15 +300,8 @@ void PlayMusic(Host& host, TMusicPlayer& player) {
                    MessageButtons::Ok);
       return;
     }
-    if (!opened || !player.Play()) {
-      // The audio system's text is the reason, not the message: it speaks of
-      // its own calls ("Couldn't read first 12 bytes of audio data").
-      const std::string& reason = player.LastError();
-      host.Message(MessageKind::Error,
-                   "The music in this gift could not be played" +
-                       (reason.empty() ? "" : " (" + reason + ")"),
-                   MessageButtons::Ok);
-    }
+    if (!opened || !player.Play())
+      host.Message(MessageKind::Error, player.LastError(), MessageButtons::Ok);
     return;
   }
   host.Ctl().SetChecked("Music", false);

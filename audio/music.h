@@ -2,19 +2,31 @@
 // music commands on top of it. The player plays a file from its start and
 // reports each playback's end on the user-interface thread only: the audio
 // thread merely hands a task to the poster it was given, and a Stop is reported
-// as aborted, never as an end. Failures keep the audio system's text. No toolkit.
+// as aborted, never as an end. A MIDI tune is bounded (audio/midi.h) before the
+// synthesiser meets it, and the synthesiser's log is limited, so a tune of more
+// notes than it can play neither floods stderr nor holds up a Stop. A failure
+// is told in the player's own sentence; the audio system's text goes to stderr,
+// except for a missing device, whose text is kept. No toolkit.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "audio/midi.h"
+
 class Host;
 typedef struct _Mix_Music Mix_Music;
+
+// The player's sentences for a music file it cannot play, shown as they are.
+inline const std::string MusicFileUnreadableText =
+    "The music of this jigsaw could not be played: its file cannot be read.";
+inline const std::string TuneUnreadableText =
+    "The music of this jigsaw could not be played: it is not a tune the player can read.";
+inline const std::string TuneNotStartedText =
+    "The music of this jigsaw could not be played: the sound system would not start it.";
 
 // How a playback ended: it reached its end, a later Play replaced it, or it was stopped.
 enum class TMediaNotify { Successful, Superseded, Aborted };
@@ -32,7 +44,8 @@ public:
   TMusicPlayer& operator=(const TMusicPlayer&) = delete;
 
   // Closes an open file first; false, with LastError set, when the audio
-  // device or the file cannot be opened.
+  // device or the file cannot be opened: the device's text, or the player's
+  // sentence for the file (TuneUnreadableText when it is no tune it can play).
   bool Open(const std::string& fileName);
   // Plays the open file from its start; its end is reported through OnNotify.
   bool Play();
@@ -74,10 +87,6 @@ private:
   std::atomic<uint64_t> FEndFrames{0};
 };
 
-// The playing time of a standard MIDI file up to its last event, following its
-// tempo changes; none when the file is not one or is damaged.
-std::optional<double> MidiSeconds(std::span<const uint8_t> file);
-
 // The first installed General MIDI soundfont of the usual Debian places, the
 // small one before the full one, or "".
 std::string FindSoundFont();
@@ -85,7 +94,7 @@ std::string FindSoundFont();
 void UseInstalledSoundFont();
 
 // Plays MusicFile when Options > Music is checked; without the file it unchecks
-// Music and tells the user. A player failure shows its text in an error box.
+// Music and tells the user. A player failure shows its sentence in an error box.
 void PlayMusic(Host& host, TMusicPlayer& player);
 // A playback that reached its end starts again; others end the music.
 void MediaPlayer1Notify(Host& host, TMusicPlayer& player, TMediaNotify notify);

@@ -1,7 +1,9 @@
 #include "audio_capture.h"
 
 #include <SDL2/SDL_mixer.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -145,6 +147,32 @@ void Sleep(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+CapturedStderr::CapturedStderr(const fs::path& file) : FFile(file) {
+  std::fflush(stderr);
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    ADD_FAILURE() << "cannot write " << file;
+    return;
+  }
+  FSaved = dup(STDERR_FILENO);
+  dup2(fd, STDERR_FILENO);
+  close(fd);
+}
+
+CapturedStderr::~CapturedStderr() {
+  Release();
+}
+
+std::string CapturedStderr::Release() {
+  if (FSaved < 0) return "";
+  std::fflush(stderr);
+  dup2(FSaved, STDERR_FILENO);
+  close(FSaved);
+  FSaved = -1;
+  std::ifstream in(FFile, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 namespace {
 
 void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
@@ -241,6 +269,58 @@ std::vector<uint8_t> OrganTune(const std::vector<MidiNote>& notes, double endSec
   PutBe(file, uint32_t(track.size()), 4);
   file.insert(file.end(), track.begin(), track.end());
   return file;
+}
+
+std::vector<uint8_t> OneTrackTune(const std::vector<uint8_t>& track) {
+  std::vector<uint8_t> file{'M', 'T', 'h', 'd'};
+  PutBe(file, 6, 4);
+  PutBe(file, 0, 2);
+  PutBe(file, 1, 2);
+  PutBe(file, 480, 2);
+  file.insert(file.end(), {'M', 'T', 'r', 'k'});
+  PutBe(file, uint32_t(track.size()), 4);
+  file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
+namespace {
+
+void PutEnd(std::vector<uint8_t>& track, double afterSecond, double endSeconds) {
+  PutQuantity(track, uint32_t(std::max(0.0, endSeconds - afterSecond) * 960));
+  track.insert(track.end(), {0xFF, 0x2F, 0x00});
+}
+
+} // namespace
+
+std::vector<uint8_t> CrowdedTune(int notes, double endSeconds) {
+  std::vector<uint8_t> track{0, 0xC0, 0, 0, 0x90};
+  for (int i = 0; i < notes; ++i) {
+    if (i > 0) track.push_back(0);
+    track.insert(track.end(), {uint8_t(36 + i % 72), 100});
+  }
+  for (int i = 0; i < notes; ++i) {
+    PutQuantity(track, i == 0 ? 960 : 0);
+    track.insert(track.end(), {uint8_t(36 + i % 72), 0});
+  }
+  PutEnd(track, 1.0, endSeconds);
+  return OneTrackTune(track);
+}
+
+std::vector<uint8_t> BusyControllerTune(int changes, double endSeconds) {
+  std::vector<uint8_t> track{0, 0xC0, 16, 0, 0x90};
+  for (int key = 40; key < 72; ++key)
+    track.insert(track.end(), {uint8_t(key), 100, 0});
+  track.push_back(0xB0);
+  for (int i = 0; i < changes; ++i) {
+    if (i > 0) track.push_back(0);
+    track.insert(track.end(), {uint8_t(i % 2 ? 7 : 10), uint8_t(64 + i % 64)});
+  }
+  PutQuantity(track, 960);
+  track.insert(track.end(), {0x90, 40, 0});
+  for (int key = 41; key < 72; ++key)
+    track.insert(track.end(), {0, uint8_t(key), 0});
+  PutEnd(track, 1.0, endSeconds);
+  return OneTrackTune(track);
 }
 
 void WriteFile(const fs::path& file, const std::vector<uint8_t>& bytes) {

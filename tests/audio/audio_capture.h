@@ -86,6 +86,21 @@ public:
 
 void Sleep(double seconds);
 
+// Sends stderr to a file until Release, which puts it back and gives what was
+// written; the destructor puts it back too.
+class CapturedStderr {
+public:
+  explicit CapturedStderr(const std::filesystem::path& file);
+  ~CapturedStderr();
+  CapturedStderr(const CapturedStderr&) = delete;
+  CapturedStderr& operator=(const CapturedStderr&) = delete;
+  std::string Release();
+
+private:
+  std::filesystem::path FFile;
+  int FSaved = -1;
+};
+
 // An 8-bit mono PCM wave of a square tone.
 void WriteToneWave(const std::filesystem::path& file, double seconds, int rate = 11025);
 // The playing time of a RIFF wave image, from its format and data chunks.
@@ -97,4 +112,13 @@ struct MidiNote {
   int Key = 60;
 };
 std::vector<uint8_t> OrganTune(const std::vector<MidiNote>& notes, double endSeconds);
+// A format 0 file at 480 ticks a quarter note of one track's events.
+std::vector<uint8_t> OneTrackTune(const std::vector<uint8_t>& track);
+// More than the synthesiser can play, in a format 0 file at 120 beats a minute
+// with its end at endSeconds. A crowd of piano notes at time 0 on keys 36 to
+// 107, each ended a second later, all in running status: 170,000 notes make
+// 1 MB.
+std::vector<uint8_t> CrowdedTune(int notes, double endSeconds);
+// As many volume and pan changes at time 0, under 32 organ notes held for a second.
+std::vector<uint8_t> BusyControllerTune(int changes, double endSeconds);
 void WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);

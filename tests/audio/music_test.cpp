@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -167,28 +168,49 @@ TEST(MusicPlayer, AGiftWithoutMusicUnchecksMusicAndSaysSo) {
   }
 }
 
-TEST(MusicPlayer, FailuresShowTheAudioSystemsTextAndKeepTheCheck) {
+TEST(MusicPlayer, FailuresShowThePlayersSentenceAndKeepTheCheck) {
   const fs::path folder = TestFolder();
-  WriteFile(folder / "tune.mid", OrganTune(ShortNote, 1.0));
   WriteFile(folder / "noise.mid", std::vector<uint8_t>(64, 0x5A));
+  std::vector<uint8_t> cut = OrganTune(ShortNote, 1.0);
+  cut.resize(cut.size() - 3);
+  WriteFile(folder / "cut.mid", cut);
   struct Case {
-    const char* Driver;
     fs::path File;
+    std::string Stderr; // what stderr says, for a bug report
+    bool LibraryWords;  // followed by the audio system's own
   };
-  for (const Case& c : {Case{"dummy", folder / "noise.mid"}}) {
-    SCOPED_TRACE(std::string(c.Driver) + " " + c.File.string());
-    UseAudioDriver(c.Driver);
+  const Case cases[] = {
+      {folder / "noise.mid",
+       "zodu: the music file " + (folder / "noise.mid").string() +
+           " cannot be played; the audio system says: ",
+       true},
+      {folder / "cut.mid",
+       "zodu: the music file " + (folder / "cut.mid").string() + " is a damaged standard MIDI file",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File.string());
+    UseAudioDriver("dummy");
     PlayerRig rig;
     rig.Host.SetMusicFile(c.File.string());
     rig.Host.Ctl().SetChecked("Music", false);
 
+    CapturedStderr capture(folder / "stderr.txt");
     MusicClick(rig.Host, *rig.Player);
+    const std::string said = capture.Release();
     ASSERT_EQ(rig.Host.Messages.size(), 1u);
-    // The player's own words, with the audio system's text as the reason.
-    EXPECT_NE(rig.Player->LastError(), "");
-    EXPECT_EQ(rig.Host.Messages[0],
-              "The music in this gift could not be played (" + rig.Player->LastError() + ")");
+    EXPECT_EQ(rig.Host.Messages[0], TuneUnreadableText);
+    EXPECT_EQ(rig.Player->LastError(), TuneUnreadableText);
     EXPECT_EQ(rig.Host.MessageKinds, std::vector<MessageKind>{MessageKind::Error});
+    // The library's own words reach stderr, and only there.
+    const std::size_t at = said.find(c.Stderr);
+    ASSERT_NE(at, std::string::npos) << said;
+    const std::size_t from = at + c.Stderr.size();
+    const std::string reason = said.substr(from, said.find('\n', from) - from);
+    if (c.LibraryWords) {
+      EXPECT_NE(reason, "");
+      EXPECT_EQ(rig.Host.Messages[0].find(reason), std::string::npos) << reason;
+    }
     EXPECT_TRUE(rig.Host.Ctl().Checked("Music"));
     EXPECT_TRUE(rig.Host.Ctl().Get("SpeedMusic").Down);
     EXPECT_FALSE(rig.Player->IsPlaying());
@@ -197,6 +219,77 @@ TEST(MusicPlayer, FailuresShowTheAudioSystemsTextAndKeepTheCheck) {
     StopMusicAtClose(rig.Host, *rig.Player);
     EXPECT_EQ(rig.Host.Messages.size(), 1u);
   }
+}
+
+// Tunes of far more than the synthesiser can play at once, made here: it
+// once warned for every note it had no voice for, tens of megabytes on
+// stderr, with the audio lock held, so that a Stop waited seconds for it.
+TEST(MusicPlayer, ATuneOfTooManyNotesPlaysQuietlyAndStopsAtOnce) {
+  const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+      {"170,000 notes at time 0", CrowdedTune(170000, 3.0)},
+      {"300,000 controller changes at time 0", BusyControllerTune(300000, 3.0)},
+  };
+  for (const auto& [name, tune] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_GT(tune.size(), 900000u);
+    DiskAudio disk;
+    PlayerRig rig;
+    rig.Host.SetMusicFile((disk.Folder / "crowd.mid").string());
+    WriteFile(rig.Host.MusicFile(), tune);
+    double stopSeconds = 0, closeSeconds = 0;
+    CapturedStderr capture(disk.Folder / "stderr.txt");
+    PlayMusic(rig.Host, *rig.Player);
+    const bool playing = rig.Player->IsPlaying();
+    if (playing) {
+      disk.NoteFormat();
+      // Past the start of the synthesis of time 0, where every note comes at once.
+      rig.Queue.Pump(0.4);
+      using Clock = std::chrono::steady_clock;
+      const auto stopping = Clock::now();
+      StopMusicAtClose(rig.Host, *rig.Player);
+      stopSeconds = std::chrono::duration<double>(Clock::now() - stopping).count();
+      rig.Player.reset();
+      closeSeconds = std::chrono::duration<double>(Clock::now() - stopping).count();
+    }
+    const std::string said = capture.Release();
+    ASSERT_TRUE(playing) << said.substr(0, 2000);
+    EXPECT_TRUE(rig.Host.Messages.empty());
+
+    EXPECT_LT(stopSeconds, 0.25);
+    EXPECT_LT(closeSeconds, 1.0);
+    EXPECT_LT(said.size(), 4096u) << said.substr(0, 2000);
+    EXPECT_NE(said.find("notes and "), std::string::npos) << "what was left out is told: " << said;
+    EXPECT_FALSE(disk.Read().Bursts().empty()) << "what the synthesiser can play is heard";
+  }
+}
+
+TEST(MusicPlayer, TheSynthesisersWarningsAreToldOnceAndFewInAll) {
+  // Banks the soundfont lacks, another at every tick on each channel in turn:
+  // the synthesiser warns of every stand-in it takes, about a thousand times
+  // a second, many alike.
+  std::vector<uint8_t> track;
+  for (int i = 0; i < 4000; ++i)
+    track.insert(track.end(), {uint8_t(i ? 1 : 0), uint8_t(0xB0 | i % 16), 0, uint8_t(i % 127 + 1),
+                               0, uint8_t(0xC0 | i % 16), uint8_t(i % 128)});
+  track.insert(track.end(), {0, 0xFF, 0x2F, 0});
+  const fs::path folder = TestFolder();
+  UseAudioDriver("dummy");
+  PlayerRig rig;
+  rig.Host.SetMusicFile((folder / "kits.mid").string());
+  WriteFile(rig.Host.MusicFile(), OneTrackTune(track));
+  CapturedStderr capture(folder / "stderr.txt");
+  PlayMusic(rig.Host, *rig.Player);
+  rig.Queue.Pump(1.0);
+  StopMusicAtClose(rig.Host, *rig.Player);
+  const std::string said = capture.Release();
+  ASSERT_TRUE(rig.Host.Messages.empty()) << rig.Host.Messages.front();
+
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; (at = said.find("fluidsynth: ", at)) != std::string::npos; ++at)
+    lines.push_back(said.substr(at, said.find('\n', at) - at));
+  EXPECT_LE(lines.size(), 33u) << said.substr(0, 2000);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end()) << "a warning told twice";
 }
 
 TEST(MusicPlayer, WithoutASoundDeviceMusicGoesOffWithOnePlainMessage) {
@@ -223,83 +316,4 @@ TEST(MusicPlayer, NoDeviceErrorIsTheAudioSystemsOwn) {
   EXPECT_EQ(rig.Player->LastError(), AudioDeviceError());
   EXPECT_NE(rig.Player->LastError().find("zodu-no-such-driver"), std::string::npos)
       << rig.Player->LastError();
-}
-
-namespace {
-
-std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
-  return std::vector<uint8_t>(values.begin(), values.end());
-}
-
-// A standard MIDI file of the given header fields and raw track bodies.
-std::vector<uint8_t> Smf(int format, int division,
-                         const std::vector<std::vector<uint8_t>>& tracks) {
-  std::vector<uint8_t> file = Bytes({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, format, 0,
-                                     int(tracks.size()), (division >> 8) & 0xFF, division & 0xFF});
-  for (const auto& track : tracks) {
-    const std::size_t n = track.size();
-    file.insert(file.end(), {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16),
-                             uint8_t(n >> 8), uint8_t(n)});
-    file.insert(file.end(), track.begin(), track.end());
-  }
-  return file;
-}
-
-// 960 ticks as a variable-length quantity, and the end of track.
-#define D960 0x87, 0x40
-#define END_OF_TRACK 0xFF, 0x2F, 0x00
-
-} // namespace
-
-TEST(MidiSeconds, FollowsTempoDivisionAndEveryTrack) {
-  struct Case {
-    const char* Name;
-    std::vector<uint8_t> File;
-    double Seconds;
-  };
-  const Case cases[] = {
-      {"made by the tests", OrganTune({{0.0, 0.3}}, 1.0), 1.0},
-      {"tempo halves after a beat",
-       Smf(0, 480,
-           {Bytes({0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20, 0x83, 0x60, 0xFF, 0x51, 3, 0x03, 0xD0, 0x90,
-                   0x83, 0x60, END_OF_TRACK})}),
-       0.5 + 0.25},
-      {"the first track's tempo times the longest track",
-       Smf(1, 480,
-           {Bytes({0, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40, 0, END_OF_TRACK}),
-            Bytes({0, 0x90, 60, 100, D960, 0x80, 60, 0, 0, END_OF_TRACK})}),
-       2.0},
-      {"a system exclusive message, then running status",
-       Smf(0, 480,
-           {Bytes({0, 0xF0, 3, 0x7E, 0x7F, 0xF7, 0, 0x90, 60, 100, 0, 64, 100, D960, 60, 0, 0,
-                   END_OF_TRACK})}),
-       1.0},
-      {"25 frames of 40 ticks a second", Smf(0, 0xE728, {Bytes({0x8B, 0x5C, END_OF_TRACK})}), 1.5},
-      {"a track that ends without its end event", Smf(0, 480, {Bytes({D960, 0x90, 60, 100})}), 1.0},
-  };
-  for (const Case& c : cases) {
-    std::optional<double> seconds = MidiSeconds(c.File);
-    ASSERT_TRUE(seconds.has_value()) << c.Name;
-    EXPECT_NEAR(*seconds, c.Seconds, 1e-9) << c.Name;
-  }
-}
-
-TEST(MidiSeconds, DamagedFilesHaveNoLength) {
-  std::vector<uint8_t> truncated = Smf(0, 480, {Bytes({D960, END_OF_TRACK})});
-  truncated.resize(truncated.size() - 2);
-  const std::pair<const char*, std::vector<uint8_t>> cases[] = {
-      {"empty", {}},
-      {"not a MIDI file", Bytes({'R', 'I', 'F', 'F', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0})},
-      {"no tracks", Smf(0, 480, {})},
-      {"division zero", Smf(0, 0, {Bytes({0, END_OF_TRACK})})},
-      {"track longer than the file", truncated},
-      {"data byte before any status", Smf(0, 480, {Bytes({0, 60, 100, 0, END_OF_TRACK})})},
-      {"quantity of five bytes",
-       Smf(0, 480, {Bytes({0x81, 0x81, 0x81, 0x81, 0x01, END_OF_TRACK})})},
-      {"message cut by the track's end", Smf(0, 480, {Bytes({0, 0x90, 60})})},
-      {"meta event longer than its track", Smf(0, 480, {Bytes({0, 0xFF, 0x01, 0x20, 'a'})})},
-      {"system message in a track", Smf(0, 480, {Bytes({0, 0xF8, 0, END_OF_TRACK})})},
-  };
-  for (const auto& [name, file] : cases)
-    EXPECT_FALSE(MidiSeconds(file).has_value()) << name;
 }
