@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   new TMouseDlg(host, mainForm);
   mainForm->SetOverlay(new TOverlayForm(mainForm->GetHost(), mainForm, game));
   mainForm->SetSolveDlg(new TSolveDlg(host, mainForm, game));
-  mainForm->SetPieceSizeDlg(new TPieceSizeDlg(host, mainForm));
+  new TPieceSizeDlg(host, mainForm, mainForm->Session().PieceSizeChooser());
   new TOrderDlg(host, mainForm);
   new TAboutBox(host, mainForm);
   auto* splash = new TSplashForm(mainForm->GetHost(), mainForm);

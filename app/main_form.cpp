@@ -32,9 +32,7 @@
 #include "app/tray_bar.h"
 #include "app/zoom.h"
 #include "audio/sounds.h"
-#include "game/commands.h"
-#include "game/dialogs.h"
-#include "game/jigsaw.h"
+#include "game/session.h"
 #include "host/forms.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
@@ -79,14 +77,15 @@ void TMainForm::FormCreate() {
   PaintBox1->OnMouseMove = [this](QMouseEvent* e) { PaintBox1MouseMove(e); };
   PaintBox1->OnMouseUp = [this](QMouseEvent* e) { PaintBox1MouseUp(e); };
   BuildPopups();
-  DefineCommands();
 
   // A resumed game asks for its saved board size: the window grows or shrinks
   // by the difference, as far as the screen allows, and the board then takes
   // the size the window really got.
   // The window is resized once the engine's work is done, never inside it.
   FHost.Bind(PaintBox1, "PaintBox1", [this](const ControlState& s) {
-    if (!Playing || (s.Width == PaintBox1->width() && s.Height == PaintBox1->height())) return;
+    if (!FSession || !FSession->IsPlaying() ||
+        (s.Width == PaintBox1->width() && s.Height == PaintBox1->height()))
+      return;
     QTimer::singleShot(0, this, [this] {
       const ControlState& box = FHost.Ctl().Get("PaintBox1");
       QSize wanted =
@@ -114,16 +113,19 @@ void TMainForm::FormCreate() {
     MediaPlayer1Notify(FHost, *MediaPlayer1, notify);
   };
   FHost.SetSoundPlayer([this](int slot) { PlaySoundSlot(slot, SoundSlots); });
+  FHost.SetMusicPlayer([this](MusicCall call) { MusicCall1(call); });
+  FHost.SetCloseMainWindow([this] { close(); });
   // The windows the completion opens, each made for one showing.
   FHost.SetModalForm("CongratsDlg", [this] { return ShowCongratsDlg(FHost, this); });
-  FHost.SetModalForm("ZoomForm", [this] { return ShowZoomForm(this, *Jigsaw); });
+  FHost.SetModalForm("ZoomForm", [this] { return ShowZoomForm(this, FSession->Game()); });
   BindColorDialog(FHost, this);
   FHost.SetPlayWindows({this});
 
   Timer1.setInterval(100);
   connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
 
-  Jigsaw = std::make_unique<TJigsaw>(FHost, FGiftFile);
+  FSession = std::make_unique<TSession>(FHost, FGiftFile);
+  BindSessionWindows();
 
   resize(form.Width, form.Height);
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -200,8 +202,7 @@ void TMainForm::BuildMenus() {
     AddItem(help, item);
 }
 
-QToolButton* TMainForm::AddSpeedButton(const std::string& name, const std::string& command,
-                                       TGlyph glyph, bool toggle) {
+QToolButton* TMainForm::AddSpeedButton(const std::string& name, TGlyph glyph, bool toggle) {
   auto* button = new QToolButton(FSpeedBar);
   button->setIcon(ToolbarGlyph(glyph));
   button->setIconSize(QSize(ToolbarGlyphSize, ToolbarGlyphSize));
@@ -214,7 +215,7 @@ QToolButton* TMainForm::AddSpeedButton(const std::string& name, const std::strin
     button->setEnabled(s.Enabled);
     if (button->isCheckable()) button->setChecked(s.Down);
   });
-  connect(button, &QToolButton::clicked, this, [this, command] { RunCommand(command); });
+  connect(button, &QToolButton::clicked, this, [this, name] { RunCommand(name); });
   return button;
 }
 
@@ -224,13 +225,13 @@ void TMainForm::BuildSpeedBar() {
   FSpeedBar->setFixedHeight(FHost.Ctl().Get("SpeedBar").Height);
   FHost.Bind(FSpeedBar, "SpeedBar",
              [this](const ControlState& s) { FSpeedBar->setVisible(s.Visible); });
-  AddSpeedButton("SpeedPicture", "Picture", TGlyph::Picture, false);
-  AddSpeedButton("SpeedSize", "PieceSize", TGlyph::PieceSize, false);
-  AddSpeedButton("SpeedEdge", "ArrangeAtEdge", TGlyph::ArrangeAtEdge, false);
-  AddSpeedButton("SpeedGrid", "ArrangeInGrid", TGlyph::ArrangeInGrid, false);
-  AddSpeedButton("SpeedSound", "Sound", TGlyph::Sound, true);
-  AddSpeedButton("SpeedMusic", "Music", TGlyph::Music, true);
-  AddSpeedButton("SpeedHelp", "HelpQuickItem", TGlyph::Help, false);
+  AddSpeedButton("SpeedPicture", TGlyph::Picture, false);
+  AddSpeedButton("SpeedSize", TGlyph::PieceSize, false);
+  AddSpeedButton("SpeedEdge", TGlyph::ArrangeAtEdge, false);
+  AddSpeedButton("SpeedGrid", TGlyph::ArrangeInGrid, false);
+  AddSpeedButton("SpeedSound", TGlyph::Sound, true);
+  AddSpeedButton("SpeedMusic", TGlyph::Music, true);
+  AddSpeedButton("SpeedHelp", TGlyph::Help, false);
 }
 
 void TMainForm::BuildStatusLine() {
@@ -267,93 +268,19 @@ void TMainForm::BuildStatusLine() {
   }
 }
 
-void TMainForm::FlipCheck(const std::string& name) {
-  FHost.Ctl().SetChecked(name, !FHost.Ctl().Checked(name));
-}
-
-void TMainForm::DefineCommands() {
-  Controls& c = FHost.Ctl();
-  FCommands["Sound"] = [this] { SoundClick(FHost, [this](bool on) { Jigsaw->SetSound(on); }); };
-  FCommands["Music"] = [this] { MusicClick(FHost, *MediaPlayer1); };
-  FCommands["FileExitItem"] = [this] { close(); };
-  FCommands["Restart1"] = [this] { Restart1Click(); };
-  FCommands["Picture"] = [this, &c] {
-    FlipCheck("Picture");
-    if (Playing) ShowPictureWindow(c.Checked("Picture"));
-  };
-  FCommands["Zoompicture"] = [this] {
-    if (Playing) ShowZoomForm(this, *Jigsaw);
-  };
-  FCommands["HelpAboutJigItem"] = [this] {
-    if (FAboutJig) FAboutJig->exec();
-  };
-  for (const char* item : {"PieceSize", "PieceSize1", "PieceSize2"})
-    FCommands[item] = [this] {
-      if (!Playing || !FPieceSizeDlg) return;
-      FPieceSizeDlg->Chooser().Run(*Jigsaw);
-      if (FOverlay) FOverlay->PictureChanged();
-    };
-  FCommands["HelpQuickItem"] = [this] { FHost.ShowModal("QuickHelpDlg"); };
-  FCommands["HelpOrderItem"] = [this] { FHost.ShowModal("OrderDlg"); };
-  FCommands["HelpAboutItem"] = [this] { ShowAboutBox(FHost); };
-  FCommands["BackgroundColor"] = [this] { BackgroundColorClick(*Jigsaw); };
-  FCommands["RightMouseButton"] = [this] {
-    RightMouseAction = RightMouseButtonClick(FHost, RightMouseAction);
-  };
-  FCommands["Toolbar"] = [this, &c] {
-    FlipCheck("Toolbar");
-    c.SetVisible("SpeedBar", c.Checked("Toolbar"));
-    FormResize();
-  };
-  FCommands["Statusbar"] = [this, &c] {
-    FlipCheck("Statusbar");
-    c.SetVisible("StatusLine", c.Checked("Statusbar"));
-    FormResize();
-  };
-  for (const char* flipOnly : {"SortByShape", "SortByColor"})
-    FCommands[flipOnly] = [this, name = std::string(flipOnly)] { FlipCheck(name); };
-  FCommands["AllowCheating"] = [this, &c] {
-    FlipCheck("AllowCheating");
-    Jigsaw->SetCheating(c.Checked("AllowCheating"), true);
-  };
-  FCommands["ShowTimer"] = [this, &c] {
-    FlipCheck("ShowTimer");
-    if (Jigsaw && Jigsaw->IsPlaying()) c.SetVisible("TimerStatus", c.Checked("ShowTimer"));
-  };
-  FCommands["ShowNum"] = [this, &c] {
-    FlipCheck("ShowNum");
-    if (Jigsaw && Jigsaw->IsPlaying()) c.SetVisible("SolvedStatus", c.Checked("ShowNum"));
-  };
-}
-
 void TMainForm::RunCommand(const std::string& name) {
-  auto it = FCommands.find(name);
-  if (it == FCommands.end() && Jigsaw && HasBoardCommand(name)) {
-    try {
-      RunBoardCommand(*Jigsaw, name);
-    } catch (const std::exception& e) {
-      ReportError(e);
-    }
-    FHost.Refresh(name);
-    return;
-  }
-  if (it == FCommands.end()) {
-    // An item without a command keeps its state, whatever the widget did on the click.
-    FHost.Refresh(name);
-    return;
-  }
-  try {
-    it->second();
-  } catch (const std::exception& e) {
-    ReportError(e);
-  }
+  RunGuarded([&] { FSession->Run(name); });
+  // The widget shows what the registry says, whatever the click did to it.
+  FHost.Refresh(name);
 }
 
-void TMainForm::RunGuarded(const std::function<void()>& action) {
+void TMainForm::RunGuarded(const std::function<void()>& action, const std::string& doing) {
   try {
     action();
-  } catch (const std::exception& e) {
-    ReportError(e);
+  } catch (const ZoduError& e) {
+    ReportError(e, doing);
+  } catch (const std::bad_alloc& e) {
+    ReportError(e, doing);
   }
 }
 
@@ -374,44 +301,38 @@ void TMainForm::FormShow() {
   FHost.Ctl().SetVisible("PieceSizeDlg.HelpBtn", false);
   for (int i = 1; i <= 5; ++i)
     SoundSlots.push_back(std::to_string(i));
-  try {
-    Jigsaw->LoadZodu();
-  } catch (const std::exception& e) {
-    // No jigsaw in this run: the timer never starts, the game commands stay off.
+  bool opened = false;
+  RunGuarded(
+      [&] {
+        FSession->OpenGift();
+        opened = true;
+      },
+      "open this jigsaw");
+  // No jigsaw in this run: the timer never starts, the game commands stay off.
+  if (!opened) {
     if (FSplash) FSplash->close();
-    ReportError(e, "open this jigsaw");
     return;
   }
   Timer1.start();
 }
 
 void TMainForm::FormResize() {
-  Controls& c = FHost.Ctl();
-  c.Change("PaintBox1", [this](ControlState& s) {
-    s.Width = PaintBox1->width();
-    s.Height = PaintBox1->height();
-  });
+  const int width = PaintBox1->width(), height = PaintBox1->height();
   gfx::Bitmap& screen = FHost.Screen();
-  if (screen.Width() != PaintBox1->width() || screen.Height() != PaintBox1->height()) {
-    screen.SetSize(PaintBox1->width(), PaintBox1->height());
+  if (screen.Width() != width || screen.Height() != height) {
+    screen.SetSize(width, height);
     // Until a jigsaw is started, the surface shows the form's colour.
-    uint32_t pixel = ToQColor(FHost, c.Get("MainForm").Color).rgb() & 0xFFFFFF;
+    uint32_t pixel = ToQColor(FHost, FHost.Ctl().Get("MainForm").Color).rgb() & 0xFFFFFF;
     std::fill(screen.Bits(), screen.Bits() + screen.Width() * screen.Height(), pixel);
   }
-  if (Playing) {
-    try {
-      Jigsaw->ResizeBoard(PaintBox1->width(), PaintBox1->height(), Jigsaw->IsPlaying());
-    } catch (const std::exception& e) {
-      ReportError(e);
-    }
-  }
+  RunGuarded([&] { FSession->Resize(width, height); });
 }
 
 void TMainForm::PaintBox1Paint(const gfx::Rect& area) {
-  if (!Playing) return;
   try {
-    Jigsaw->PaintBoardArea(area);
+    FSession->Paint(area);
   } catch (const std::exception& e) {
+    if (!dynamic_cast<const ZoduError*>(&e) && !dynamic_cast<const std::bad_alloc*>(&e)) throw;
     // A paint cannot open a box safely; the error is shown once the paint is over.
     QTimer::singleShot(0, this, [this, text = ErrorText(e, "draw the board")] {
       FHost.Message(MessageKind::Error, text, MessageButtons::Ok);
@@ -432,48 +353,39 @@ uint8_t ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
   return shift;
 }
 
+TMouseButton ButtonOf(Qt::MouseButton button) {
+  return button == Qt::RightButton ? mbRight : button == Qt::MiddleButton ? mbMiddle : mbLeft;
+}
+
 } // namespace
 
 void TMainForm::PaintBox1MouseDown(QMouseEvent* event) {
-  if (!Playing) return;
-  TMouseButton button = event->button() == Qt::RightButton    ? mbRight
-                        : event->button() == Qt::MiddleButton ? mbMiddle
-                                                              : mbLeft;
-  QPoint p = event->position().toPoint();
+  const QPoint p = event->position().toPoint();
   const uint8_t held = ShiftOf(Qt::NoModifier, event->buttons());
-  RunGuarded([&] { Jigsaw->BoardMouseDown(button, held, p.x(), p.y(), RightMouseAction); });
+  RunGuarded([&] { FSession->MouseDown(ButtonOf(event->button()), held, p.x(), p.y()); });
 }
 
 void TMainForm::PaintBox1MouseMove(QMouseEvent* event) {
-  QPoint p = event->position().toPoint();
-  uint8_t shift = ShiftOf(event->modifiers(), event->buttons());
-  if (Playing) {
-    RunGuarded([&] { Jigsaw->MouseMove(p.x(), p.y()); });
-    if (shift != LastShift) Jigsaw->ShowModifierHint(shift, RightMouseAction);
-  }
-  LastShift = shift;
+  const QPoint p = event->position().toPoint();
+  const uint8_t shift = ShiftOf(event->modifiers(), event->buttons());
+  RunGuarded([&] { FSession->MouseMove(p.x(), p.y(), shift); });
 }
 
 void TMainForm::PaintBox1MouseUp(QMouseEvent* event) {
-  if (!Playing || event->button() != Qt::LeftButton) return;
-  QPoint p = event->position().toPoint();
-  RunGuarded([&] { Jigsaw->MouseUp(p.x(), p.y()); });
+  const QPoint p = event->position().toPoint();
+  RunGuarded([&] { FSession->MouseUp(ButtonOf(event->button()), p.x(), p.y()); });
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
-  if (Playing)
-    Jigsaw->ShowModifierHint(
-        ShiftOf(QGuiApplication::queryKeyboardModifiers(), QGuiApplication::mouseButtons()),
-        RightMouseAction);
+  FSession->ModifiersChanged(
+      ShiftOf(QGuiApplication::queryKeyboardModifiers(), QGuiApplication::mouseButtons()));
 }
 
 void TMainForm::keyReleaseEvent(QKeyEvent* event) {
   QMainWindow::keyReleaseEvent(event);
-  if (Playing)
-    Jigsaw->ShowModifierHint(
-        ShiftOf(QGuiApplication::queryKeyboardModifiers(), QGuiApplication::mouseButtons()),
-        RightMouseAction);
+  FSession->ModifiersChanged(
+      ShiftOf(QGuiApplication::queryKeyboardModifiers(), QGuiApplication::mouseButtons()));
 }
 
 QMenu* TMainForm::AddPopup(const std::string& name, const std::vector<std::string>& items) {
@@ -492,13 +404,6 @@ QMenu* TMainForm::AddPopup(const std::string& name, const std::vector<std::strin
   });
   connect(popup, &QMenu::aboutToHide, this, [this] { FHost.Ctl().SetCaption("StatusLine", ""); });
   return popup;
-}
-
-void TMainForm::SetPieceSizeDlg(TPieceSizeDlg* pieceSize) {
-  FPieceSizeDlg = pieceSize;
-  pieceSize->OnApplied = [this] {
-    if (FOverlay) FOverlay->PictureChanged();
-  };
 }
 
 void TMainForm::BuildPopups() {
@@ -540,18 +445,6 @@ void TMainForm::AddTrayColorMenu(QMenu* popup, const std::string& name,
   });
 }
 
-bool TMainForm::StartJigsaw(bool mayResume) {
-  Playing = true;
-  const bool resumed = Jigsaw->StartJigsaw(mayResume);
-  PictureAfterStart();
-  return resumed;
-}
-
-void TMainForm::PictureAfterStart() {
-  if (FOverlay) FOverlay->PictureChanged();
-  if (FHost.Ctl().Checked("Picture")) ShowPictureWindow(true);
-}
-
 void TMainForm::SetOverlay(TOverlayForm* overlay) {
   FOverlay = overlay;
   overlay->OnClosed = [this] { FHost.Ctl().SetChecked("Picture", false); };
@@ -567,143 +460,84 @@ void TMainForm::UpdatePlayWindows() {
   FHost.SetPlayWindows({this, FOverlay.data(), FSolveDlg.data()});
 }
 
-void TMainForm::ShowPictureWindow(bool show) {
-  FHost.Ctl().SetVisible("OverlayForm", show);
-  if (show && FOverlay) FOverlay->PictureChanged();
+void TMainForm::BindSessionWindows() {
+  FHost.SetPictureChanged([this] {
+    if (FOverlay) FOverlay->PictureChanged();
+  });
+  // The welcome window, put away during the cut, comes back modally once the
+  // board is painted; beside "Resume game..." its Play button is the shorter one.
+  FHost.SetModalForm("SplashForm", [this] {
+    if (!FSplash) return Answer::Ok;
+    FSplash->hide();
+    if (FHost.Ctl().Get("SplashForm.SaveResumeBox").Visible) FSplash->ShortenOkButton();
+    FSplash->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    return FSplash->exec() == QDialog::Accepted ? Answer::Ok : Answer::Cancel;
+  });
+  // The farewell is a window of its own, made on the texts the session set.
+  FHost.SetModalForm("FarewellForm", [this] {
+    delete FSplash;
+    auto* farewell = new TSplashForm(FHost, this, TSplashForm::Farewell);
+    FSplash = farewell;
+    farewell->CenterOnScreen();
+    return farewell->exec() == QDialog::Accepted ? Answer::Ok : Answer::Cancel;
+  });
+  FHost.SetModalForm("AboutJigDlg", [this] {
+    return FAboutJig && FAboutJig->exec() == QDialog::Accepted ? Answer::Ok : Answer::Cancel;
+  });
+}
+
+void TMainForm::MusicCall1(MusicCall call) {
+  switch (call) {
+  case MusicCall::Start:
+    // Without an audio device the jigsaw starts silently; turning Music on
+    // later reports the audio system's error.
+    if (AudioDeviceError().empty()) PlayMusic(FHost, *MediaPlayer1);
+    break;
+  case MusicCall::Play:
+    PlayMusic(FHost, *MediaPlayer1);
+    break;
+  case MusicCall::Stop:
+    MediaPlayer1->Stop();
+    break;
+  case MusicCall::StopAtClose:
+    StopMusicAtClose(FHost, *MediaPlayer1);
+    break;
+  }
 }
 
 void TMainForm::Timer1Timer() {
-  if (Playing) RunGuarded([this] { Jigsaw->TimerTick(); });
-  if (!FFirstTick) return;
-  FFirstTick = false;
-  Timer1.setInterval(1000);
-  FHost.SetScreenCursor(CursorKind::Hourglass);
-  if (FSplash) FSplash->SetButtonsEnabled(false);
-
-  bool resumed = false;
-  std::exception_ptr failure;
-  try {
-    resumed = StartJigsaw(true);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  // The splash window is put away and its buttons come back even when the
-  // start failed; the error is reported after that.
-  try {
-    if (FSplash) {
-      FSplash->hide();
-      FSplash->SetButtonsEnabled(true);
-      if (resumed) {
-        FHost.Ctl().Change("SplashForm.SaveResumeBox", [](ControlState& s) {
-          s.Caption = "Resume game...";
-          s.Visible = true;
-        });
-        FSplash->ShortenOkButton();
-      }
-      if (Playing && !failure) {
-        FSplash->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        FSplash->exec();
-        if (FEnding) return;
-        // Unticking "Resume game..." throws the resumed game away for a new one.
-        if (resumed && !FHost.Ctl().Checked("SplashForm.SaveResumeBox")) {
-          Jigsaw->StartNewGame();
-          PictureAfterStart();
-        }
-      }
-    }
-  } catch (...) {
-    if (!failure) failure = std::current_exception();
-  }
-  FHost.SetScreenCursor(CursorKind::Default);
-  if (failure) {
-    // A jigsaw that did not start takes no more events; the close offers no save.
-    Playing = false;
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-      ReportError(e, "start this jigsaw");
-    }
-    return;
-  }
-  // Without an audio device the jigsaw starts silently; turning Music on
-  // later reports the audio system's error.
-  if (AudioDeviceError().empty()) PlayMusic(FHost, *MediaPlayer1);
-}
-
-void TMainForm::Restart1Click() {
-  const Answer answer = FHost.Message(MessageKind::Confirmation,
-                                      "This will restart the jigsaw from scratch. Are you sure?",
-                                      MessageButtons::YesNoCancel);
-  if (answer != Answer::Yes) return;
-  Jigsaw.reset();
-  Jigsaw = std::make_unique<TJigsaw>(FHost, FGiftFile);
-  Jigsaw->StartNewGame();
-  PictureAfterStart();
+  const bool first = FSession->TimerInterval() != 1000;
+  RunGuarded([this] { FSession->Tick(); }, first ? "start this jigsaw" : "do that");
+  Timer1.setInterval(FSession->TimerInterval());
 }
 
 void TMainForm::EndOnSignal() {
-  if (FEnding) return;
-  FEnding = true;
-  // An auto-solve serving messages would go on after the event loops end.
-  if (Jigsaw) Jigsaw->StopSolving();
-  // As a close with "Save game..." ticked, the default, would save; no
-  // window is shown, and the music file goes with the window's destruction.
-  // The engine saves only a jigsaw that started whole.
-  if (Jigsaw) {
-    try {
-      Jigsaw->SaveGame();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-    }
+  if (FSession->IsEnding()) return;
+  try {
+    FSession->EndOnSignal();
+  } catch (const ZoduError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
   }
   Timer1.stop();
-  Playing = false;
-  // Every event loop ends, the modal windows' too.
+  // Every event loop ends, the modal windows' too; the music file goes with
+  // the window's destruction.
   QCoreApplication::exit(0);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (!FEnding) FormClose();
+  if (!FSession->IsEnding()) FormClose();
   event->accept();
 }
 
 void TMainForm::FormClose() {
-  // An auto-solve stops before the farewell: nothing moves after the save.
-  if (Jigsaw) Jigsaw->StopSolving();
-  try {
-    StopMusicAtClose(FHost, *MediaPlayer1);
-    delete FSplash;
-    auto* farewell = new TSplashForm(FHost, this);
-    FSplash = farewell;
-    farewell->MakeCloseButton();
-    // Without a jigsaw started whole there is no game to save, so no box
-    // offers it, and an older saved game stays as it is.
-    const bool started = Jigsaw && Jigsaw->HasStartedGame();
-    FHost.Ctl().Change("SplashForm.SaveResumeBox", [started](ControlState& s) {
-      s.Caption = "Save game...";
-      s.Visible = started;
-    });
-    Jigsaw->SetClosingTexts();
-    if (!started)
-      FHost.Ctl().SetCaption(
-          "SplashForm.ZoduLab",
-          "This free jigsaw gift was created by Pemberloft .  Click on our web site below and "
-          "download the free demo to see what else the latest version can do!  Or order the "
-          "full-version now!");
-    farewell->CenterOnScreen();
-    farewell->exec();
-    if (started && FHost.Ctl().Checked("SplashForm.SaveResumeBox")) Jigsaw->SaveGame();
-  } catch (const std::exception& e) {
-    ReportError(e);
-  }
+  RunGuarded([this] { FSession->Close(); }, "save your game");
   delete FSplash;
   Timer1.stop();
-  Playing = false;
 }
 
 void TMainForm::FormDestroy() {
   // The music file goes with the host, after the player has let it go.
-  Jigsaw.reset();
+  FSession.reset();
   MediaPlayer1.reset();
   FreeSounds();
 }

@@ -1,7 +1,7 @@
-// TMainForm: the main window. It owns the game object and the Qt host, holds
-// the menus, the speed bar, the board, the status line and the timer, and turns
-// each user action into one call on the game object or a dialog. It drives the
-// start of a jigsaw on the timer's first tick and the farewell at close.
+// TMainForm: the main window. It owns the session and the Qt host, holds the
+// menus, the speed bar, the board, the status line and the timer, and turns
+// each widget's event into one call on the session; it shows the windows the
+// session asks for and plays the music. No game rule lives here.
 #pragma once
 #include <QMainWindow>
 #include <QPointer>
@@ -14,9 +14,9 @@
 #include "app/qt_host.h"
 #include "app/qt_text.h"
 #include "audio/music.h"
+#include "game/session.h"
 
 class TAboutJigDlg;
-class TJigsaw;
 class TOverlayForm;
 class TSplashForm;
 class TBoardWidget;
@@ -24,7 +24,6 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QToolButton;
-class TPieceSizeDlg;
 class TSolveDlg;
 class TTrayBar;
 enum class TGlyph;
@@ -44,12 +43,10 @@ public:
   // being active runs the play clock.
   void SetSolveDlg(TSolveDlg* solve);
   void SetAboutJigsaw(TAboutJigDlg* aboutJigsaw) { FAboutJig = aboutJigsaw; }
-  // The piece size dialog, made by the program entry; its Apply repaints the picture window.
-  void SetPieceSizeDlg(TPieceSizeDlg* pieceSize);
   // The game being played; nullptr before a jigsaw has started.
-  TJigsaw* PlayingJigsaw() const { return Playing ? Jigsaw.get() : nullptr; }
+  TJigsaw* PlayingJigsaw() const { return FSession ? FSession->PlayingGame() : nullptr; }
   QtHost& GetHost() { return FHost; }
-  bool IsPlayingJigsaw() const { return Playing; }
+  TSession& Session() { return *FSession; }
   // A termination signal: the game is kept as a default close keeps it, and
   // the program ends without showing a window.
   void EndOnSignal();
@@ -68,17 +65,14 @@ private:
   void FormDestroy();
   void FormResize();
   void Timer1Timer();
-  // The engine's start, the window marked playing, the picture window shown
-  // when Options > Picture is checked. True when a saved game was resumed.
-  bool StartJigsaw(bool mayResume);
-  // The picture window after a start: the new picture, shown when Options >
-  // Picture is checked.
-  void PictureAfterStart();
-  void Restart1Click();
-  // Options > Picture's window shown or hidden while a jigsaw is played.
-  void ShowPictureWindow(bool show);
+  // The windows and the music the session asks for through the host.
+  void BindSessionWindows();
+  void MusicCall1(MusicCall call);
   void ReportError(const std::exception& error, const std::string& doing = "do that");
-  void RunGuarded(const std::function<void()>& action);
+  // Runs a session call; a user-facing error (or want of memory) is shown in
+  // an error box, what it was doing named. Any other error is a fault of the
+  // program and goes on to the last-resort handler.
+  void RunGuarded(const std::function<void()>& action, const std::string& doing = "do that");
   void PaintBox1Paint(const gfx::Rect& area);
   void PaintBox1MouseDown(QMouseEvent* event);
   void PaintBox1MouseMove(QMouseEvent* event);
@@ -96,37 +90,25 @@ private:
   QAction* AddItem(QMenu* menu, const std::string& name, bool checkable = false);
   void BuildSpeedBar();
   void BuildStatusLine();
-  QToolButton* AddSpeedButton(const std::string& name, const std::string& command, TGlyph glyph,
-                              bool toggle);
+  QToolButton* AddSpeedButton(const std::string& name, TGlyph glyph, bool toggle);
   void RunCommand(const std::string& name);
-  void DefineCommands();
-  void FlipCheck(const std::string& name);
 
   QtHost FHost;
   QtTextRenderer FTextRenderer;
   std::string FGiftFile;
-  std::unique_ptr<TJigsaw> Jigsaw;
-  bool Playing = false;
-  bool FFirstTick = true;
+  std::unique_ptr<TSession> FSession;
   bool FShown = false;
-  // Set once a termination signal ends the program.
-  bool FEnding = false;
   std::vector<std::string> SoundSlots;
   std::unique_ptr<TMusicPlayer> MediaPlayer1;
-  int RightMouseAction = 0;
-  uint8_t LastShift = 0;
-  int GhostIntensity = 0;
 
   QPointer<TSplashForm> FSplash;
   QPointer<TOverlayForm> FOverlay;
   QPointer<TSolveDlg> FSolveDlg;
   TTrayBar* BoxBar = nullptr;
   QPointer<TAboutJigDlg> FAboutJig;
-  QPointer<TPieceSizeDlg> FPieceSizeDlg;
   QFrame* FSpeedBar = nullptr;
   TBoardWidget* PaintBox1 = nullptr;
   QFrame* StatusLine = nullptr;
   QLabel* FStatusCaption = nullptr;
   QTimer Timer1;
-  std::map<std::string, std::function<void()>> FCommands;
 };

@@ -36,6 +36,9 @@ public:
   void SetDialogParent(QWidget* parent) { FParent = parent; }
   void SetModalForm(const std::string& name, std::function<Answer()> show);
   void SetSoundPlayer(std::function<void(int)> play) { FPlaySound = std::move(play); }
+  void SetMusicPlayer(std::function<void(MusicCall)> music) { FMusic = std::move(music); }
+  void SetPictureChanged(std::function<void()> changed) { FPictureChanged = std::move(changed); }
+  void SetCloseMainWindow(std::function<void()> close) { FCloseMainWindow = std::move(close); }
   // The windows whose activity runs the play clock (main, solve, picture).
   void SetPlayWindows(std::vector<QPointer<QWidget>> windows) { FPlayWindows = std::move(windows); }
   // Where MouseButtonWaiting reads which of the left, middle and right
@@ -73,6 +76,15 @@ public:
   uint32_t SystemColor(int index) override;
 
   void PlaySoundSlot(int slot) override;
+  void Music(MusicCall call) override {
+    if (FMusic) FMusic(call);
+  }
+  void PictureChanged() override {
+    if (FPictureChanged) FPictureChanged();
+  }
+  void CloseMainWindow() override {
+    if (FCloseMainWindow) FCloseMainWindow();
+  }
   void TrayButtonsChanged() override;
 
 private:
@@ -86,6 +98,9 @@ private:
   std::map<std::string, QPointer<QMenu>> FPopups;
   std::map<std::string, std::function<Answer()>> FModalForms;
   std::function<void(int)> FPlaySound;
+  std::function<void(MusicCall)> FMusic;
+  std::function<void()> FPictureChanged;
+  std::function<void()> FCloseMainWindow;
   std::vector<QPointer<QWidget>> FPlayWindows;
   gfx::Bitmap FScreen;
   QRegion FPresented;

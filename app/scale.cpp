@@ -74,10 +74,10 @@ QFrame* Panel(QWidget* parent, int lineWidth) {
 
 } // namespace
 
-TPieceSizeDlg::TPieceSizeDlg(QtHost& host, QWidget* owner)
+TPieceSizeDlg::TPieceSizeDlg(QtHost& host, QWidget* owner, TPieceSizeChooser& chooser)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      FHost(host), FChooser(host) {
+      FHost(host), FChooser(chooser) {
   BindControls();
   ShowHintsOnStatusLine(FHost, this);
   CenterOnScreen(this);
@@ -110,10 +110,7 @@ void TPieceSizeDlg::BindControls() {
     apply->setGeometry(s.Left, s.Top, s.Width, s.Height);
   });
   BindHint(FHost, this, apply, P + "ApplyBtn");
-  connect(apply, &QToolButton::clicked, this, [this] {
-    Act([this] { FChooser.ApplyClick(); });
-    if (OnApplied) OnApplied();
-  });
+  connect(apply, &QToolButton::clicked, this, [this] { Act([this] { FChooser.ApplyClick(); }); });
 
   // OK closes; the chooser applies what changed once the dialog has answered.
   QPushButton* ok = BindOkButton(FHost, this, this, P + "OKBtn");

@@ -16,11 +16,10 @@ class QWidget;
 class TPieceSizeDlg : public QDialog {
   Q_OBJECT
 public:
-  TPieceSizeDlg(QtHost& host, QWidget* owner);
+  // chooser: the session's piece size engine, which the dialog's controls drive.
+  TPieceSizeDlg(QtHost& host, QWidget* owner, TPieceSizeChooser& chooser);
 
   TPieceSizeChooser& Chooser() { return FChooser; }
-  // After each Apply: the jigsaw was cut again (the picture window repaints).
-  std::function<void()> OnApplied;
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -34,6 +33,6 @@ private:
   void Act(const std::function<void()>& action);
 
   QtHost& FHost;
-  TPieceSizeChooser FChooser;
+  TPieceSizeChooser& FChooser;
   QWidget* PaintBox1 = nullptr;
 };

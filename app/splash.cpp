@@ -46,17 +46,19 @@ QToolButton* MakeButton(QWidget* parent, QStyle::StandardPixmap glyph) {
 
 } // namespace
 
-TSplashForm::TSplashForm(QtHost& host, QWidget* parent) : QDialog(parent), FHost(host) {
+TSplashForm::TSplashForm(QtHost& host, QWidget* parent, TKind kind) : QDialog(parent), FHost(host) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   setWindowTitle(maker::ProductName);
-  FormCreate();
+  FormCreate(kind);
   BindControls();
+  if (kind == Farewell) MakeCloseButton();
   CenterOnScreen();
 }
 
-void TSplashForm::FormCreate() {
-  // A newly made window has its designed texts, whatever an earlier one showed.
-  DefineSplashControls(FHost.Ctl());
+void TSplashForm::FormCreate(TKind kind) {
+  // A newly made welcome window has its designed texts, whatever an earlier
+  // one showed; the farewell's the session has just set.
+  if (kind == Welcome) DefineSplashControls(FHost.Ctl());
   FHost.Ctl().SetCaption(P + "Product", maker::ProductName);
   FHost.Ctl().SetCaption(P + "ProductShad", maker::ProductName);
   FHost.Ctl().SetCaption(P + "Version", maker::ProductVersion);
@@ -71,6 +73,8 @@ void TSplashForm::BindControls() {
     pal.setColor(QPalette::Window, ToQColor(FHost, s.Color));
     setPalette(pal);
     setFixedSize(s.Width, s.Height);
+    // Put away during the cut; shown again only modally.
+    if (!s.Visible) hide();
   });
 
   auto* panel1 = new QFrame(this);
@@ -168,10 +172,6 @@ void TSplashForm::BindControls() {
 }
 
 void TSplashForm::MakeCloseButton() {
-  FHost.Ctl().Change(P + "OkBtn", [](ControlState& s) {
-    s.Caption = "&Close";
-    s.Height = s.Height * 4 / 6;
-  });
   FOkBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   FOkBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   FOkBtn->setLayoutDirection(Qt::RightToLeft);
@@ -198,18 +198,8 @@ void TSplashForm::showEvent(QShowEvent* event) {
 }
 
 void TSplashForm::ShortenOkButton() {
-  FHost.Ctl().Change(P + "OkBtn", [](ControlState& s) { s.Height = s.Height * 4 / 6; });
   FOkBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   FOkBtn->setLayoutDirection(Qt::RightToLeft);
-}
-
-bool TSplashForm::SaveResumeChecked() const {
-  return FHost.Ctl().Checked(P + "SaveResumeBox");
-}
-
-void TSplashForm::SetButtonsEnabled(bool enabled) {
-  for (const char* name : {"OkBtn", "OrderBtn", "WebBtn"})
-    FHost.Ctl().SetEnabled(P + name, enabled);
 }
 
 void TSplashForm::CenterOnScreen() {

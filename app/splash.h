@@ -13,14 +13,13 @@ class QToolButton;
 class TSplashForm : public QDialog {
   Q_OBJECT
 public:
-  TSplashForm(QtHost& host, QWidget* parent);
+  // The welcome window resets the "SplashForm." entries to the design; the
+  // farewell shows the entries as the session set them, with a Close button.
+  enum TKind { Welcome, Farewell };
+  TSplashForm(QtHost& host, QWidget* parent, TKind kind = Welcome);
 
-  // "&Close" button of the farewell window: cancel button, shorter, glyph right.
-  void MakeCloseButton();
-  // The shorter "&Play..." button with its glyph right, beside "Resume game...".
+  // The shorter "&Play..." button's look, glyph right, beside "Resume game...".
   void ShortenOkButton();
-  bool SaveResumeChecked() const;
-  void SetButtonsEnabled(bool enabled);
   void CenterOnScreen();
 
 protected:
@@ -28,8 +27,10 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
-  void FormCreate();
+  void FormCreate(TKind kind);
   void BindControls();
+  // "&Close" button of the farewell window: cancel button, glyph right.
+  void MakeCloseButton();
   void WebBtnClick();
   void OrderBtnClick();
 

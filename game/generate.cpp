@@ -151,6 +151,7 @@ void TJigsaw::Recut(int scalePercent) {
   const ControlState& box = FHost.Ctl().Get("PaintBox1");
   ResizeBoard(box.Width, box.Height, IsPlaying());
   FHost.Invalidate({0, 0, box.Width, box.Height});
+  FHost.PictureChanged();
 }
 
 void TJigsaw::SetState(GameState state) {

@@ -170,6 +170,7 @@ bool TJigsaw::StartJigsaw(bool mayResume) {
   FHost.UpdateNow("PaintBox1");
   MarkPhase("first paint");
   FGameStarted = true;
+  FHost.PictureChanged();
   return resumed;
 }
 

@@ -35,6 +35,8 @@ public:
   bool IsApplicationActive() override { return ApplicationActive; }
 
   void PlaySoundSlot(int slot) override { Sounds.push_back(slot); }
+  void Music(MusicCall call) override { MusicCalls.push_back(call); }
+  void CloseMainWindow() override { CloseAsked = true; }
 
   // Answers for the next message boxes and modal forms; an empty queue gives
   // the box's first button (OK or Yes).
@@ -57,6 +59,9 @@ public:
   std::vector<std::string> ModalForms;
   std::vector<std::string> PopupsOpened;
   std::vector<int> Sounds;
+  std::vector<MusicCall> MusicCalls;
+  // File > Exit asked the main window to close.
+  bool CloseAsked = false;
   std::vector<std::string> StatusTexts;
   std::vector<CursorKind> ScreenCursors;
   CursorKind ScreenCursor = CursorKind::Default;

@@ -14,6 +14,10 @@
 enum class MessageKind { Warning, Information, Confirmation, Error };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
+// What the engine asks of the shell's music player: the tune at the start of
+// play (silent where there is no audio device), played or stopped by the
+// Music item, and stopped as the window closes.
+enum class MusicCall { Start, Play, Stop, StopAtClose };
 
 enum class CursorKind {
   Default,
@@ -72,8 +76,14 @@ public:
   // The current value of a system colour (index as in 0x80000000 | index).
   virtual uint32_t SystemColor(int index);
 
-  // Sound.
+  // Sound and music; the music player lives in the shell.
   virtual void PlaySoundSlot(int slot) = 0;
+  virtual void Music(MusicCall call) { (void)call; }
+
+  // The picture was cut anew (a start, a new scale): the picture window shows it.
+  virtual void PictureChanged() {}
+  // File > Exit: the main window closes as its close box closes it.
+  virtual void CloseMainWindow() {}
 
   // The trays' bar buttons changed (made, freed, pressed, their picture or
   // place): the shell shows them anew from the game's trays.

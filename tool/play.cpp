@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "game/commands.h"
-#include "game/jigsaw.h"
+#include "game/session.h"
 #include "gfx/image_io.h"
 #include "host/headless_host.h"
 #include "tool/arguments.h"
@@ -104,15 +103,18 @@ struct TSessionClock {
 class PlaySession {
 public:
   explicit PlaySession(const PlayJob& job)
-      : FJob(job), FJigsaw(FHost, job.Gift), FDialogs(FHost, FJigsaw) {
+      : FJob(job), FSession(FHost, job.Gift), FDialogs(FHost, FSession.PieceSizeChooser()) {
     // The board is the paint box, sized before the game object reads it.
     SetBoardSize(job.Width, job.Height);
     FHost.RunCommand = [this](const std::string& item) { Command(item); };
     FHost.OnProcessMessages = [this] { LetGoWhileSolving(); };
     // The session's window is the active one: the play clock runs.
     FHost.PlayWindowActive = true;
-    FJigsaw.LoadZodu();
-    FJigsaw.StartJigsaw(job.Resume);
+    // As the window: the gift read once it shows, the jigsaw started at the
+    // timer's first tick (the welcome window answered as the script's
+    // queue says, OK when it is empty).
+    FSession.OpenGift();
+    FSession.Tick(job.Resume);
     FollowBoardSize();
     Paint();
   }
@@ -129,6 +131,11 @@ public:
       if (!Event(w))
         throw ZoduError("line " + std::to_string(number) + ": cannot run \"" + line + "\"");
       Paint();
+      // File > Exit closes the window: the farewell, the save rule, and the end of the script.
+      if (FHost.CloseAsked) {
+        FSession.Close();
+        return;
+      }
     }
   }
 
@@ -142,12 +149,12 @@ public:
     json.Field("AutoSolveUsed", JigInfo.AutoSolveUsed);
     json.Field("Seconds", JigInfo.Seconds);
     json.Field("Solved", JigInfo.Solved);
-    json.Field("SolvedText", FJigsaw.GetSolvedText());
+    json.Field("SolvedText", Game().GetSolvedText());
     json.Field("TimerText", c.Get("TimerStatus").Caption);
     json.Field("CounterText", c.Get("SolvedStatus").Caption);
     json.Field("BoardWidth", c.Get("PaintBox1").Width);
     json.Field("BoardHeight", c.Get("PaintBox1").Height);
-    json.Field("DragState", static_cast<int>(FJigsaw.DragState()));
+    json.Field("DragState", static_cast<int>(Game().DragState()));
     json.Field("NextGroupId", JigInfo.NextGroupId);
     json.Field("Scale", JigInfo.Scale);
     json.Field("Oddness", JigInfo.Oddness);
@@ -155,7 +162,7 @@ public:
     json.Field("Columns", JigInfo.Columns);
     json.Field("Rows", JigInfo.Rows);
     json.Field("BackColor", c.Get("MainForm").Color);
-    json.Field("RightMouseAction", FDialogs.RightMouseAction());
+    json.Field("RightMouseAction", FSession.RightMouseAction());
     json.Field("status", c.Get("StatusLine").Caption);
     // What happened since the last state line.
     json.Key("sounds");
@@ -169,8 +176,8 @@ public:
     NewTexts(json, "popups", FHost.PopupsOpened, FPopupsShown);
     json.Key("trays");
     json.BeginArray();
-    for (int k = 0; k < FJigsaw.TrayCount(); ++k) {
-      const TBox& t = FJigsaw.Tray(k);
+    for (int k = 0; k < Game().TrayCount(); ++k) {
+      const TBox& t = Game().Tray(k);
       json.BeginObject();
       json.Field("Number", t.FNumber);
       json.Field("Left", t.FLeft);
@@ -187,8 +194,8 @@ public:
     json.EndArray();
     json.Key("pieces");
     json.BeginArray();
-    for (int k = 0; k < FJigsaw.PieceTotal(); ++k) {
-      const TFormPiece& p = FJigsaw.Piece(k);
+    for (int k = 0; k < Game().PieceTotal(); ++k) {
+      const TFormPiece& p = Game().Piece(k);
       json.BeginObject();
       json.Field("Index", p.Index);
       json.Field("Left", p.Left);
@@ -274,17 +281,14 @@ private:
       }
       FMousePoint = p;
       SetKeys(shift, ctrl);
-      FJigsaw.BoardMouseDown(button, held, p.X, p.Y, FDialogs.RightMouseAction());
+      FSession.MouseDown(button, held, p.X, p.Y);
       return true;
     }
     if (verb == "move") {
       if (!Point(w, 1, p) || !Modifiers(w, 3, shift, ctrl)) return false;
       FMousePoint = p;
       SetKeys(shift, ctrl);
-      FJigsaw.MouseMove(p.X, p.Y);
-      const uint8_t state = ShiftState(shift, ctrl);
-      if (state != FLastShift) FJigsaw.ShowModifierHint(state, FDialogs.RightMouseAction());
-      FLastShift = state;
+      FSession.MouseMove(p.X, p.Y, ShiftState(shift, ctrl));
       return true;
     }
     if (verb == "up") {
@@ -297,7 +301,7 @@ private:
       }
       FLeftHeld = false;
       SetKeys(FShiftKey, FCtrlKey);
-      FJigsaw.MouseUp(p.X, p.Y);
+      FSession.MouseUp(mbLeft, p.X, p.Y);
       return true;
     }
     if (verb == "key") {
@@ -305,7 +309,7 @@ private:
         return false;
       (w[1] == "shift" ? FShiftKey : FCtrlKey) = w[2] == "down";
       SetKeys(FShiftKey, FCtrlKey);
-      FJigsaw.ShowModifierHint(ShiftState(FShiftKey, FCtrlKey), FDialogs.RightMouseAction());
+      FSession.ModifiersChanged(ShiftState(FShiftKey, FCtrlKey));
       return true;
     }
     if (verb == "choose") {
@@ -325,7 +329,7 @@ private:
     }
     if (verb == "cmd") {
       const std::string item = w.size() == 2 ? CheatMenuItem(w[1]) : "";
-      if (!HasBoardCommand(item) && !TScriptedDialogs::IsCommand(item)) return false;
+      if (!TSession::HasCommand(item)) return false;
       // A disabled item cannot be clicked: nothing happens.
       Command(item);
       return true;
@@ -343,14 +347,14 @@ private:
           w.size() == 1 ? 1 : (w.size() == 2 ? WholeNumber(w[1], 0, 99999) : std::nullopt);
       if (!n) return false;
       for (int k = 0; k < *n; ++k)
-        FJigsaw.TimerTick();
+        FSession.Tick();
       return true;
     }
     if (verb == "save") {
       if (w.size() != 1) return false;
       // As the close reports it: in a message box.
       try {
-        FJigsaw.SaveGame();
+        Game().SaveGame();
       } catch (const ZoduError& e) {
         FHost.Message(MessageKind::Error, e.what(), MessageButtons::Ok);
       }
@@ -362,7 +366,7 @@ private:
       const std::optional<int> height = WholeNumber(w[2], 1, MaxToolBoardSide);
       if (!width || !height) return false;
       SetBoardSize(*width, *height);
-      FJigsaw.ResizeBoard(*width, *height, true);
+      FSession.Resize(*width, *height);
       FHost.Invalidate({0, 0, *width, *height});
       return true;
     }
@@ -390,20 +394,17 @@ private:
   // auto-solve looks, where the mouse last was, as a user of the window
   // would; the script's own release of that press is then no event.
   void LetGoWhileSolving() {
-    if (!FLeftHeld || !FJigsaw.IsSolving()) return;
+    if (!FLeftHeld || !Game().IsSolving()) return;
     FLeftHeld = false;
     FLetGo = true;
     SetKeys(FShiftKey, FCtrlKey);
-    FJigsaw.MouseUp(FMousePoint.X, FMousePoint.Y);
+    FSession.MouseUp(mbLeft, FMousePoint.X, FMousePoint.Y);
   }
 
   // A menu, speed button or popup item clicked.
-  void Command(const std::string& item) {
-    if (HasBoardCommand(item))
-      RunBoardCommand(FJigsaw, item);
-    else if (TScriptedDialogs::IsCommand(item))
-      FDialogs.RunCommand(item);
-  }
+  void Command(const std::string& item) { FSession.Run(item); }
+
+  TJigsaw& Game() { return FSession.Game(); }
 
   // The paint box and the screen surface at a new size, as the shell sets them.
   void SetBoardSize(int width, int height) {
@@ -419,7 +420,7 @@ private:
     const gfx::Rect area = FHost.InvalidRect;
     FHost.InvalidRect = {};
     if (area.IsEmpty()) return;
-    FJigsaw.PaintBoardArea(area);
+    FSession.Paint(area);
   }
 
   // A resumed game asks for its saved board size: the session's window takes
@@ -431,21 +432,20 @@ private:
     const int height = std::clamp(box.Height, 1, MaxToolBoardSide);
     if (width == FHost.Screen().Width() && height == FHost.Screen().Height()) return;
     SetBoardSize(width, height);
-    FJigsaw.ResizeBoard(width, height, true);
+    FSession.Resize(width, height);
     FHost.Invalidate({0, 0, width, height});
   }
 
   TSessionClock FClock;
   HeadlessHost FHost;
   PlayJob FJob;
-  TJigsaw FJigsaw;
+  TSession FSession;
   TScriptedDialogs FDialogs;
   bool FLeftHeld = false;
   // The left button was let go while auto-solve ran (LetGoWhileSolving).
   bool FLetGo = false;
   gfx::Point FMousePoint;
   bool FShiftKey = false, FCtrlKey = false;
-  uint8_t FLastShift = 0;
   size_t FSoundsShown = 0, FMessagesShown = 0, FFormsShown = 0, FPopupsShown = 0;
 };
 

@@ -4,23 +4,11 @@
 #include <array>
 #include <optional>
 
-#include "game/dialogs.h"
-#include "game/jigsaw.h"
 #include "host/headless_host.h"
 #include "tool/arguments.h"
 #include "util/colors.h"
 
 namespace {
-
-const std::vector<std::string> PieceSizeItems = {"PieceSize", "SpeedSize", "PieceSize1",
-                                                 "PieceSize2"};
-const std::vector<std::string> OtherItems = {"RightMouseButton", "BackgroundColor",
-                                             "HelpQuickItem",    "SpeedHelp",
-                                             "HelpOrderItem",    "HelpAboutItem"};
-
-bool Among(const std::vector<std::string>& items, const std::string& item) {
-  return std::find(items.begin(), items.end(), item) != items.end();
-}
 
 // A style by its number or by its button's name.
 std::optional<int> StyleNumber(const std::string& text) {
@@ -33,34 +21,9 @@ std::optional<int> StyleNumber(const std::string& text) {
 
 } // namespace
 
-TScriptedDialogs::TScriptedDialogs(HeadlessHost& host, TJigsaw& jigsaw)
-    : FHost(host), FJigsaw(jigsaw), FPieceSize(host) {
+TScriptedDialogs::TScriptedDialogs(HeadlessHost& host, TPieceSizeChooser& pieceSize)
+    : FHost(host), FPieceSize(pieceSize) {
   FHost.OnShowModal = [this](const std::string& form) { Opened(form); };
-}
-
-bool TScriptedDialogs::IsCommand(const std::string& item) {
-  return Among(PieceSizeItems, item) || Among(OtherItems, item);
-}
-
-bool TScriptedDialogs::RunCommand(const std::string& item) {
-  const Controls& c = FHost.Ctl();
-  if (c.Has(item) && !c.Get(item).Enabled) return false;
-  if (Among(PieceSizeItems, item)) {
-    FPieceSize.Run(FJigsaw);
-  } else if (item == "RightMouseButton") {
-    FRightMouseAction = RightMouseButtonClick(FHost, FRightMouseAction);
-  } else if (item == "BackgroundColor") {
-    BackgroundColorClick(FJigsaw);
-  } else if (item == "HelpQuickItem" || item == "SpeedHelp") {
-    FHost.ShowModal("QuickHelpDlg");
-  } else if (item == "HelpOrderItem") {
-    FHost.ShowModal("OrderDlg");
-  } else if (item == "HelpAboutItem") {
-    ShowAboutBox(FHost);
-  } else {
-    return false;
-  }
-  return true;
 }
 
 bool TScriptedDialogs::Queue(const std::vector<std::string>& w) {

@@ -518,9 +518,11 @@ private slots:
   // ==== The remaining windows: piece size, about, quick help, mouse action, colour, order ====
   void PieceSizeDialogPreviewsLiveAppliesAndSpringsBack() {
     PlayedSample sample;
-    TPieceSizeDlg dialog(sample.Host, nullptr);
+    TPieceSizeChooser chooser(sample.Host);
+    TPieceSizeDlg dialog(sample.Host, nullptr, chooser);
+    // A cut at new settings tells the picture window, through the host.
     int applied = 0;
-    dialog.OnApplied = [&] { ++applied; };
+    sample.Host.SetPictureChanged([&] { ++applied; });
     QSize client;
     QString title, scaleLabel, refusedLabel;
     bool previewMoved = false, styleOnlyPreviewed = false;

@@ -1,0 +1,345 @@
+#include "game/session.h"
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "game/commands.h"
+#include "game/dialogs.h"
+#include "host/forms.h"
+
+namespace {
+
+const std::string Splash = "SplashForm.";
+
+// What the farewell says where no jigsaw was played.
+constexpr const char* InvitationWithoutJigsaw =
+    "This free jigsaw gift was created by Pemberloft .  Click on our web site below and download "
+    "the free demo to see what else the latest version can do!  Or order the full-version now!";
+
+void SetSplashButtonsEnabled(Controls& c, bool enabled) {
+  for (const char* name : {"OkBtn", "OrderBtn", "WebBtn"})
+    c.SetEnabled(Splash + name, enabled);
+}
+
+// The speed buttons run the commands of the menu items they stand for.
+const std::map<std::string, std::string>& SpeedButtonItems() {
+  static const std::map<std::string, std::string> items = {{"SpeedPicture", "Picture"},
+                                                           {"SpeedSize", "PieceSize"},
+                                                           {"SpeedSound", "Sound"},
+                                                           {"SpeedMusic", "Music"},
+                                                           {"SpeedHelp", "HelpQuickItem"}};
+  return items;
+}
+
+// The window commands, each with the item names that run it.
+struct TWindowItem {
+  std::vector<std::string> Names;
+  std::function<void(TSession&)> Run;
+};
+
+} // namespace
+
+TSession::TSession(Host& host, std::string giftFile)
+    : FHost(host), FGiftFile(std::move(giftFile)),
+      FGame(std::make_unique<TJigsaw>(host, FGiftFile)), FPieceSize(host) {}
+
+TSession::~TSession() = default;
+
+void TSession::OpenGift() {
+  FGame->LoadZodu();
+  FGiftRead = true;
+}
+
+bool TSession::StartJigsaw(bool mayResume) {
+  // The window forwards its paints to the jigsaw being started, so that the
+  // start's synchronous paint shows; a start that fails ends that.
+  FPlaying = true;
+  try {
+    const bool resumed = FGame->StartJigsaw(mayResume);
+    ShowPictureWindowIfChecked();
+    return resumed;
+  } catch (...) {
+    FPlaying = false;
+    throw;
+  }
+}
+
+void TSession::ShowPictureWindowIfChecked() {
+  if (FHost.Ctl().Checked("Picture")) FHost.Ctl().SetVisible("OverlayForm", true);
+}
+
+void TSession::Tick(bool mayResume) {
+  if (FEnding) return;
+  if (FPlaying) FGame->TimerTick();
+  if (!FFirstTick || !FGiftRead) return;
+  FFirstTick = false;
+  Controls& c = FHost.Ctl();
+  FHost.SetScreenCursor(CursorKind::Hourglass);
+  SetSplashButtonsEnabled(c, false);
+
+  bool resumed = false;
+  std::exception_ptr failure;
+  try {
+    resumed = StartJigsaw(mayResume);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The welcome window is put away and its buttons come back even when the
+  // start failed; the error is raised after that.
+  try {
+    c.SetVisible(Splash + "SplashForm", false);
+    SetSplashButtonsEnabled(c, true);
+    if (resumed) {
+      c.Change(Splash + "SaveResumeBox", [](ControlState& s) {
+        s.Caption = "Resume game...";
+        s.Visible = true;
+      });
+      // The shorter "&Play..." beside the box.
+      c.Change(Splash + "OkBtn", [](ControlState& s) { s.Height = s.Height * 4 / 6; });
+    }
+    if (FPlaying && !failure) {
+      c.SetVisible(Splash + "SplashForm", true);
+      FHost.ShowModal("SplashForm");
+      if (FEnding) return;
+      // Unticking "Resume game..." throws the resumed game away for a new one.
+      if (resumed && !c.Checked(Splash + "SaveResumeBox")) {
+        FGame->StartNewGame();
+        ShowPictureWindowIfChecked();
+      }
+    }
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  FHost.SetScreenCursor(CursorKind::Default);
+  if (failure) {
+    FPlaying = FGame->HasStartedGame();
+    std::rethrow_exception(failure);
+  }
+  FHost.Music(MusicCall::Start);
+}
+
+void TSession::Restart() {
+  const Answer answer = FHost.Message(MessageKind::Confirmation,
+                                      "This will restart the jigsaw from scratch. Are you sure?",
+                                      MessageButtons::YesNoCancel);
+  if (answer != Answer::Yes) return;
+  FGame.reset();
+  FGame = std::make_unique<TJigsaw>(FHost, FGiftFile);
+  try {
+    FGame->StartNewGame();
+  } catch (...) {
+    FPlaying = false;
+    throw;
+  }
+  ShowPictureWindowIfChecked();
+}
+
+void TSession::Close() {
+  if (FEnding) return;
+  // An auto-solve stops before the farewell: nothing moves after the save.
+  FGame->StopSolving();
+  FHost.Music(MusicCall::StopAtClose);
+  Controls& c = FHost.Ctl();
+  // The farewell is a new window with the designed texts and a Close button.
+  DefineSplashControls(c);
+  c.Change(Splash + "OkBtn", [](ControlState& s) {
+    s.Caption = "&Close";
+    s.Height = s.Height * 4 / 6;
+  });
+  // Without a jigsaw started whole there is no game to save, so no box
+  // offers it, and an older saved game stays as it is.
+  const bool started = FGame->HasStartedGame();
+  c.Change(Splash + "SaveResumeBox", [started](ControlState& s) {
+    s.Caption = "Save game...";
+    s.Visible = started;
+  });
+  FGame->SetClosingTexts();
+  if (!started) c.SetCaption(Splash + "ZoduLab", InvitationWithoutJigsaw);
+  struct TEndPlay {
+    bool& Playing;
+    ~TEndPlay() { Playing = false; }
+  } endPlay{FPlaying};
+  FHost.ShowModal("FarewellForm");
+  if (started && c.Checked(Splash + "SaveResumeBox")) FGame->SaveGame();
+}
+
+void TSession::EndOnSignal() {
+  if (FEnding) return;
+  FEnding = true;
+  FPlaying = false;
+  // An auto-solve serving messages would go on after the event loops end.
+  FGame->StopSolving();
+  // As a close with "Save game..." ticked, the default, would save; the
+  // engine saves only a jigsaw that started whole.
+  FGame->SaveGame();
+}
+
+// ---- Commands ----
+
+void TSession::FlipCheck(const std::string& item) {
+  FHost.Ctl().SetChecked(item, !FHost.Ctl().Checked(item));
+}
+
+namespace {
+
+const std::vector<TWindowItem>& WindowItems() {
+  static const std::vector<TWindowItem> items = {
+      {{"Sound"},
+       [](TSession& s) {
+         Controls& c = s.GetHost().Ctl();
+         const bool on = !c.Checked("Sound");
+         c.SetChecked("Sound", on);
+         c.SetDown("SpeedSound", on);
+         s.Game().SetSound(on);
+       }},
+      {{"Music"},
+       [](TSession& s) {
+         Controls& c = s.GetHost().Ctl();
+         const bool on = !c.Checked("Music");
+         c.SetChecked("Music", on);
+         c.SetDown("SpeedMusic", on);
+         s.GetHost().Music(on ? MusicCall::Play : MusicCall::Stop);
+       }},
+      {{"FileExitItem"}, [](TSession& s) { s.GetHost().CloseMainWindow(); }},
+      {{"Picture"},
+       [](TSession& s) {
+         Controls& c = s.GetHost().Ctl();
+         c.SetChecked("Picture", !c.Checked("Picture"));
+         if (s.IsPlaying()) c.SetVisible("OverlayForm", c.Checked("Picture"));
+       }},
+      {{"Zoompicture"},
+       [](TSession& s) {
+         if (s.IsPlaying()) s.GetHost().ShowModal("ZoomForm");
+       }},
+      {{"HelpAboutJigItem"}, [](TSession& s) { s.GetHost().ShowModal("AboutJigDlg"); }},
+      {{"PieceSize", "PieceSize1", "PieceSize2"},
+       [](TSession& s) {
+         if (s.IsPlaying()) s.PieceSizeChooser().Run(s.Game());
+       }},
+      {{"HelpQuickItem"}, [](TSession& s) { s.GetHost().ShowModal("QuickHelpDlg"); }},
+      {{"HelpOrderItem"}, [](TSession& s) { s.GetHost().ShowModal("OrderDlg"); }},
+      {{"HelpAboutItem"}, [](TSession& s) { ShowAboutBox(s.GetHost()); }},
+      {{"BackgroundColor"}, [](TSession& s) { BackgroundColorClick(s.Game()); }},
+      {{"Toolbar"},
+       [](TSession& s) {
+         Controls& c = s.GetHost().Ctl();
+         c.SetChecked("Toolbar", !c.Checked("Toolbar"));
+         c.SetVisible("SpeedBar", c.Checked("Toolbar"));
+       }},
+      {{"Statusbar"},
+       [](TSession& s) {
+         Controls& c = s.GetHost().Ctl();
+         c.SetChecked("Statusbar", !c.Checked("Statusbar"));
+         c.SetVisible("StatusLine", c.Checked("Statusbar"));
+       }},
+      {{"AllowCheating"},
+       [](TSession& s) {
+         Controls& c = s.GetHost().Ctl();
+         c.SetChecked("AllowCheating", !c.Checked("AllowCheating"));
+         s.Game().SetCheating(c.Checked("AllowCheating"), true);
+       }},
+      {{"ShowTimer"},
+       [](TSession& s) {
+         Controls& c = s.GetHost().Ctl();
+         c.SetChecked("ShowTimer", !c.Checked("ShowTimer"));
+         if (s.Game().IsPlaying()) c.SetVisible("TimerStatus", c.Checked("ShowTimer"));
+       }},
+      {{"ShowNum"},
+       [](TSession& s) {
+         Controls& c = s.GetHost().Ctl();
+         c.SetChecked("ShowNum", !c.Checked("ShowNum"));
+         if (s.Game().IsPlaying()) c.SetVisible("SolvedStatus", c.Checked("ShowNum"));
+       }},
+  };
+  return items;
+}
+
+const TWindowItem* WindowItemOf(const std::string& item) {
+  for (const TWindowItem& w : WindowItems())
+    for (const std::string& name : w.Names)
+      if (name == item) return &w;
+  return nullptr;
+}
+
+// The item a name stands for: a speed button's menu item, or the name itself.
+std::string ItemOf(const std::string& name) {
+  const auto it = SpeedButtonItems().find(name);
+  return it == SpeedButtonItems().end() ? name : it->second;
+}
+
+} // namespace
+
+bool TSession::RunWindowCommand(const std::string& item) {
+  if (item == "Restart1") {
+    Restart();
+    return true;
+  }
+  if (item == "RightMouseButton") {
+    FRightMouseAction = RightMouseButtonClick(FHost, FRightMouseAction);
+    return true;
+  }
+  const TWindowItem* command = WindowItemOf(ItemOf(item));
+  if (!command) return false;
+  command->Run(*this);
+  return true;
+}
+
+bool TSession::Run(const std::string& item) {
+  if (FEnding) return false;
+  const Controls& c = FHost.Ctl();
+  if (c.Has(item) && !c.Get(item).Enabled) return false;
+  if (HasBoardCommand(item)) return RunBoardCommand(*FGame, item);
+  return RunWindowCommand(item);
+}
+
+bool TSession::HasCommand(const std::string& item) {
+  return HasBoardCommand(item) || item == "Restart1" || item == "RightMouseButton" ||
+         WindowItemOf(ItemOf(item)) != nullptr;
+}
+
+std::vector<std::string> TSession::CommandNames() {
+  std::vector<std::string> names = BoardCommandNames();
+  names.push_back("Restart1");
+  names.push_back("RightMouseButton");
+  for (const TWindowItem& w : WindowItems())
+    names.insert(names.end(), w.Names.begin(), w.Names.end());
+  for (const auto& [button, item] : SpeedButtonItems())
+    names.push_back(button);
+  return names;
+}
+
+// ---- Board events ----
+
+void TSession::MouseDown(TMouseButton button, uint8_t buttonsHeld, int x, int y) {
+  if (FPlaying) FGame->BoardMouseDown(button, buttonsHeld, x, y, FRightMouseAction);
+}
+
+void TSession::MouseMove(int x, int y, uint8_t shift) {
+  if (FPlaying) {
+    FGame->MouseMove(x, y);
+    if (shift != FLastShift) FGame->ShowModifierHint(shift, FRightMouseAction);
+  }
+  FLastShift = shift;
+}
+
+void TSession::MouseUp(TMouseButton button, int x, int y) {
+  if (FPlaying && button == mbLeft) FGame->MouseUp(x, y);
+}
+
+void TSession::ModifiersChanged(uint8_t shift) {
+  if (FPlaying) FGame->ShowModifierHint(shift, FRightMouseAction);
+}
+
+void TSession::Paint(const gfx::Rect& area) {
+  if (FPlaying) FGame->PaintBoardArea(area);
+}
+
+void TSession::Resize(int width, int height) {
+  FHost.Ctl().Change("PaintBox1", [&](ControlState& s) {
+    s.Width = width;
+    s.Height = height;
+  });
+  if (FPlaying) FGame->ResizeBoard(width, height, FGame->IsPlaying());
+}

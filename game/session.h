@@ -1,0 +1,102 @@
+// TSession: the engine's one face, the only thing a shell talks to. It owns
+// the game object for as long as the gift is played (Restart replaces it) and
+// the life of a jigsaw: reading the gift, the start on the timer's first tick
+// with the welcome window and its resume offer, Restart with its question, the
+// close with its farewell and save rule, the save on a termination signal, the
+// once-a-second tick, the board's mouse and key events, and every menu item,
+// speed button and popup entry by its item name. A shell translates widgets
+// and events into these calls and shows the windows the Host asks for; it
+// strings no engine steps together. Errors a user can act on arrive as
+// ZoduError (or std::bad_alloc); anything else is a fault of the program.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/jigsaw.h"
+#include "game/piece_size.h"
+
+class TSession {
+public:
+  // giftFile: the gift to play (the running program, or one named on the command line).
+  TSession(Host& host, std::string giftFile);
+  ~TSession();
+  TSession(const TSession&) = delete;
+  TSession& operator=(const TSession&) = delete;
+
+  // ---- The life of the jigsaw ----
+  // Reads the gift, once the main window is on the screen. A gift that
+  // cannot be played raises its error; the session then has no jigsaw and
+  // its timer is not to be started.
+  void OpenGift();
+  // The main window's timer. The first tick starts the jigsaw: the hourglass,
+  // the cut, the saved game resumed or a new layout, the welcome window
+  // ("SplashForm", modal) whose unticked "Resume game..." box throws the
+  // resumed game away, then the music. Every tick runs the play loop once a
+  // jigsaw plays. mayResume false starts a new layout whatever is saved.
+  void Tick(bool mayResume = true);
+  // The timer's interval from now on: 100 ms until the first tick, then a second.
+  int TimerInterval() const { return FFirstTick ? 100 : 1000; }
+  // The close of the main window: auto-solve stopped, the music stopped, the
+  // farewell window ("FarewellForm", modal) with its "Save game..." box when a
+  // jigsaw started whole, and the save when that box is ticked.
+  void Close();
+  // A termination signal: the save a default close makes, with no window.
+  // Every later event does nothing.
+  void EndOnSignal();
+  bool IsEnding() const { return FEnding; }
+
+  // ---- Commands ----
+  // Runs the item's command as a click on it would (menu items, speed buttons
+  // and popup entries, aliases included); false when the item has no command
+  // or its control is disabled. A disabled or unknown item keeps its state.
+  bool Run(const std::string& item);
+  static bool HasCommand(const std::string& item);
+  // Every item name that runs a command.
+  static std::vector<std::string> CommandNames();
+
+  // ---- Board events, forwarded while a jigsaw plays ----
+  // A press with the buttons held after it (TShiftBits).
+  void MouseDown(TMouseButton button, uint8_t buttonsHeld, int x, int y);
+  // A move with the keys and buttons held (TShiftBits): a change of them shows its hint.
+  void MouseMove(int x, int y, uint8_t shift);
+  // A release; only the left button's reaches the board.
+  void MouseUp(TMouseButton button, int x, int y);
+  // The keys and buttons held changed without a move.
+  void ModifiersChanged(uint8_t shift);
+  // The paint box's paint event for an area, and its new size.
+  void Paint(const gfx::Rect& area);
+  void Resize(int width, int height);
+
+  // The game object while a jigsaw plays (events are forwarded), else nullptr.
+  TJigsaw* PlayingGame() const { return FPlaying ? FGame.get() : nullptr; }
+  // The game object whatever its state (the zoom and about windows read it).
+  TJigsaw& Game() const { return *FGame; }
+  bool IsPlaying() const { return FPlaying; }
+  // The main window's RightMouseAction: 0 default, 1 alternative.
+  int RightMouseAction() const { return FRightMouseAction; }
+  // The piece size dialog's engine, which the shell's dialog drives.
+  TPieceSizeChooser& PieceSizeChooser() { return FPieceSize; }
+  Host& GetHost() const { return FHost; }
+
+private:
+  // The cut, the resume or a new layout and the picture window: the start
+  // shared by the first tick, a declined resume and Restart.
+  bool StartJigsaw(bool mayResume);
+  void ShowPictureWindowIfChecked();
+  void Restart();
+  void FlipCheck(const std::string& item);
+  // The window commands by item name; the board's are game/commands.h.
+  bool RunWindowCommand(const std::string& item);
+
+  Host& FHost;
+  std::string FGiftFile;
+  std::unique_ptr<TJigsaw> FGame;
+  TPieceSizeChooser FPieceSize;
+  bool FGiftRead = false;
+  bool FPlaying = false;
+  bool FFirstTick = true;
+  bool FEnding = false;
+  int FRightMouseAction = 0;
+  uint8_t FLastShift = 0;
+};
