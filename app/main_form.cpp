@@ -329,14 +329,18 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::PaintBox1Paint(const gfx::Rect& area) {
-  try {
-    FSession->Paint(area);
-  } catch (const std::exception& e) {
-    if (!dynamic_cast<const ZoduError*>(&e) && !dynamic_cast<const std::bad_alloc*>(&e)) throw;
-    // A paint cannot open a box safely; the error is shown once the paint is over.
+  // A paint cannot open a box safely; the error is shown once the paint is over.
+  auto later = [this](const std::exception& e) {
     QTimer::singleShot(0, this, [this, text = ErrorText(e, "draw the board")] {
       FHost.Message(MessageKind::Error, text, MessageButtons::Ok);
     });
+  };
+  try {
+    FSession->Paint(area);
+  } catch (const ZoduError& e) {
+    later(e);
+  } catch (const std::bad_alloc& e) {
+    later(e);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "app/scale.h"
 
+#include "util/error.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -89,8 +91,10 @@ TPieceSizeDlg::TPieceSizeDlg(QtHost& host, QWidget* owner, TPieceSizeChooser& ch
 void TPieceSizeDlg::Act(const std::function<void()>& action) {
   try {
     action();
-  } catch (const std::exception& e) {
+  } catch (const ZoduError& e) {
     FHost.Message(MessageKind::Error, e.what(), MessageButtons::Ok);
+  } catch (const std::bad_alloc& e) {
+    FHost.Message(MessageKind::Error, ErrorText(e, "cut the jigsaw again"), MessageButtons::Ok);
   }
   PaintBox1->update();
 }

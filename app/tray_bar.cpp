@@ -9,6 +9,7 @@
 
 #include "app/qt_host.h"
 #include "game/jigsaw.h"
+#include "util/error.h"
 
 namespace {
 
@@ -73,8 +74,10 @@ QToolButton* TTrayBar::MakeButton(int number) {
     if (TJigsaw* game = FGame()) {
       try {
         game->TrayButtonClick(number);
-      } catch (const std::exception& e) {
+      } catch (const ZoduError& e) {
         FHost.Message(MessageKind::Error, e.what(), MessageButtons::Ok);
+      } catch (const std::bad_alloc& e) {
+        FHost.Message(MessageKind::Error, ErrorText(e, "do that"), MessageButtons::Ok);
       }
     }
     // The button shows the tray's state, whatever the click did to it.

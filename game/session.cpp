@@ -1,5 +1,6 @@
 #include "game/session.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <map>
@@ -297,6 +298,16 @@ bool TSession::Run(const std::string& item) {
 bool TSession::HasCommand(const std::string& item) {
   return HasBoardCommand(item) || item == "Restart1" || item == "RightMouseButton" ||
          WindowItemOf(ItemOf(item)) != nullptr;
+}
+
+bool TSession::IsItem(const std::string& name) {
+  // The hidden ghost picture and the tray popups' entries have no action.
+  static const std::vector<std::string> withoutCommand = {
+      "Ghostpicture", "TraySelectAll", "TrayToBack",   "TrayDrop", "TrayGrab",   "TrayRename",
+      "Custom2",      "Matching2",     "Contrasting2", "Default2", "TrayDelete", "TrayRename1",
+      "Custom3",      "Matching3",     "Contrasting3", "Default3", "TrayDelete1"};
+  return HasCommand(name) ||
+         std::find(withoutCommand.begin(), withoutCommand.end(), name) != withoutCommand.end();
 }
 
 std::vector<std::string> TSession::CommandNames() {

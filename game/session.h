@@ -52,6 +52,9 @@ public:
   // or its control is disabled. A disabled or unknown item keeps its state.
   bool Run(const std::string& item);
   static bool HasCommand(const std::string& item);
+  // Whether the name is an item of the menus, the toolbar or the popups: one
+  // with a command, or one the design leaves without (Run does nothing).
+  static bool IsItem(const std::string& name);
   // Every item name that runs a command.
   static std::vector<std::string> CommandNames();
 

@@ -68,7 +68,7 @@ struct TZoduTrailer {
 // bytes must hold exactly ZoduFontSize / ZoduTrailerSize bytes.
 TZoduFont DecodeZoduFont(std::span<const uint8_t> bytes);
 TZoduTrailer DecodeZoduTrailer(std::span<const uint8_t> bytes);
-// Texts longer than their fields are an internal error (ZoduError from ZODU_ASSERT).
+// Texts longer than their fields are an internal error (InternalError from ZODU_ASSERT).
 void EncodeZoduFont(const TZoduFont& font, std::span<uint8_t> bytes);
 std::vector<uint8_t> EncodeZoduTrailer(const TZoduTrailer& trailer);
 

@@ -6,9 +6,11 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <system_error>
 
 #include "tool/commands.h"
 #include "tool/help.h"
+#include "util/error.h"
 
 namespace {
 
@@ -65,8 +67,20 @@ int main(int argc, char** argv) {
   if (AsksForHelp(args)) return Help(name);
   try {
     return command->second(args);
-  } catch (const std::exception& e) {
+  } catch (const ZoduError& e) {
     std::fprintf(stderr, "zodu-tool %s: %s\n", name.c_str(), e.what());
     return ExitFailed;
+  } catch (const std::bad_alloc& e) {
+    std::fprintf(stderr, "zodu-tool %s: %s\n", name.c_str(), ErrorText(e, "go on").c_str());
+    return ExitFailed;
+  } catch (const std::system_error& e) {
+    // A file or folder the system refused.
+    std::fprintf(stderr, "zodu-tool %s: %s\n", name.c_str(), e.what());
+    return ExitFailed;
+  } catch (const std::exception& e) {
+    // Anything else is a fault of the tool's own, not of what it was given.
+    std::fprintf(stderr, "zodu-tool %s: a fault of the program's own: %s\n", name.c_str(),
+                 e.what());
+    return ExitFault;
   }
 }

@@ -90,6 +90,26 @@ std::string CheatMenuItem(const std::string& name) {
   return name;
 }
 
+// The items of the menus that carry a check mark.
+constexpr std::initializer_list<const char*> CheckedItems = {
+    "Toolbar",      "Statusbar",     "Picture",      "Ghostpicture", "Sound",        "Music",
+    "OutlinesNone", "OutlinesPaper", "OutlinesCard", "OutlinesWood", "Shadows",      "SortByShape",
+    "SortByColor",  "ShowTimer",     "ShowNum",      "Rotation",     "AllowCheating"};
+
+const char* MusicCallName(MusicCall call) {
+  switch (call) {
+  case MusicCall::Start:
+    return "Start";
+  case MusicCall::Play:
+    return "Play";
+  case MusicCall::Stop:
+    return "Stop";
+  case MusicCall::StopAtClose:
+    return "StopAtClose";
+  }
+  return "";
+}
+
 // The session's glides, flashes and zooms wait in virtual time: an
 // auto-solve runs to its end as fast as the engine can work.
 struct TSessionClock {
@@ -164,6 +184,25 @@ public:
     json.Field("BackColor", c.Get("MainForm").Color);
     json.Field("RightMouseAction", FSession.RightMouseAction());
     json.Field("status", c.Get("StatusLine").Caption);
+    // The menus' check marks, the speed buttons held down and the windows and
+    // panels shown, each as the names that are.
+    auto names = [&](const char* key, std::initializer_list<const char*> items, auto is) {
+      json.Key(key);
+      json.BeginArray();
+      for (const char* item : items)
+        if (is(c.Get(item))) json.String(item);
+      json.EndArray();
+    };
+    names("checked", CheckedItems, [](const ControlState& s) { return s.Checked; });
+    names("down", {"SpeedSound", "SpeedMusic"}, [](const ControlState& s) { return s.Down; });
+    names("visible", {"SpeedBar", "StatusLine", "TimerStatus", "SolvedStatus", "OverlayForm"},
+          [](const ControlState& s) { return s.Visible; });
+    json.Key("music");
+    json.BeginArray();
+    for (size_t k = FMusicShown; k < FHost.MusicCalls.size(); ++k)
+      json.String(MusicCallName(FHost.MusicCalls[k]));
+    json.EndArray();
+    FMusicShown = FHost.MusicCalls.size();
     // What happened since the last state line.
     json.Key("sounds");
     json.BeginArray();
@@ -329,7 +368,7 @@ private:
     }
     if (verb == "cmd") {
       const std::string item = w.size() == 2 ? CheatMenuItem(w[1]) : "";
-      if (!TSession::HasCommand(item)) return false;
+      if (!TSession::IsItem(item)) return false;
       // A disabled item cannot be clicked: nothing happens.
       Command(item);
       return true;
@@ -447,6 +486,7 @@ private:
   gfx::Point FMousePoint;
   bool FShiftKey = false, FCtrlKey = false;
   size_t FSoundsShown = 0, FMessagesShown = 0, FFormsShown = 0, FPopupsShown = 0;
+  size_t FMusicShown = 0;
 };
 
 } // namespace

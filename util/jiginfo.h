@@ -116,7 +116,7 @@ struct TJigState {
 extern TJigInfo JigInfo;
 extern TJigState JigState;
 
-// Texts longer than their field are an internal error (ZoduError from ZODU_ASSERT).
+// Texts longer than their field are an internal error (InternalError from ZODU_ASSERT).
 std::array<uint8_t, JigInfoSize> EncodeJigInfo(const TJigInfo& info);
 // bytes must hold exactly JigInfoSize bytes.
 TJigInfo DecodeJigInfo(std::span<const uint8_t> bytes);
