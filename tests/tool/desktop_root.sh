@@ -26,25 +26,6 @@ command -v debootstrap >/dev/null || skip "debootstrap is not installed"
 suite=${VERSION_CODENAME:-}
 [ -n "$suite" ] || skip "this machine's Debian release has no code name"
 
-# The first mirror this machine's apt uses for its own release.
-mirror() {
-  local file
-  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$file" ] || continue
-    awk -v s="$suite" '$1 == "deb" && $3 == s { print $2; exit }' "$file"
-  done
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] || continue
-    awk -v s="$suite" '
-      /^URIs:/ { uri = $2 }
-      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == s) found = 1 }
-      /^$/ { if (found && uri) { print uri; exit } uri = ""; found = 0 }
-      END { if (found && uri) print uri }' "$file"
-  done
-}
-url=$(mirror | head -n 1)
-[ -n "$url" ] || skip "no Debian mirror for $suite in this machine's apt sources"
-
 cache=${ZODU_TEST_ROOT_CACHE:-/var/cache/zodu-test-root}
 key=$(printf '%s\n' "$suite" "$(dpkg --print-architecture)" "${packages[@]}" | sha256sum | cut -c1-16)
 root="$cache/$suite-$key"
@@ -53,6 +34,10 @@ if [ -f "$root/.complete" ]; then
   exit 0
 fi
 
+# The first binary mirror this machine's apt uses for its own release (a
+# cached root needs none).
+url=$("$(dirname "$0")/apt_mirror.sh" "$suite") || url=""
+[ -n "$url" ] || skip "no Debian mirror for $suite in this machine's apt sources"
 mkdir -p "$cache"
 exec 9>"$cache/.lock"
 flock 9

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# cmake --install into a temporary prefix, checked as a desktop would use it:
+# What ./run builds is all that cmake --install copies from the build folder;
+# then cmake --install into a temporary prefix, checked as a desktop would use it:
 # the programs in bin/ (the player carrying the sample jigsaw), the gifts'
 # player and launcher where the installed zodu-tool finds them, a desktop
 # entry and AppStream metadata that their validators pass, the icon in the
@@ -14,6 +15,27 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/zodu-install.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 prefix="$WORK/prefix"
+
+# cmake --install builds nothing: every file it copies from the build folder
+# must be made by the targets ./run builds, so that an install right after
+# ./run finds them all. Ninja knows every file those targets make, and the
+# commands that make them name what a step writes beside its declared output
+# (the gifts' player, stripped from the player as it is linked).
+read -ra run_targets <<<"$(sed -n 's|^scripts/build build -- ||p' "$source_dir/run")"
+[ ${#run_targets[@]} -gt 0 ] || fail "no targets found on ./run's build line"
+[ -f "$build/build.ninja" ] || fail "$build is not a Ninja build"
+made=$({
+  ninja -C "$build" -t graph "${run_targets[@]}" | sed -n 's/.*\[label="\([^"]*\)".*/\1/p'
+  ninja -C "$build" -t commands "${run_targets[@]}"
+} | tr -s " \t;&'\"" '\n' | sort -u)
+copied=$(find "$build" -name cmake_install.cmake -exec awk '/file\(INSTALL /{on=1} on{print} /\)[ \t]*$/{on=0}' {} + |
+  grep -o "\"$build/[^\"]*\"" | tr -d '"' | sort -u || true)
+[ -n "$copied" ] || fail "the install copies nothing from $build"
+while read -r file; do
+  grep -qxF -e "$file" -e "${file#"$build"/}" <<<"$made" ||
+    fail "the install copies ${file#"$build"/}, which ./run (${run_targets[*]}) does not build"
+done <<<"$copied"
+
 cmake --install "$build" --prefix "$prefix" >"$WORK/install.log" || fail "cmake --install failed"
 share="$prefix/share"
 
