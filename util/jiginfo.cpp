@@ -211,139 +211,89 @@ enum JigStateOffset : size_t {
   jsTrayStackCounter = 23,
 };
 
-template <size_t N>
-void PutBytes(std::span<uint8_t> bytes, size_t at, const std::array<uint8_t, N>& from) {
-  ZODU_ASSERT(at <= bytes.size() && N <= bytes.size() - at);
-  std::copy(from.begin(), from.end(), bytes.begin() + at);
+// Each record's fields once, for both directions.
+template <class Coder, class Info> void JigInfoFields(Coder& c, Info& i) {
+  c.I16(jiFormatVersion, i.FormatVersion);
+  c.Bytes(jiReserved1, i.Reserved1);
+  c.I32(jiMaskBytes, i.MaskBytes);
+  c.ShortString(jiVersion, 15, i.Version);
+  c.Double(jiCreated, i.Created);
+  c.ShortString(jiTitle, 64, i.Title);
+  c.ShortString(jiCreator, 64, i.Creator);
+  c.Text(jiInfoText, JigTextWidth, i.InfoText);
+  c.Bytes(jiReserved2, i.Reserved2);
+  c.I32(jiCutStyle, i.CutStyle);
+  c.Bytes(jiReserved3, i.Reserved3);
+  c.I16(jiRequestedPieces, i.RequestedPieces);
+  c.U16(jiPieceCount, i.PieceCount);
+  c.U16(jiColumns, i.Columns);
+  c.U16(jiRows, i.Rows);
+  c.I16(jiReserved4, i.Reserved4);
+  c.U16(jiOddness, i.Oddness);
+  c.I32(jiSeed, i.Seed);
+  c.I32(jiNextGroupId, i.NextGroupId);
+  c.U16(jiPictureWidth, i.PictureWidth);
+  c.U16(jiPictureHeight, i.PictureHeight);
+  c.U16(jiScaledWidth, i.ScaledWidth);
+  c.U16(jiScaledHeight, i.ScaledHeight);
+  c.U16(jiCellSize, i.CellSize);
+  c.U16(jiPieceExtent, i.PieceExtent);
+  c.U16(jiSheetWidth, i.SheetWidth);
+  c.U16(jiSheetHeight, i.SheetHeight);
+  c.Bool(jiSolved, i.Solved);
+  c.U16(jiSolvedCount, i.SolvedCount);
+  c.I32(jiSeconds, i.Seconds);
+  c.U16(jiCheatCount, i.CheatCount);
+  c.Bool(jiAutoSolveUsed, i.AutoSolveUsed);
+  c.Bool(jiShowInfoText, i.ShowInfoText);
+  c.ShortString(jiReserved5, 64, i.Reserved5);
+  c.ShortString(jiReserved6, 64, i.Reserved6);
+  c.I16(jiScale, i.Scale);
+  c.I16(jiReserved7, i.Reserved7);
 }
 
-template <size_t N>
-void GetBytes(std::span<const uint8_t> bytes, size_t at, std::array<uint8_t, N>& to) {
-  ZODU_ASSERT(at <= bytes.size() && N <= bytes.size() - at);
-  std::copy_n(bytes.begin() + at, N, to.begin());
+template <class Coder, class State> void JigStateFields(Coder& c, State& s) {
+  c.I32(jsReserved1, s.Reserved1);
+  c.I32(jsReserved2, s.Reserved2);
+  c.U16(jsTrayCount, s.TrayCount);
+  c.U16(jsFirstTrayButton, s.FirstTrayButton);
+  c.Bool(jsTimerMode, s.TimerMode);
+  c.Bool(jsCountDown, s.CountDown);
+  c.Bool(jsFixedTime, s.FixedTime);
+  c.I32(jsTimeLimit, s.TimeLimit);
+  c.I32(jsBackColor, s.BackColor);
+  c.I32(jsTrayStackCounter, s.TrayStackCounter);
 }
 
 } // namespace
 
 std::array<uint8_t, JigInfoSize> EncodeJigInfo(const TJigInfo& info) {
-  using namespace record;
   std::array<uint8_t, JigInfoSize> out{};
-  std::span<uint8_t> b(out);
-  PutI16(b, jiFormatVersion, info.FormatVersion);
-  PutBytes(b, jiReserved1, info.Reserved1);
-  PutI32(b, jiMaskBytes, info.MaskBytes);
-  PutShortString(b, jiVersion, 15, info.Version);
-  PutDouble(b, jiCreated, info.Created);
-  PutShortString(b, jiTitle, 64, info.Title);
-  PutShortString(b, jiCreator, 64, info.Creator);
-  PutText(b, jiInfoText, JigTextWidth, info.InfoText);
-  PutBytes(b, jiReserved2, info.Reserved2);
-  PutI32(b, jiCutStyle, info.CutStyle);
-  PutBytes(b, jiReserved3, info.Reserved3);
-  PutI16(b, jiRequestedPieces, info.RequestedPieces);
-  PutU16(b, jiPieceCount, info.PieceCount);
-  PutU16(b, jiColumns, info.Columns);
-  PutU16(b, jiRows, info.Rows);
-  PutI16(b, jiReserved4, info.Reserved4);
-  PutU16(b, jiOddness, info.Oddness);
-  PutI32(b, jiSeed, info.Seed);
-  PutI32(b, jiNextGroupId, info.NextGroupId);
-  PutU16(b, jiPictureWidth, info.PictureWidth);
-  PutU16(b, jiPictureHeight, info.PictureHeight);
-  PutU16(b, jiScaledWidth, info.ScaledWidth);
-  PutU16(b, jiScaledHeight, info.ScaledHeight);
-  PutU16(b, jiCellSize, info.CellSize);
-  PutU16(b, jiPieceExtent, info.PieceExtent);
-  PutU16(b, jiSheetWidth, info.SheetWidth);
-  PutU16(b, jiSheetHeight, info.SheetHeight);
-  PutBool(b, jiSolved, info.Solved);
-  PutU16(b, jiSolvedCount, info.SolvedCount);
-  PutI32(b, jiSeconds, info.Seconds);
-  PutU16(b, jiCheatCount, info.CheatCount);
-  PutBool(b, jiAutoSolveUsed, info.AutoSolveUsed);
-  PutBool(b, jiShowInfoText, info.ShowInfoText);
-  PutShortString(b, jiReserved5, 64, info.Reserved5);
-  PutShortString(b, jiReserved6, 64, info.Reserved6);
-  PutI16(b, jiScale, info.Scale);
-  PutI16(b, jiReserved7, info.Reserved7);
+  record::TWriter writer(out);
+  JigInfoFields(writer, info);
   return out;
 }
 
-TJigInfo DecodeJigInfo(std::span<const uint8_t> b) {
-  using namespace record;
-  ZODU_ASSERT(b.size() == JigInfoSize);
+TJigInfo DecodeJigInfo(std::span<const uint8_t> bytes) {
+  ZODU_ASSERT(bytes.size() == JigInfoSize);
   TJigInfo info;
-  info.FormatVersion = GetI16(b, jiFormatVersion);
-  GetBytes(b, jiReserved1, info.Reserved1);
-  info.MaskBytes = GetI32(b, jiMaskBytes);
-  info.Version = GetShortString(b, jiVersion, 15);
-  info.Created = GetDouble(b, jiCreated);
-  info.Title = GetShortString(b, jiTitle, 64);
-  info.Creator = GetShortString(b, jiCreator, 64);
-  info.InfoText = GetText(b, jiInfoText, JigTextWidth);
-  GetBytes(b, jiReserved2, info.Reserved2);
-  info.CutStyle = GetI32(b, jiCutStyle);
-  GetBytes(b, jiReserved3, info.Reserved3);
-  info.RequestedPieces = GetI16(b, jiRequestedPieces);
-  info.PieceCount = GetU16(b, jiPieceCount);
-  info.Columns = GetU16(b, jiColumns);
-  info.Rows = GetU16(b, jiRows);
-  info.Reserved4 = GetI16(b, jiReserved4);
-  info.Oddness = GetU16(b, jiOddness);
-  info.Seed = GetI32(b, jiSeed);
-  info.NextGroupId = GetI32(b, jiNextGroupId);
-  info.PictureWidth = GetU16(b, jiPictureWidth);
-  info.PictureHeight = GetU16(b, jiPictureHeight);
-  info.ScaledWidth = GetU16(b, jiScaledWidth);
-  info.ScaledHeight = GetU16(b, jiScaledHeight);
-  info.CellSize = GetU16(b, jiCellSize);
-  info.PieceExtent = GetU16(b, jiPieceExtent);
-  info.SheetWidth = GetU16(b, jiSheetWidth);
-  info.SheetHeight = GetU16(b, jiSheetHeight);
-  info.Solved = GetBool(b, jiSolved);
-  info.SolvedCount = GetU16(b, jiSolvedCount);
-  info.Seconds = GetI32(b, jiSeconds);
-  info.CheatCount = GetU16(b, jiCheatCount);
-  info.AutoSolveUsed = GetBool(b, jiAutoSolveUsed);
-  info.ShowInfoText = GetBool(b, jiShowInfoText);
-  info.Reserved5 = GetShortString(b, jiReserved5, 64);
-  info.Reserved6 = GetShortString(b, jiReserved6, 64);
-  info.Scale = GetI16(b, jiScale);
-  info.Reserved7 = GetI16(b, jiReserved7);
+  record::TReader reader(bytes);
+  JigInfoFields(reader, info);
   return info;
 }
 
 std::array<uint8_t, JigStateSize> EncodeJigState(const TJigState& state) {
-  using namespace record;
   std::array<uint8_t, JigStateSize> out{};
-  std::span<uint8_t> b(out);
-  PutI32(b, jsReserved1, state.Reserved1);
-  PutI32(b, jsReserved2, state.Reserved2);
-  PutU16(b, jsTrayCount, state.TrayCount);
-  PutU16(b, jsFirstTrayButton, state.FirstTrayButton);
-  PutBool(b, jsTimerMode, state.TimerMode);
-  PutBool(b, jsCountDown, state.CountDown);
-  PutBool(b, jsFixedTime, state.FixedTime);
-  PutI32(b, jsTimeLimit, state.TimeLimit);
-  PutI32(b, jsBackColor, state.BackColor);
-  PutI32(b, jsTrayStackCounter, state.TrayStackCounter);
+  record::TWriter writer(out);
+  JigStateFields(writer, state);
   return out;
 }
 
-TJigState DecodeJigState(std::span<const uint8_t> b) {
-  using namespace record;
-  ZODU_ASSERT(b.size() == JigStateSize);
+TJigState DecodeJigState(std::span<const uint8_t> bytes) {
+  ZODU_ASSERT(bytes.size() == JigStateSize);
   TJigState state;
-  state.Reserved1 = GetI32(b, jsReserved1);
-  state.Reserved2 = GetI32(b, jsReserved2);
-  state.TrayCount = GetU16(b, jsTrayCount);
-  state.FirstTrayButton = GetU16(b, jsFirstTrayButton);
-  state.TimerMode = GetBool(b, jsTimerMode);
-  state.CountDown = GetBool(b, jsCountDown);
-  state.FixedTime = GetBool(b, jsFixedTime);
-  state.TimeLimit = GetI32(b, jsTimeLimit);
-  state.BackColor = GetI32(b, jsBackColor);
-  state.TrayStackCounter = GetI32(b, jsTrayStackCounter);
+  record::TReader reader(bytes);
+  JigStateFields(reader, state);
   return state;
 }
 

@@ -49,6 +49,57 @@ void PutShortString(std::span<uint8_t> bytes, size_t at, size_t capacity, const 
 // The text must fit the width; the rest of the field is NUL.
 void PutText(std::span<uint8_t> bytes, size_t at, size_t width, const std::string& text);
 
+// A record's fields are listed once, in a function template over the coder,
+// and serve both directions: TWriter puts each field at its offset, TReader
+// gets it back into the same field (a field of another width does not compile).
+class TWriter {
+public:
+  explicit TWriter(std::span<uint8_t> bytes) : FBytes(bytes) {}
+  void U8(size_t at, uint8_t value) { PutU8(FBytes, at, value); }
+  void U16(size_t at, uint16_t value) { PutU16(FBytes, at, value); }
+  void I16(size_t at, int16_t value) { PutI16(FBytes, at, value); }
+  void U32(size_t at, uint32_t value) { PutU32(FBytes, at, value); }
+  void I32(size_t at, int32_t value) { PutI32(FBytes, at, value); }
+  void Double(size_t at, double value) { PutDouble(FBytes, at, value); }
+  void Real48(size_t at, double value) { PutReal48(FBytes, at, value); }
+  void Bool(size_t at, bool value) { PutBool(FBytes, at, value); }
+  void ShortString(size_t at, size_t capacity, const std::string& text) {
+    PutShortString(FBytes, at, capacity, text);
+  }
+  void Text(size_t at, size_t width, const std::string& text) { PutText(FBytes, at, width, text); }
+  template <size_t N> void Bytes(size_t at, const std::array<uint8_t, N>& from) {
+    for (size_t k = 0; k < N; ++k)
+      PutU8(FBytes, at + k, from[k]);
+  }
+
+private:
+  std::span<uint8_t> FBytes;
+};
+
+class TReader {
+public:
+  explicit TReader(std::span<const uint8_t> bytes) : FBytes(bytes) {}
+  void U8(size_t at, uint8_t& value) { value = GetU8(FBytes, at); }
+  void U16(size_t at, uint16_t& value) { value = GetU16(FBytes, at); }
+  void I16(size_t at, int16_t& value) { value = GetI16(FBytes, at); }
+  void U32(size_t at, uint32_t& value) { value = GetU32(FBytes, at); }
+  void I32(size_t at, int32_t& value) { value = GetI32(FBytes, at); }
+  void Double(size_t at, double& value) { value = GetDouble(FBytes, at); }
+  void Real48(size_t at, double& value) { value = GetReal48(FBytes, at); }
+  void Bool(size_t at, bool& value) { value = GetBool(FBytes, at); }
+  void ShortString(size_t at, size_t capacity, std::string& text) {
+    text = GetShortString(FBytes, at, capacity);
+  }
+  void Text(size_t at, size_t width, std::string& text) { text = GetText(FBytes, at, width); }
+  template <size_t N> void Bytes(size_t at, std::array<uint8_t, N>& to) {
+    for (size_t k = 0; k < N; ++k)
+      to[k] = GetU8(FBytes, at + k);
+  }
+
+private:
+  std::span<const uint8_t> FBytes;
+};
+
 } // namespace record
 
 inline constexpr size_t JigInfoSize = 4457;
