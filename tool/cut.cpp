@@ -81,17 +81,8 @@ std::string CutJson(TJigsaw& jigsaw, uint32_t randomState) {
   json.Int(randomState);
   json.Key("pieces");
   json.BeginArray();
-  for (int k = 0; k < jigsaw.PieceTotal(); ++k) {
-    const TFormPiece& p = jigsaw.Piece(k);
-    json.BeginObject();
-    json.Field("Index", p.Index);
-    json.Field("HomeX", p.HomeX);
-    json.Field("HomeY", p.HomeY);
-    json.Field("Width", p.Width);
-    json.Field("Height", p.Height);
-    json.Field("ColorKey", p.ColorKey);
-    json.EndObject();
-  }
+  for (int k = 0; k < jigsaw.PieceTotal(); ++k)
+    WriteJson(json, jigsaw.Piece(k));
   json.EndArray();
   json.EndObject();
   return json.Text();

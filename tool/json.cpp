@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "board/boxes.h"
 #include "game/zodu_file.h"
+#include "pieces/piece.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
 
@@ -274,5 +276,44 @@ void WriteJson(JsonWriter& json, const TJigState& s, bool allReserved) {
   json.Field("TimeLimit", s.TimeLimit);
   json.Field("BackColor", s.BackColor);
   json.Field("TrayStackCounter", s.TrayStackCounter);
+  json.EndObject();
+}
+
+void WriteJson(JsonWriter& json, const TFormPiece& p) {
+  json.BeginObject();
+  json.Field("Index", p.Index);
+  json.Field("HomeX", p.HomeX);
+  json.Field("HomeY", p.HomeY);
+  json.Field("Left", p.Left);
+  json.Field("Top", p.Top);
+  json.Field("RelX", p.RelX);
+  json.Field("RelY", p.RelY);
+  json.Field("Width", p.Width);
+  json.Field("Height", p.Height);
+  json.Field("Group", p.Group);
+  json.Field("RandomKey", p.RandomKey);
+  json.Field("Rotation", p.Rotation);
+  json.Field("ShapeClass", p.ShapeClass);
+  json.Field("ColorKey", p.ColorKey);
+  json.Field("Tray", p.Tray);
+  json.Field("Joined", p.Joined);
+  json.Field("Placed", p.Placed);
+  json.Field("Surrounded", p.Surrounded);
+  json.Field("Hidden", p.Hidden);
+  json.EndObject();
+}
+
+void WriteJson(JsonWriter& json, const TBox& t) {
+  json.BeginObject();
+  json.Field("Number", t.FNumber);
+  json.Field("Left", t.FLeft);
+  json.Field("Top", t.FTop);
+  json.Field("Width", t.FWidth);
+  json.Field("Height", t.FHeight);
+  json.Field("Stamp", t.FStamp);
+  json.Field("Color", t.FColor);
+  json.Field("Open", t.FOpen);
+  json.Field("Description", t.FDescription);
+  json.Field("Pieces", t.PieceCount());
   json.EndObject();
 }

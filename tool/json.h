@@ -88,3 +88,10 @@ void WriteJson(JsonWriter& json, const TZoduFont& font, bool allReserved = true)
 void WriteJson(JsonWriter& json, const TZoduTrailer& trailer, bool allReserved = true);
 void WriteJson(JsonWriter& json, const TJigInfo& info, bool allReserved = true);
 void WriteJson(JsonWriter& json, const TJigState& state, bool allReserved = true);
+// A piece and a tray of the game as every subcommand shows them: the piece's
+// home, place, relative place, size, group, keys, turn, tray and flags; the
+// tray's number, frame, stacking number, colour, state, description and pieces.
+struct TFormPiece;
+class TBox;
+void WriteJson(JsonWriter& json, const TFormPiece& piece);
+void WriteJson(JsonWriter& json, const TBox& tray);

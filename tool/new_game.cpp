@@ -62,26 +62,8 @@ std::string NewGameJson(TJigsaw& jigsaw) {
   json.Field("NextGroupId", JigInfo.NextGroupId);
   json.Key("pieces");
   json.BeginArray();
-  for (int k = 0; k < jigsaw.PieceTotal(); ++k) {
-    const TFormPiece& p = jigsaw.Piece(k);
-    json.BeginObject();
-    json.Field("Index", p.Index);
-    json.Field("Left", p.Left);
-    json.Field("Top", p.Top);
-    json.Field("RelX", p.RelX);
-    json.Field("RelY", p.RelY);
-    json.Field("Group", p.Group);
-    json.Field("RandomKey", p.RandomKey);
-    json.Field("Rotation", p.Rotation);
-    json.Field("Width", p.Width);
-    json.Field("Height", p.Height);
-    json.Field("ShapeClass", p.ShapeClass);
-    json.Field("ColorKey", p.ColorKey);
-    json.Field("Tray", p.Tray);
-    json.Field("Joined", p.Joined);
-    json.Field("Placed", p.Placed);
-    json.EndObject();
-  }
+  for (int k = 0; k < jigsaw.PieceTotal(); ++k)
+    WriteJson(json, jigsaw.Piece(k));
   json.EndArray();
   json.EndObject();
   return json.Text();

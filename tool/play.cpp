@@ -215,43 +215,13 @@ public:
     NewTexts(json, "popups", FHost.PopupsOpened, FPopupsShown);
     json.Key("trays");
     json.BeginArray();
-    for (int k = 0; k < Game().TrayCount(); ++k) {
-      const TBox& t = Game().Tray(k);
-      json.BeginObject();
-      json.Field("Number", t.FNumber);
-      json.Field("Left", t.FLeft);
-      json.Field("Top", t.FTop);
-      json.Field("Width", t.FWidth);
-      json.Field("Height", t.FHeight);
-      json.Field("Stamp", t.FStamp);
-      json.Field("Color", t.FColor);
-      json.Field("Open", t.FOpen);
-      json.Field("Description", t.FDescription);
-      json.Field("Pieces", t.PieceCount());
-      json.EndObject();
-    }
+    for (int k = 0; k < Game().TrayCount(); ++k)
+      WriteJson(json, Game().Tray(k));
     json.EndArray();
     json.Key("pieces");
     json.BeginArray();
-    for (int k = 0; k < Game().PieceTotal(); ++k) {
-      const TFormPiece& p = Game().Piece(k);
-      json.BeginObject();
-      json.Field("Index", p.Index);
-      json.Field("Left", p.Left);
-      json.Field("Top", p.Top);
-      json.Field("Group", p.Group);
-      json.Field("Rotation", p.Rotation);
-      json.Field("Width", p.Width);
-      json.Field("Height", p.Height);
-      json.Field("Joined", p.Joined);
-      json.Field("Placed", p.Placed);
-      json.Field("Surrounded", p.Surrounded);
-      json.Field("Tray", p.Tray);
-      json.Field("RelX", p.RelX);
-      json.Field("RelY", p.RelY);
-      json.Field("Hidden", p.Hidden);
-      json.EndObject();
-    }
+    for (int k = 0; k < Game().PieceTotal(); ++k)
+      WriteJson(json, Game().Piece(k));
     json.EndArray();
     json.EndObject();
     return json.Text();
