@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-#include "game/piece_size.h"
+#include "game/scale.h"
 #include "gfx/canvas.h"
 #include "util/colors.h"
 

@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "game/piece_size.h"
+#include "game/scale.h"
 
 class QtHost;
 class QWidget;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/jigsaw.h"
-#include "game/piece_size.h"
+#include "game/scale.h"
 
 class TSession {
 public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/piece_size.h"
+#include "game/scale.h"
 
 class HeadlessHost;
 

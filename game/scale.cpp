@@ -1,4 +1,4 @@
-#include "game/piece_size.h"
+#include "game/scale.h"
 
 #include <algorithm>
 #include <new>

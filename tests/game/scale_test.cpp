@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/piece_size.h"
+#include "game/scale.h"
 #include "generate_fixture.h"
 #include "gfx/canvas.h"
 #include "pieces/edges.h"
