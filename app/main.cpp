@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/about.h"
+#include "app/application.h"
 #include "app/aboutjig.h"
 #include "app/main_form.h"
 #include "app/mouseact.h"
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
   // The command line is read above: the toolkit takes none of it as its own
   // options, so a gift named "-style" is still a gift.
   int toolkitArgc = 1;
-  QApplication app(toolkitArgc, argv);
+  // Faults of the program reach the one last-resort handler of the application.
+  TApplication app(toolkitArgc, argv);
   QApplication::setApplicationName("Pemberloft Zodu");
   SubstituteFonts();
   if (!lock.Held()) {
