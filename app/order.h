@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "game/order_form.h"
+#include "game/order.h"
 
 class QtHost;
 class QShowEvent;

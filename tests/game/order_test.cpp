@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/order_form.h"
+#include "game/order.h"
 #include "host/headless_host.h"
 #include "util/error.h"
 

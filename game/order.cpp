@@ -1,4 +1,4 @@
-#include "game/order_form.h"
+#include "game/order.h"
 
 #include <algorithm>
 #include <cctype>
