@@ -211,10 +211,13 @@ std::string TJigsaw::SavedGameName() const {
   const fs::path designed = DesignedSaveName(FZoduFileName);
   // A player installed for every user carries its sample jigsaw in a folder
   // only root may write, and a gift may lie on a read-only disk: the game
-  // goes to the user's own folder instead of being lost at every close.
+  // goes to the user's own folder instead of being lost at every close. So it
+  // does from a program folder the user may write (~/.local/bin).
   // A name beside the gift that holds another gift's game is passed over.
   const fs::path mine = UserFolderSaveName(FZoduFileName);
-  if (::access(FolderOf(designed).c_str(), W_OK) != 0 && !mine.empty()) return mine.string();
+  const fs::path folder = FolderOf(designed);
+  if ((::access(folder.c_str(), W_OK) != 0 || IsProgramFolder(folder)) && !mine.empty())
+    return mine.string();
   const TGiftIdentity gift = GiftIdentity();
   for (const fs::path& beside : {designed, WholeSaveName(FZoduFileName)})
     if (OwnerOfSave(beside, gift) != SaveOwner::OtherGift) return beside.string();

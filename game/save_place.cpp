@@ -117,6 +117,25 @@ fs::path UserFolderSaveName(const fs::path& gift) {
   return mine / (DesignedSaveName(gift.filename()).stem().string() + "-" + hash + ".sav");
 }
 
+bool IsProgramFolder(const fs::path& folder) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::error_code failed;
+  const fs::path mine = fs::weakly_canonical(fs::absolute(folder, failed), failed);
+  if (failed) return false;
+  const std::string list = path;
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string entry = list.substr(start, end - start);
+    start = end + 1;
+    if (entry.empty() || entry[0] != '/') continue;
+    std::error_code odd;
+    if (fs::weakly_canonical(entry, odd) == mine && !odd) return true;
+  }
+  return false;
+}
+
 SaveOwner OwnerOfSave(const fs::path& path, const TGiftIdentity& gift) {
   std::error_code error;
   if (!fs::exists(fs::symlink_status(path, error)) || error) return SaveOwner::Missing;

@@ -39,6 +39,10 @@ std::filesystem::path UserFolderSaveName(const std::filesystem::path& gift);
 // empty when neither can be had.
 std::filesystem::path PrivateRunFolder();
 
+// Whether folder is one of the $PATH's: a program's folder (an installed
+// player carrying its sample jigsaw) is no place for a user's data.
+bool IsProgramFolder(const std::filesystem::path& folder);
+
 enum class SaveOwner { Missing, ThisGift, OtherGift, Unreadable };
 
 // Whose the file at path is: missing, this gift's, another gift's (its

@@ -150,6 +150,25 @@ TEST_F(SavePlaceTest, AGiftWhoseNamesBesideItAreTakenSavesInTheUsersFolder) {
   EXPECT_EQ(JigInfo.Seconds, 22);
 }
 
+TEST_F(SavePlaceTest, AGiftInAProgramFolderSavesInTheUsersFolder) {
+  // An installed player carrying its sample, in a folder of the PATH.
+  const fs::path bin = Dir / "bin";
+  fs::create_directories(bin);
+  const fs::path gift = bin / "zodu";
+  fs::rename(GiftNamed("zodu", 1), gift);
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  ::setenv("PATH", ("/usr/bin:" + (Dir / "." / "bin").string()).c_str(), 1);
+  PlayAndSave(gift, 21);
+  const std::string target = Jigsaw->SavedGameName();
+  EXPECT_TRUE(Start(gift));
+  const int32_t resumed = JigInfo.Seconds;
+  ::setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(fs::path(target).parent_path(), UserSaves());
+  EXPECT_FALSE(fs::exists(bin / "zodu.sav"));
+  EXPECT_EQ(resumed, 21);
+}
+
 TEST_F(SavePlaceTest, AStartThatFailedSavesNothing) {
   const fs::path gift = GiftNamed("gift.exe", 1);
   PlayAndSave(gift, 33);
