@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -90,9 +91,24 @@ void TMainForm::FormCreate() {
       const ControlState& box = FHost.Ctl().Get("PaintBox1");
       QSize wanted =
           size() + QSize(box.Width - PaintBox1->width(), box.Height - PaintBox1->height());
-      if (QScreen* screen = QGuiApplication::primaryScreen())
-        wanted = wanted.boundedTo(screen->availableGeometry().size());
-      resize(wanted.expandedTo(minimumSizeHint()));
+      QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+      if (!screen) {
+        resize(wanted.expandedTo(minimumSizeHint()));
+        QTimer::singleShot(0, this, &TMainForm::FormResize);
+        return;
+      }
+      // The whole window, its frame included, stays on the screen it opened on.
+      const QRect area = screen->availableGeometry();
+      const QSize frame = frameGeometry().size() - size();
+      wanted = wanted.boundedTo(area.size() - frame).expandedTo(minimumSizeHint());
+      resize(wanted);
+      const QSize outer = wanted + frame;
+      QPoint at = frameGeometry().topLeft();
+      at.setX(
+          std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+      at.setY(
+          std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+      move(at);
       QTimer::singleShot(0, this, &TMainForm::FormResize);
     });
   });

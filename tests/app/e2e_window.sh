@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# A resumed game asks for the board size it was saved with: the window grows
+# toward it as far as the screen allows and stays whole on the screen (the
+# 1024 x 768 display here, a board of 1000 x 720 saved).
+# Arguments: PLAYER TOOL SHOT_DIR (the zodu player and zodu-tool).
+player=$(realpath "$1")
+tool=$(realpath "$2")
+shots=$(realpath -m "$3")
+source "$(dirname "$0")/xvfb_session.sh"
+source_dir=$(realpath "$(dirname "$0")/../..")
+mkdir -p "$shots"
+
+gift="$WORK/wide"
+"$tool" make --player "$player" --picture "$source_dir/assets/coffee.jpg" --pieces 12 --seed 5 \
+  -o "$gift" >/dev/null || fail "the gift was not made"
+printf 'save\n' | "$tool" play "$gift" --board 1000x720 --script - >/dev/null ||
+  fail "the save of a wide board was not made"
+
+start_xvfb
+cd "$WORK"
+"$gift" >"$WORK/player.log" 2>&1 &
+PIDS+=($!)
+main=$(wait_main_window)
+wait_modal "$main" >/dev/null || fail "no welcome window after the cut"
+xdotool key --clearmodifiers Return
+wait_no_modal "$main" || fail "the welcome window stayed"
+wait_still "$main" || fail "the board did not settle"
+screenshot "$shots/resumed-wide.png"
+
+# The frame's outer rectangle, as the window manager placed it.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+[ "$left" -ge 0 ] && [ "$top" -ge 0 ] || fail "the window begins off the screen at $left,$top"
+[ $((left + WIDTH)) -le 1024 ] && [ $((top + HEIGHT)) -le 768 ] ||
+  fail "the window ${WIDTH}x${HEIGHT} at $left,$top hangs off the 1024 x 768 screen"
+[ "$WIDTH" -gt 900 ] || fail "the window did not grow toward the saved board (${WIDTH} wide)"
+echo "ok: the resumed window (${WIDTH}x${HEIGHT} at $left,$top) lies whole on the screen"
