@@ -41,14 +41,15 @@ export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
 # The tune is synthesised as it would be for a speaker, into a file nobody reads.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 
-# The photo is measured at its full size, also where the tool would scale it to a screen.
+# The photo is measured at its full size, also where the tool would scale it to a screen,
+# and cut with one seed, so that runs compare.
 full_size=()
 "$bin/zodu-tool" make --help 2>&1 | grep -q -- --full-size && full_size=(--full-size)
 make_gift() { # PIECES MUSIC(yes|no) OUT
   local music=()
   [ "$2" = no ] || music=(--music assets/greensleeves.mid)
   "$bin/zodu-tool" make --player "$bin/zodu" --picture assets/seeding.jpg "${music[@]}" \
-    "${full_size[@]}" --pieces "$1" -o "$3" >/dev/null
+    "${full_size[@]}" --pieces "$1" --seed 20040404 -o "$3" >/dev/null
 }
 
 # One launch: the phases as they arrive on stderr, timed from just before the

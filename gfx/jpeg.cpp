@@ -120,19 +120,25 @@ struct Decoder {
   [[noreturn]] void Fail() const { throw PictureError(Error.Fault, Error.Message); }
 };
 
-bool ReadHeaderStep(Decoder& d, std::span<const uint8_t> data) {
+// keepMarkers: every APPn and COM marker is kept whole in Info.marker_list.
+bool ReadHeaderStep(Decoder& d, std::span<const uint8_t> data, bool keepMarkers) {
   if (setjmp(d.Error.Jump)) return false;
   d.Created = true;
   jpeg_create_decompress(&d.Info);
   // Creation clears every field but the error manager.
   d.Info.progress = &d.Error.Progress;
   jpeg_mem_src(&d.Info, data.data(), static_cast<unsigned long>(data.size()));
+  if (keepMarkers) {
+    jpeg_save_markers(&d.Info, JPEG_COM, 0xFFFF);
+    for (int app = 0; app < 16; ++app)
+      jpeg_save_markers(&d.Info, JPEG_APP0 + app, 0xFFFF);
+  }
   jpeg_read_header(&d.Info, TRUE);
   return true;
 }
 
-void ReadHeader(Decoder& d, std::span<const uint8_t> data) {
-  if (!ReadHeaderStep(d, data)) d.Fail();
+void ReadHeader(Decoder& d, std::span<const uint8_t> data, bool keepMarkers = false) {
+  if (!ReadHeaderStep(d, data, keepMarkers)) d.Fail();
 }
 
 // Both limits before any pixel memory: the player's own, then what the
@@ -236,6 +242,48 @@ template <class Pixels> bool EncodeStep(Encoder& e, const Pixels& bitmap, int qu
   return true;
 }
 
+// True when every coefficient of every component has come at its full
+// precision. Only then does a progressive stream decode without the block
+// smoothing the decoder applies while some are still coarse, and so to the
+// same pixels as its coefficients written out in one sequential pass.
+bool CoefficientsComplete(const Decoder& d) {
+  if (!d.Info.progressive_mode) return true;
+  if (d.Info.coef_bits == nullptr) return false;
+  for (int c = 0; c < d.Info.num_components; ++c)
+    for (int k = 0; k < DCTSIZE2; ++k)
+      if (d.Info.coef_bits[c][k] != 0) return false;
+  return true;
+}
+
+// The encoder reports to the decoder's error manager: it reads the decoder's
+// coefficient arrays, so a fault of either jumps back here alike.
+bool TranscodeStep(Decoder& d, Encoder& e, bool& complete) {
+  if (setjmp(d.Error.Jump)) return false;
+  jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&d.Info);
+  complete = CoefficientsComplete(d);
+  if (!complete) return true;
+  e.Info.err = &d.Error.Base;
+  e.Created = true;
+  jpeg_create_compress(&e.Info);
+  jpeg_mem_dest(&e.Info, &e.Buffer, &e.Size);
+  // The quantisation tables, sampling factors and component identifiers of
+  // the source; a sequential Huffman-coded frame.
+  jpeg_copy_critical_parameters(&d.Info, &e.Info);
+  e.Info.arith_code = FALSE;
+  e.Info.optimize_coding = TRUE;
+  // The source's own JFIF and Adobe markers follow with the others, as they
+  // were: the encoder's would differ (an Adobe marker on a CMYK stream that
+  // had none tells the decoder its inks are inverted).
+  e.Info.write_JFIF_header = FALSE;
+  e.Info.write_Adobe_marker = FALSE;
+  jpeg_write_coefficients(&e.Info, coefficients);
+  for (jpeg_saved_marker_ptr m = d.Info.marker_list; m != nullptr; m = m->next)
+    jpeg_write_marker(&e.Info, m->marker, m->data, m->data_length);
+  jpeg_finish_compress(&e.Info);
+  jpeg_finish_decompress(&d.Info);
+  return true;
+}
+
 } // namespace
 
 void CheckPictureSize(int64_t width, int64_t height) {
@@ -259,6 +307,24 @@ JpegSize ReadJpegSize(std::span<const uint8_t> data) {
   Decoder d;
   ReadHeader(d, data);
   return {static_cast<int>(d.Info.image_width), static_cast<int>(d.Info.image_height)};
+}
+
+JpegCoding ReadJpegCoding(std::span<const uint8_t> data) {
+  Decoder d;
+  ReadHeader(d, data);
+  return {d.Info.progressive_mode != FALSE, d.Info.arith_code != FALSE};
+}
+
+std::optional<std::vector<uint8_t>> TranscodeToBaseline(std::span<const uint8_t> data) {
+  Decoder d;
+  ReadHeader(d, data, true);
+  CheckSize(d, data.size());
+  // Destroyed before the decoder, whose error manager it uses.
+  Encoder e;
+  bool complete = false;
+  if (!TranscodeStep(d, e, complete)) d.Fail();
+  if (!complete) return std::nullopt;
+  return std::vector<uint8_t>(e.Buffer, e.Buffer + e.Size);
 }
 
 Bitmap24 DecodeJpeg(std::span<const uint8_t> data) {

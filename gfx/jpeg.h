@@ -1,12 +1,14 @@
 // JPEG through libjpeg-turbo's own API: decoding to 24-bit colour (CMYK and
 // YCCK streams converted) or to an 8-bit palette image with the decoder's
-// quantiser, and encoding for tests and tools. The declared size is checked
+// quantiser, encoding for tests and tools, and rewriting a progressive or
+// arithmetic-coded stream as a baseline one without loss. The declared size is checked
 // against the limits and the stream's length before pixel memory is allocated;
 // decoder errors, and warnings of missing or corrupt picture data, become
 // PictureError with the decoder's message and the kind of fault it found.
 // Nothing is ever printed, nothing exits.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -67,6 +69,27 @@ struct PaletteImage {
 // Decodes to at most colors palette entries with the decoder's own quantiser.
 // colors lies in 8 .. 256.
 PaletteImage DecodeJpegPalette(std::span<const uint8_t> data, int colors);
+
+// How a stream's scans are coded, from its header alone; throws as ReadJpegSize.
+struct JpegCoding {
+  bool Progressive = false;
+  bool Arithmetic = false;
+};
+JpegCoding ReadJpegCoding(std::span<const uint8_t> data);
+
+// The same picture as a baseline stream (one sequential scan, Huffman tables
+// fitted to it; a source whose quantisation tables need 16-bit entries gives
+// the extended sequential frame): the quantised coefficients are copied, not
+// decoded and encoded again, so it decodes to the very same pixels, and every
+// APPn and COM marker goes over byte for byte (the JFIF and Adobe markers
+// among them, which decide the colour space and whether inks are stored
+// inverted). A baseline stream decodes in half the time of a progressive one
+// or less, and needs no buffer of the whole picture's coefficients.
+// Nothing when the progression leaves some coefficient short of its full
+// precision (a stream of DC scans alone, say): the decoder smooths such a
+// picture's blocks, so its pixels would change. Throws PictureError as
+// DecodeJpeg does, and refuses the same sizes before reading the coefficients.
+std::optional<std::vector<uint8_t>> TranscodeToBaseline(std::span<const uint8_t> data);
 
 // A baseline JPEG of the bitmap at quality 1 .. 100; throws on an empty bitmap.
 std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality);

@@ -15,8 +15,10 @@ const TCommandHelp Commands[] = {
 Writes the gift OUT, an executable that plays its own jigsaw. A picture stored
 turned or mirrored (a phone photo's Exif orientation) is written upright, and
 one larger than 1920 x 1200 pixels upright is scaled down to fit unless
---full-size; either is encoded again at JPEG quality 92. On success it prints
-what it wrote.
+--full-size; either is encoded again at JPEG quality 92. A progressive or
+arithmetic-coded picture carried as it is becomes a baseline JPEG without loss:
+the same pixels, quicker to decode. On success it prints what it wrote, with
+the seed, and why the pieces differ from the count asked for when they do.
 
   --picture JPG            the jigsaw's picture
   --music MID              a standard MIDI file played while the jigsaw is solved
@@ -36,17 +38,23 @@ what it wrote.
   --title TEXT, --creator TEXT
   --info-file FILE         the "About this jigsaw" text
   --start-text-file FILE, --close-text-file FILE   the welcome and farewell texts
-  --pieces N               pieces asked for (1..32767)
+  --pieces N               pieces asked for (1..32767): the nearest grid of square
+                           pieces, 8 to 513 pixels a side, that the picture takes
   --style classic|blip|squares|stars|bubbles|mixture
   --oddness 0..10          how irregular the shapes are
-  --seed N                 the seed the picture is cut with
+  --seed N                 the seed the picture is cut and scattered with, any
+                           32-bit number (default: a fresh one for every gift,
+                           printed; the same seed gives the same cut again)
   --back-color COLOR       board colour: clBtnFace, clWhite, ..., decimal or $BBGGRR
   --outline none|paper|card|wood, --rotation on|off
   --start-color COLOR, --close-color COLOR         backgrounds of the two texts
   --start-align left|right|center, --close-align left|right|center
-  --start-font-name NAME, --start-font-height N, --start-font-style bold,italic,underline,strikeout,
-  --start-font-color COLOR, --start-font-pitch default|variable|fixed (and the same with --close-)
+  --start-font-name NAME, --start-font-height N, --start-font-color COLOR,
+  --start-font-pitch default|variable|fixed, --start-font-style STYLE
+                           (and the same with --close-)
                            heights: 0 (default), 6..72 (cell) or -72..-6 (character) pixels
+                           styles: regular, or bold, italic, underline and strikeout
+                           joined by commas (bold,italic)
   --version TEXT           the authoring version shown in the welcome window (default v4.04)
   --created YYYY-MM-DD[THH:MM:SS]
 An option's value may also follow an equals sign: --pieces=150.

@@ -2,22 +2,30 @@
 // player (with --portable also the libraries it needs), then the picture, the
 // music (if any) and the trailer. A picture stored turned (a phone photo's
 // Exif orientation) is written upright; one larger than a screen is scaled to
-// fit one unless --full-size. Only regular files are read (a named pipe is
+// fit one unless --full-size; a progressive or arithmetic-coded one carried as
+// it is becomes a baseline stream of the same pixels, which the player decodes
+// faster. Without --seed every gift draws a seed of its own, so that no two
+// are cut and scattered alike. Only regular files are read (a named pipe is
 // refused, not waited on). Everything is read and checked before the first
 // byte is written; the gift is written under a temporary name beside the
 // output and renamed at the end, so a refusal or a failure leaves no file.
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "game/limits.h"
 #include "game/zodu_file.h"
@@ -38,8 +46,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The sample gift's settings, used for every option not given.
-constexpr int32_t DefaultSeed = 20040404;
+// The sample gift's settings, used for every option not given but the seed.
 constexpr int16_t DefaultPieces = 99;
 constexpr uint32_t DefaultFontColor = 0x80000008;
 
@@ -64,6 +71,7 @@ struct MakeJob {
   bool FullSize = false;
   int Compression = 0; // 0: the default for the bundle's size
   bool CreatedGiven = false;
+  bool SeedGiven = false;
   TZoduTrailer Trailer;
 };
 
@@ -201,7 +209,6 @@ TZoduTrailer DefaultTrailer() {
   t.Version = "v4.04";
   t.PieceCount = DefaultPieces;
   t.Oddness = 1;
-  t.Seed = DefaultSeed;
   t.BackColor = static_cast<int32_t>(clBtnFace);
   t.StartFont = DefaultFont();
   t.CloseFont = DefaultFont();
@@ -285,6 +292,7 @@ std::map<std::string, OptionHandler> MakeOptions() {
   o["--seed"] = [](MakeJob& j, const std::string& n, const std::string& v) {
     j.Trailer.Seed = static_cast<int32_t>(
         Integer(n, v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    j.SeedGiven = true;
   };
   o["--back-color"] = [](MakeJob& j, const std::string& n, const std::string& v) {
     j.Trailer.BackColor = static_cast<int32_t>(Color(n, v));
@@ -325,6 +333,23 @@ const std::map<std::string, bool MakeJob::*> Switches = {
     {"--bare", &MakeJob::Bare},
     {"--full-size", &MakeJob::FullSize},
 };
+
+// A seed for a gift made without --seed, from the system's entropy: 1 ..
+// 2^31 - 1, positive as the seeds of the sample gifts are. The cut takes any
+// 32-bit value; 31 random bits, drawn again for a zero, are each as likely.
+int32_t FreshSeed() {
+  for (;;) {
+    uint32_t bits = 0;
+    const ssize_t got = ::getrandom(&bits, sizeof bits, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != static_cast<ssize_t>(sizeof bits))
+      throw ZoduError(std::string("--seed: no seed could be drawn: ") +
+                      (got < 0 ? SystemError() : "too few random bytes") +
+                      "; name one with --seed N");
+    const int32_t seed = static_cast<int32_t>(bits & 0x7FFFFFFFu);
+    if (seed != 0) return seed;
+  }
+}
 
 // A file of the tool's installation: beside zodu-tool in a build, in
 // libexec/pemberloft-zodu beside bin/ when installed.
@@ -369,6 +394,7 @@ MakeJob ParseArguments(const ToolArgs& args) {
   if (job.SoundFontGiven && (!job.Portable || job.Music.empty()))
     throw ZoduError("--soundfont: only a portable gift with music carries a soundfont");
   if (!job.CreatedGiven) job.Trailer.Created = Now();
+  if (!job.SeedGiven) job.Trailer.Seed = FreshSeed();
   return job;
 }
 
@@ -447,13 +473,26 @@ struct TPicture {
   int OriginalWidth = 0;
   int OriginalHeight = 0;
   gfx::Orientation Stored = gfx::Orientation::Upright;
+  // How the stream came, when it was rewritten as baseline ("progressive").
+  std::string Rewritten;
 };
+
+// "progressive", "arithmetic-coded", both, or empty for a baseline stream.
+std::string CodingName(const gfx::JpegCoding& coding) {
+  if (coding.Progressive && coding.Arithmetic) return "progressive and arithmetic-coded";
+  if (coding.Progressive) return "progressive";
+  if (coding.Arithmetic) return "arithmetic-coded";
+  return "";
+}
 
 // The picture as the gift carries it: stored turned or mirrored (a camera's
 // Exif orientation), it is turned upright, since the player shows the pixels
 // as they lie; larger than FitWidth x FitHeight upright, it is scaled by area
 // averaging to fit, keeping its shape. Either way it is encoded again, without
-// the Exif block, so nothing turns it a second time.
+// the Exif block, so nothing turns it a second time. A picture carried as it
+// is, if progressive or arithmetic-coded, is rewritten as a baseline stream of
+// the same coefficients (its markers kept): the same pixels, decoded in half
+// the time or less and without a buffer of every coefficient.
 TPicture FitPicture(const MakeJob& job, std::vector<uint8_t> jpeg) {
   gfx::Bitmap24 picture;
   try {
@@ -465,9 +504,24 @@ TPicture FitPicture(const MakeJob& job, std::vector<uint8_t> jpeg) {
   if (stored != gfx::Orientation::Upright) picture = gfx::TurnedUpright(picture, stored);
   const int64_t w = picture.Width(), h = picture.Height();
   if (job.FullSize || (w <= FitWidth && h <= FitHeight)) {
-    if (stored != gfx::Orientation::Upright) jpeg = gfx::EncodeJpeg(picture, ScaledQuality);
-    return {std::move(jpeg), picture.Width(),  picture.Height(),
-            picture.Width(), picture.Height(), stored};
+    std::string rewritten;
+    if (stored != gfx::Orientation::Upright) {
+      jpeg = gfx::EncodeJpeg(picture, ScaledQuality);
+    } else if (std::string coding = CodingName(gfx::ReadJpegCoding(jpeg)); !coding.empty()) {
+      std::optional<std::vector<uint8_t>> baseline;
+      try {
+        baseline = gfx::TranscodeToBaseline(jpeg);
+      } catch (const ZoduError& e) {
+        throw ZoduError("picture \"" + job.Picture +
+                        "\" cannot be rewritten as baseline: " + e.what());
+      }
+      if (baseline) {
+        jpeg = std::move(*baseline);
+        rewritten = std::move(coding);
+      }
+    }
+    return {std::move(jpeg),  picture.Width(), picture.Height(),    picture.Width(),
+            picture.Height(), stored,          std::move(rewritten)};
   }
   // The side that meets its bound first sets the scale; the other is rounded.
   const bool wide = w * FitHeight >= h * FitWidth;
@@ -480,7 +534,8 @@ TPicture FitPicture(const MakeJob& job, std::vector<uint8_t> jpeg) {
           scaled.Height(),
           picture.Width(),
           picture.Height(),
-          stored};
+          stored,
+          {}};
 }
 
 // How a picture of the orientation lies as stored, for make's report.
@@ -502,6 +557,50 @@ const char* StoredAs(gfx::Orientation orientation) {
     return "on its side";
   }
   return "upright";
+}
+
+// ChooseGrid's square cells: the smallest it tries and the largest it comes to.
+constexpr int SmallestCell = 8, LargestCell = 513;
+
+// The grid of square cells of one side, as ChooseGrid lays it out: each side
+// of the picture rounded to whole cells, at least one.
+TGrid GridOfCells(int width, int height, int cell) {
+  TGrid grid;
+  grid.Columns = std::max(1, (width + cell / 2) / cell);
+  grid.Rows = std::max(1, (height + cell / 2) / cell);
+  grid.PieceCount = grid.Columns * grid.Rows;
+  return grid;
+}
+
+std::string Pieces(int count, const TGrid& grid) {
+  return std::to_string(count) + " (" + std::to_string(grid.Columns) + " x " +
+         std::to_string(grid.Rows) + ")";
+}
+
+// Why the grid holds another count of pieces than asked for: the request lies
+// beyond what the smallest or the largest cell gives, or whole rows and
+// columns of square pieces make no grid of that count on this picture.
+std::string WhyOtherPieceCount(int width, int height, int requested, const TGrid& grid) {
+  const std::string asked = std::to_string(requested) + (requested == 1 ? " piece" : " pieces") +
+                            " asked for: a " + std::to_string(width) + " x " +
+                            std::to_string(height) + " picture ";
+  const TGrid most = GridOfCells(width, height, SmallestCell);
+  if (requested > most.PieceCount && grid == most)
+    return asked + "takes at most " + Pieces(grid.PieceCount, grid) +
+           ", at the smallest piece size of " + std::to_string(SmallestCell) + " x " +
+           std::to_string(SmallestCell) + " pixels";
+  const TGrid fewest = GridOfCells(width, height, LargestCell);
+  if (requested < fewest.PieceCount && grid == fewest)
+    return asked + "takes at least " + Pieces(grid.PieceCount, grid) +
+           ", at the largest piece size of " + std::to_string(LargestCell) + " x " +
+           std::to_string(LargestCell) + " pixels";
+  int nearest = std::numeric_limits<int>::max();
+  for (int cell = SmallestCell; cell <= LargestCell; ++cell)
+    nearest = std::min(nearest, std::abs(requested - GridOfCells(width, height, cell).PieceCount));
+  return asked + "is cut into " + Pieces(grid.PieceCount, grid) +
+         (std::abs(requested - grid.PieceCount) == nearest
+              ? ", the nearest count that rows and columns of square pieces of one size make"
+              : ", in rows and columns of square pieces of one size");
 }
 
 // The launcher, marked, followed by the bundle of the player and, for a
@@ -578,12 +677,22 @@ int MakeCommand(const ToolArgs& args) {
                 "(--full-size keeps it as it is)\n",
                 job.Picture.c_str(), picture.OriginalWidth, picture.OriginalHeight, picture.Width,
                 picture.Height, FitWidth, FitHeight);
+  if (!picture.Rewritten.empty())
+    std::printf("%s is a %s JPEG: rewritten as baseline without loss (the same pixels, quicker "
+                "to decode)\n",
+                job.Picture.c_str(), picture.Rewritten.c_str());
   const TGrid grid =
       ChooseGrid(static_cast<uint16_t>(picture.Width), static_cast<uint16_t>(picture.Height),
                  static_cast<uint16_t>(trailer.PieceCount));
-  std::printf("wrote %s: picture %d x %d, %d pieces (%d x %d), %llu bytes, %s\n",
-              job.Output.c_str(), picture.Width, picture.Height, grid.PieceCount, grid.Columns,
-              grid.Rows, static_cast<unsigned long long>(musicAt + midi.size() + encoded.size()),
+  if (grid.PieceCount != trailer.PieceCount)
+    std::printf(
+        "%s\n",
+        WhyOtherPieceCount(picture.Width, picture.Height, trailer.PieceCount, grid).c_str());
+  std::printf("wrote %s: picture %d x %d, %d piece%s (%d x %d), seed %d%s, %llu bytes, %s\n",
+              job.Output.c_str(), picture.Width, picture.Height, grid.PieceCount,
+              grid.PieceCount == 1 ? "" : "s", grid.Columns, grid.Rows, trailer.Seed,
+              job.SeedGiven ? "" : " (drawn)",
+              static_cast<unsigned long long>(musicAt + midi.size() + encoded.size()),
               job.Portable ? "portable"
               : job.Bare   ? "bare (plays where Qt 6, SDL2_mixer and FluidSynth are installed)"
                            : "lean (plays where Qt 6, SDL2_mixer and FluidSynth are installed)");

@@ -13,10 +13,11 @@ source "$(dirname "$0")/xvfb_session.sh"
 source_dir=$(realpath "$(dirname "$0")/../..")
 mkdir -p "$shots"
 
-# A board colour of its own: no system colour that the two hosts resolve apart.
+# A board colour of its own: no system colour that the two hosts resolve apart;
+# a seed of its own, so that every run meets the same cut.
 gift="$WORK/coffee-gift"
 "$tool" make --player "$player" --picture "$source_dir/assets/coffee.jpg" --back-color '$C08040' \
-  -o "$gift" >/dev/null || fail "the gift was not made"
+  --seed 20040404 -o "$gift" >/dev/null || fail "the gift was not made"
 
 start_xvfb
 cd "$WORK"

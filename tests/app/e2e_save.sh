@@ -16,11 +16,12 @@ source "$(dirname "$0")/xvfb_session.sh"
 source_dir=$(realpath "$(dirname "$0")/../..")
 mkdir -p "$shots"
 
-# A small picture, so that its eight pieces lie apart on the arranged board.
+# A small picture, so that its eight pieces lie apart on the arranged board,
+# and a seed of its own, so that every run meets the same cut.
 convert "$source_dir/assets/coffee.jpg" -resize 240x160 "$WORK/small.jpg"
 gift="$WORK/small"
 "$tool" make --player "$player" --picture "$WORK/small.jpg" --back-color '$C08040' \
-  --pieces 9 -o "$gift" >/dev/null || fail "the gift was not made"
+  --pieces 9 --seed 20040404 -o "$gift" >/dev/null || fail "the gift was not made"
 save="$WORK/small.sav"
 
 start_xvfb

@@ -14,9 +14,10 @@ source "$(dirname "$0")/xvfb_session.sh"
 source_dir=$(realpath "$(dirname "$0")/../..")
 mkdir -p "$shots"
 
+# A seed of its own, so that every run meets the same cut.
 gift="$WORK/coffee-gift"
 "$tool" make --player "$player" --picture "$source_dir/assets/coffee.jpg" --back-color '$C08040' \
-  -o "$gift" >/dev/null || fail "the gift was not made"
+  --seed 20040404 -o "$gift" >/dev/null || fail "the gift was not made"
 # The board the main window first has, less the tray bar that the trays bring.
 printf 'save\n' | "$tool" play "$gift" --board 603x380 --script - >/dev/null || fail "no saved game"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,92 @@ std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> jpeg, int width, int 
     }
   ADD_FAILURE() << "no frame header";
   return jpeg;
+}
+
+// One marker segment of a stream's header.
+struct Segment {
+  uint8_t Code = 0;
+  std::vector<uint8_t> Payload;
+  friend bool operator==(const Segment&, const Segment&) = default;
+};
+
+// The segments after the start marker, up to and with the first scan's header.
+std::vector<Segment> HeaderSegments(const std::vector<uint8_t>& jpeg) {
+  std::vector<Segment> segments;
+  size_t at = 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+    const uint8_t code = jpeg[at + 1];
+    const size_t length = static_cast<size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3];
+    if (length < 2 || at + 2 + length > jpeg.size()) break;
+    segments.push_back({code, {jpeg.begin() + at + 4, jpeg.begin() + at + 2 + length}});
+    if (code == 0xDA) return segments;
+    at += 2 + length;
+  }
+  ADD_FAILURE() << "the header ends before a scan, at byte " << at;
+  return segments;
+}
+
+// The start-of-frame markers present (0xC0 baseline, 0xC2 progressive, ...).
+std::vector<uint8_t> FrameCodes(const std::vector<uint8_t>& jpeg) {
+  std::vector<uint8_t> codes;
+  for (const Segment& s : HeaderSegments(jpeg))
+    if (s.Code >= 0xC0 && s.Code <= 0xCF && s.Code != 0xC4 && s.Code != 0xC8 && s.Code != 0xCC)
+      codes.push_back(s.Code);
+  return codes;
+}
+
+// The APPn and COM segments, in order.
+std::vector<Segment> TextMarkers(const std::vector<uint8_t>& jpeg) {
+  std::vector<Segment> markers;
+  for (const Segment& s : HeaderSegments(jpeg))
+    if ((s.Code >= 0xE0 && s.Code <= 0xEF) || s.Code == 0xFE) markers.push_back(s);
+  return markers;
+}
+
+// A 75 x 45 picture of gradients, stripes and a hard edge in every channel
+// (sides no block divides, so the edge blocks are partial), compressed by
+// libjpeg as configure sets it up after the defaults; a comment and a colour
+// profile chunk follow the encoder's own markers.
+std::vector<uint8_t> Compressed(int components, J_COLOR_SPACE input,
+                                const std::function<void(jpeg_compress_struct&)>& configure) {
+  constexpr int Width = 75, Height = 45;
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  error.error_exit = fixtures::detail::FixtureFailed;
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = Width;
+  info.image_height = Height;
+  info.input_components = components;
+  info.in_color_space = input;
+  jpeg_set_defaults(&info);
+  configure(info);
+  jpeg_start_compress(&info, TRUE);
+  const std::string comment = "made for the transcoding test";
+  jpeg_write_marker(&info, JPEG_COM, reinterpret_cast<const JOCTET*>(comment.data()),
+                    static_cast<unsigned>(comment.size()));
+  const std::string profile = std::string("ICC_PROFILE\0\x01\x01", 14) + "not a real profile";
+  jpeg_write_marker(&info, JPEG_APP0 + 2, reinterpret_cast<const JOCTET*>(profile.data()),
+                    static_cast<unsigned>(profile.size()));
+  std::vector<uint8_t> row(static_cast<size_t>(Width) * components);
+  while (info.next_scanline < info.image_height) {
+    const int y = static_cast<int>(info.next_scanline);
+    for (int x = 0; x < Width; ++x)
+      for (int k = 0; k < components; ++k)
+        row[static_cast<size_t>(x) * components + k] =
+            static_cast<uint8_t>(x < 30 ? x * 8 + y * (k + 1)
+                                        : (((x / 3 + y / 5 + k) % 2) ? 230 - 40 * k : 20 + 30 * k));
+    JSAMPROW line = row.data();
+    jpeg_write_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
 }
 
 } // namespace
@@ -298,6 +385,149 @@ TEST(Jpeg, DecodesPrintersInksToColour) {
       const uint32_t centre = picture.Pixel(static_cast<int>(i) * Side + Side / 2, Side / 2);
       EXPECT_EQ(centre >> 24, 0u);
       ExpectNear(centre, expected[i], 4, c.Name);
+    }
+  }
+}
+
+// A progressive or arithmetic-coded stream rewritten as baseline: the frame
+// is baseline Huffman, the decoded pixels are those of the source to the last
+// bit, and every APPn and COM marker is the source's, byte for byte. The
+// colour spaces are those whose markers decide how they decode: a CMYK
+// stream without the Adobe marker keeps its inks as they are only if the
+// rewrite adds none.
+TEST(Jpeg, TranscodingToBaselineKeepsEveryPixelAndMarker) {
+  const auto progressive = [](jpeg_compress_struct& info) { jpeg_simple_progression(&info); };
+  const auto arithmetic = [](jpeg_compress_struct& info) { info.arith_code = TRUE; };
+  const auto inks = [](J_COLOR_SPACE stored, bool adobe) {
+    return [=](jpeg_compress_struct& info) {
+      jpeg_set_colorspace(&info, stored);
+      info.write_Adobe_marker = adobe;
+      jpeg_simple_progression(&info);
+    };
+  };
+  const struct {
+    const char* Name;
+    int Components;
+    J_COLOR_SPACE Input;
+    std::function<void(jpeg_compress_struct&)> Configure;
+    JpegCoding Coding;
+  } cases[] = {
+      {"colour, 2 x 2 chroma subsampling, progressive", 3, JCS_RGB, progressive, {true, false}},
+      {"colour stored as RGB, progressive",
+       3,
+       JCS_RGB,
+       [](jpeg_compress_struct& info) {
+         jpeg_set_colorspace(&info, JCS_RGB);
+         jpeg_simple_progression(&info);
+       },
+       {true, false}},
+      {"colour with fitted tables and restarts, progressive",
+       3,
+       JCS_RGB,
+       [](jpeg_compress_struct& info) {
+         info.optimize_coding = TRUE;
+         info.restart_in_rows = 1;
+         jpeg_simple_progression(&info);
+       },
+       {true, false}},
+      {"grey, progressive", 1, JCS_GRAYSCALE, progressive, {true, false}},
+      {"CMYK with the Adobe marker, progressive", 4, JCS_CMYK, inks(JCS_CMYK, true), {true, false}},
+      {"CMYK without a marker, progressive", 4, JCS_CMYK, inks(JCS_CMYK, false), {true, false}},
+      {"YCCK, progressive", 4, JCS_CMYK, inks(JCS_YCCK, true), {true, false}},
+      {"colour, arithmetic-coded", 3, JCS_RGB, arithmetic, {false, true}},
+      {"colour, progressive and arithmetic-coded",
+       3,
+       JCS_RGB,
+       [](jpeg_compress_struct& info) {
+         info.arith_code = TRUE;
+         jpeg_simple_progression(&info);
+       },
+       {true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<uint8_t> source = Compressed(c.Components, c.Input, c.Configure);
+    const JpegCoding coding = ReadJpegCoding(source);
+    EXPECT_EQ(coding.Progressive, c.Coding.Progressive);
+    EXPECT_EQ(coding.Arithmetic, c.Coding.Arithmetic);
+
+    const std::optional<std::vector<uint8_t>> baseline = TranscodeToBaseline(source);
+    ASSERT_TRUE(baseline.has_value());
+    EXPECT_EQ(FrameCodes(*baseline), std::vector<uint8_t>{0xC0});
+    const JpegCoding rewritten = ReadJpegCoding(*baseline);
+    EXPECT_FALSE(rewritten.Progressive);
+    EXPECT_FALSE(rewritten.Arithmetic);
+    const std::vector<Segment> markers = TextMarkers(source);
+    EXPECT_GE(markers.size(), 2u) << "the comment and the profile chunk";
+    EXPECT_TRUE(TextMarkers(*baseline) == markers);
+    const Bitmap24 expected = DecodeJpeg(source);
+    EXPECT_TRUE(DecodeJpeg(*baseline) == expected) << "the pixels changed";
+  }
+
+  // The progressive sample photo of 5312 x 2988 pixels.
+  const std::vector<uint8_t> photo =
+      ReadFileBytes(std::string(ZODU_SOURCE_DIR) + "/assets/seeding.jpg");
+  ASSERT_TRUE(ReadJpegCoding(photo).Progressive);
+  const std::optional<std::vector<uint8_t>> baseline = TranscodeToBaseline(photo);
+  ASSERT_TRUE(baseline.has_value());
+  EXPECT_EQ(FrameCodes(*baseline), std::vector<uint8_t>{0xC0});
+  EXPECT_TRUE(TextMarkers(*baseline) == TextMarkers(photo));
+  EXPECT_TRUE(DecodeJpeg(*baseline) == DecodeJpeg(photo)) << "the photo's pixels changed";
+}
+
+// A progression that leaves coefficients coarse decodes with the blocks
+// smoothed, which a baseline stream of the same coefficients would not be:
+// such a stream is left as it is. Streams the decoder refuses are refused
+// alike, with its message and its kind of fault.
+TEST(Jpeg, TranscodingLeavesCoarseProgressionsAloneAndRefusesWhatDoesNotDecode) {
+  static const jpeg_scan_info dcOnly[] = {{3, {0, 1, 2}, 0, 0, 0, 0}};
+  static const jpeg_scan_info lastBitMissing[] = {{3, {0, 1, 2}, 0, 0, 0, 0},
+                                                  {1, {0}, 1, 63, 0, 1},
+                                                  {1, {1}, 1, 63, 0, 0},
+                                                  {1, {2}, 1, 63, 0, 0}};
+  const struct {
+    const char* Name;
+    const jpeg_scan_info* Scans;
+    int ScanCount;
+  } coarse[] = {{"DC scans alone", dcOnly, 1},
+                {"the last bit of the brightness' AC missing", lastBitMissing, 4}};
+  for (const auto& c : coarse) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<uint8_t> source = Compressed(3, JCS_RGB, [&](jpeg_compress_struct& info) {
+      info.scan_info = c.Scans;
+      info.num_scans = c.ScanCount;
+    });
+    ASSERT_TRUE(ReadJpegCoding(source).Progressive);
+    EXPECT_NO_THROW(DecodeJpeg(source));
+    EXPECT_FALSE(TranscodeToBaseline(source).has_value());
+  }
+
+  const std::vector<uint8_t> progressive =
+      Compressed(3, JCS_RGB, [](jpeg_compress_struct& info) { jpeg_simple_progression(&info); });
+  const std::string text = "this is not a picture";
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> Stream;
+    PictureFault Fault;
+  } refused[] = {
+      {"not a JPEG", std::vector<uint8_t>(text.begin(), text.end()), PictureFault::NotJpeg},
+      {"cut short",
+       std::vector<uint8_t>(progressive.begin(), progressive.begin() + progressive.size() * 2 / 3),
+       PictureFault::CutShort},
+      {"too large", WithDeclaredSize(progressive, 20000, 300), PictureFault::Damaged},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Name);
+    const std::string decoded = ErrorOf([&] { DecodeJpeg(c.Stream); });
+    try {
+      TranscodeToBaseline(c.Stream);
+      ADD_FAILURE() << "no error";
+    } catch (const PictureError& error) {
+      EXPECT_EQ(error.Fault, c.Fault);
+      EXPECT_EQ(std::string(error.what()), decoded);
+    } catch (const ZoduError& error) {
+      EXPECT_EQ(std::string(error.what()), decoded);
+      EXPECT_EQ(c.Fault, PictureFault::Damaged) << "a ZoduError only for the size limit";
     }
   }
 }

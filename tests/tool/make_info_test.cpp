@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include "tool_shell.h"
 
@@ -46,6 +48,59 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 fs::path Asset(const char* name) {
   return fs::path(ZODU_SOURCE_DIR) / "assets" / name;
+}
+
+[[noreturn]] void CompressorFailed(j_common_ptr info) {
+  char text[JMSG_LENGTH_MAX];
+  (*info->err->format_message)(info, text);
+  ADD_FAILURE() << "JPEG fixture: " << text;
+  std::abort();
+}
+
+// The picture compressed by libjpeg at quality 90 as configure sets it up
+// after the defaults: progressive, arithmetic-coded or with a scan script.
+std::vector<uint8_t> Compressed(const gfx::Bitmap24& picture,
+                                const std::function<void(jpeg_compress_struct&)>& configure) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  error.error_exit = CompressorFailed;
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(picture.Width());
+  info.image_height = static_cast<JDIMENSION>(picture.Height());
+  info.input_components = 3;
+  info.in_color_space = JCS_EXT_BGR; // a Bitmap24's rows as they lie
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  configure(info);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(picture.Row(static_cast<int>(info.next_scanline)));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+// The start-of-frame markers of a stream's header (0xC0 baseline, 0xC2
+// progressive, 0xC9 and 0xCA arithmetic-coded), walked segment by segment.
+std::vector<uint8_t> FrameCodes(const std::vector<uint8_t>& jpeg) {
+  std::vector<uint8_t> codes;
+  for (size_t at = 2; at + 4 <= jpeg.size() && jpeg[at] == 0xFF;) {
+    const uint8_t code = jpeg[at + 1];
+    if (code == 0xDA) return codes;
+    if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC)
+      codes.push_back(code);
+    at += 2 + (static_cast<size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+  }
+  ADD_FAILURE() << "no scan in the header";
+  return codes;
 }
 
 struct ToolRun {
@@ -300,6 +355,44 @@ TEST_F(ToolTest, MakeUsesTheSampleDefaults) {
   EXPECT_NEAR(t["Created"].Value, daysNow, 1.0);
 }
 
+// Without --seed every gift draws a seed of its own, positive like the
+// sample's, and make names it: gifts of the same picture and settings are
+// cut apart. A seed given is written as it is and cuts the same way again.
+TEST_F(ToolTest, MakeDrawsAFreshSeedForEveryGiftUnlessOneIsGiven) {
+  struct Made {
+    long long Seed;
+    std::string PieceMap;
+  };
+  auto make = [&](const std::string& name, const std::vector<std::string>& extra) {
+    const fs::path gift = Dir / name, cut = Dir / (name + "-cut");
+    std::vector<std::string> args = MakeArgs(gift);
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ToolRun made = Tool(args);
+    EXPECT_EQ(made.Exit, 0) << made.Err;
+    const long long seed = Info(gift)["trailer"]["Seed"].Int();
+    const std::string said =
+        ", seed " + std::to_string(seed) + (extra.empty() ? " (drawn), " : ", ");
+    EXPECT_NE(made.Out.find(said), std::string::npos) << made.Out;
+    EXPECT_EQ(Tool({"cut", gift.string(), "--out", cut.string()}).Exit, 0);
+    return Made{seed, ReadText(cut / "piecemap.raw")};
+  };
+  const Made first = make("first", {}), second = make("second", {});
+  for (const Made& drawn : {first, second}) {
+    EXPECT_GE(drawn.Seed, 1);
+    EXPECT_LE(drawn.Seed, 2147483647LL);
+  }
+  // Two equal draws of 31 bits would come once in two thousand million.
+  EXPECT_NE(first.Seed, second.Seed);
+  ASSERT_FALSE(first.PieceMap.empty());
+  EXPECT_TRUE(first.PieceMap != second.PieceMap) << "two gifts without --seed are cut alike";
+
+  const Made given = make("given", {"--seed", "20040404"}),
+             again = make("again", {"--seed=20040404"});
+  EXPECT_EQ(given.Seed, 20040404);
+  EXPECT_TRUE(again.PieceMap == given.PieceMap) << "one seed cut two ways";
+  EXPECT_EQ(make("zero", {"--seed", "0"}).Seed, 0) << "a seed given may be any 32-bit number";
+}
+
 TEST_F(ToolTest, MakeRefusesBadInputAndLeavesNoFile) {
   WriteFile(Dir / "long.txt", std::string(1025, 'x'));
   WriteFile(Dir / "fits.txt", std::string(1024, 'x'));
@@ -525,9 +618,12 @@ TEST_F(ToolTest, MakePutsTheLauncherAndThePlayersBundleBeforeThePicture) {
                        Asset("coffee.jpg").string(), "-o", gift.string()});
   ASSERT_EQ(made.Exit, 0) << made.Err;
   const std::vector<uint8_t> bytes = ReadFile(gift);
+  const std::string seed = std::to_string(Info(gift)["trailer"]["Seed"].Int());
   EXPECT_EQ(made.Out,
-            "wrote " + gift.string() + ": picture 600 x 400, 96 pieces (12 x 8), " +
-                std::to_string(bytes.size()) +
+            "99 pieces asked for: a 600 x 400 picture is cut into 96 (12 x 8), the nearest count "
+            "that rows and columns of square pieces of one size make\nwrote " +
+                gift.string() + ": picture 600 x 400, 96 pieces (12 x 8), seed " + seed +
+                " (drawn), " + std::to_string(bytes.size()) +
                 " bytes, lean (plays where Qt 6, SDL2_mixer and FluidSynth are installed)\n");
 
   const std::vector<uint8_t> launcher =
@@ -773,6 +869,141 @@ TEST_F(ToolTest, MakeFitsAPhotoToTheScreenByItsUprightSize) {
     EXPECT_EQ(carried.Width(), c.ShownWidth);
     EXPECT_EQ(carried.Height(), c.ShownHeight);
   }
+}
+
+// When the grid holds another count of pieces than asked for, make says what
+// it chose and why, for the picture as the gift carries it: beyond what the
+// smallest pieces give, below what the largest give, or the nearest count of
+// whole rows and columns of equal squares.
+TEST_F(ToolTest, MakeSaysWhyThePiecesDifferFromTheCountAskedFor) {
+  struct Case {
+    int Width, Height, Pieces;
+    std::string Line; // none when the count is the one asked for
+    std::string Wrote;
+  };
+  const Case cases[] = {
+      {600, 400, 5000,
+       "5000 pieces asked for: a 600 x 400 picture takes at most 3750 (75 x 50), at the smallest "
+       "piece size of 8 x 8 pixels",
+       "picture 600 x 400, 3750 pieces (75 x 50)"},
+      {600, 400, 99,
+       "99 pieces asked for: a 600 x 400 picture is cut into 96 (12 x 8), the nearest count that "
+       "rows and columns of square pieces of one size make",
+       "picture 600 x 400, 96 pieces (12 x 8)"},
+      {600, 400, 96, "", "picture 600 x 400, 96 pieces (12 x 8)"},
+      {1920, 1200, 1,
+       "1 piece asked for: a 1920 x 1200 picture takes at least 8 (4 x 2), at the largest piece "
+       "size of 513 x 513 pixels",
+       "picture 1920 x 1200, 8 pieces (4 x 2)"},
+      {5, 5, 4,
+       "4 pieces asked for: a 5 x 5 picture takes at most 1 (1 x 1), at the smallest piece size "
+       "of 8 x 8 pixels",
+       "picture 5 x 5, 1 piece (1 x 1)"},
+      // Scaled to fit the screen first: the count is the scaled picture's.
+      {4000, 1000, 20000,
+       "20000 pieces asked for: a 1920 x 480 picture takes at most 14400 (240 x 60), at the "
+       "smallest piece size of 8 x 8 pixels",
+       "picture 1920 x 480, 14400 pieces (240 x 60)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height) + ", " +
+                 std::to_string(c.Pieces) + " pieces");
+    const fs::path picture = Dir / "flat.jpg", gift = Dir / "gift";
+    const std::vector<uint8_t> jpeg = gfx::EncodeJpeg(gfx::Bitmap(c.Width, c.Height), 90);
+    WriteFile(picture, std::string(jpeg.begin(), jpeg.end()));
+    const ToolRun made =
+        Tool({"make", "--bare", "--player", Player.string(), "--picture", picture.string(),
+              "--pieces", std::to_string(c.Pieces), "-o", gift.string()});
+    ASSERT_EQ(made.Exit, 0) << made.Err;
+    const std::string wrote = "wrote " + gift.string() + ": " + c.Wrote + ", seed ";
+    if (c.Line.empty()) {
+      EXPECT_EQ(made.Out.find("asked for"), std::string::npos) << made.Out;
+      EXPECT_TRUE(made.Out.starts_with(wrote)) << made.Out;
+    } else {
+      EXPECT_NE(made.Out.find(c.Line + "\n" + wrote), std::string::npos) << made.Out;
+    }
+  }
+}
+
+// A progressive or arithmetic-coded picture that make would carry as it is
+// goes in as a baseline stream of the same coefficients: the player decodes
+// the very same pixels, faster. An upright picture's Exif block stays, as it
+// does on one carried as it is. A baseline picture, and a progression so
+// coarse that the decoder smooths its blocks, go in byte for byte; a picture
+// make encodes anyway, scaled to the screen, is baseline without being called
+// rewritten.
+TEST_F(ToolTest, MakeCarriesAProgressiveOrArithmeticPictureAsBaselineOfTheSamePixels) {
+  const gfx::Bitmap24 coffee = gfx::DecodeJpeg(ReadFile(Asset("coffee.jpg")));
+  static const jpeg_scan_info dcOnly[] = {{3, {0, 1, 2}, 0, 0, 0, 0}};
+  const auto progressive = [](jpeg_compress_struct& info) { jpeg_simple_progression(&info); };
+  struct Case {
+    const char* What;
+    std::vector<uint8_t> Jpeg;
+    std::string Coding; // empty: carried byte for byte
+  };
+  const Case cases[] = {
+      {"progressive", Compressed(coffee, progressive), "progressive"},
+      {"arithmetic-coded",
+       Compressed(coffee, [](jpeg_compress_struct& info) { info.arith_code = TRUE; }),
+       "arithmetic-coded"},
+      {"progressive and arithmetic-coded",
+       Compressed(coffee,
+                  [](jpeg_compress_struct& info) {
+                    info.arith_code = TRUE;
+                    jpeg_simple_progression(&info);
+                  }),
+       "progressive and arithmetic-coded"},
+      {"progressive with an upright Exif block",
+       fixtures::WithExif(Compressed(coffee, progressive), fixtures::OrientationTiff(true, 1)),
+       "progressive"},
+      {"baseline", Compressed(coffee, [](jpeg_compress_struct&) {}), ""},
+      {"DC scans alone",
+       Compressed(coffee,
+                  [](jpeg_compress_struct& info) {
+                    info.scan_info = dcOnly;
+                    info.num_scans = 1;
+                  }),
+       ""},
+  };
+  const std::string exif = "Exif";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const fs::path picture = Dir / "photo.jpg", gift = Dir / "gift";
+    WriteFile(picture, std::string(c.Jpeg.begin(), c.Jpeg.end()));
+    const ToolRun made = Tool({"make", "--bare", "--player", Player.string(), "--picture",
+                               picture.string(), "-o", gift.string()});
+    ASSERT_EQ(made.Exit, 0) << made.Err;
+    const std::vector<uint8_t> carried = CarriedPicture(gift);
+    if (c.Coding.empty()) {
+      EXPECT_EQ(carried, c.Jpeg) << "not carried as it is";
+      EXPECT_EQ(made.Out.find("rewritten"), std::string::npos) << made.Out;
+      continue;
+    }
+    EXPECT_TRUE(made.Out.starts_with(picture.string() + " is a " + c.Coding +
+                                     " JPEG: rewritten as baseline without loss (the same "
+                                     "pixels, quicker to decode)\n"))
+        << made.Out;
+    EXPECT_EQ(FrameCodes(c.Jpeg).size(), 1u);
+    EXPECT_NE(FrameCodes(c.Jpeg), std::vector<uint8_t>{0xC0});
+    EXPECT_EQ(FrameCodes(carried), std::vector<uint8_t>{0xC0});
+    EXPECT_TRUE(gfx::DecodeJpeg(carried) == gfx::DecodeJpeg(c.Jpeg)) << "the pixels changed";
+    const bool hadExif =
+        std::search(c.Jpeg.begin(), c.Jpeg.end(), exif.begin(), exif.end()) != c.Jpeg.end();
+    EXPECT_EQ(std::search(carried.begin(), carried.end(), exif.begin(), exif.end()) !=
+                  carried.end(),
+              hadExif);
+  }
+
+  gfx::Bitmap24 wide(2400, 1500);
+  const std::vector<uint8_t> large = Compressed(wide, progressive);
+  const fs::path picture = Dir / "large.jpg", gift = Dir / "gift";
+  WriteFile(picture, std::string(large.begin(), large.end()));
+  const ToolRun made = Tool({"make", "--bare", "--player", Player.string(), "--picture",
+                             picture.string(), "-o", gift.string()});
+  ASSERT_EQ(made.Exit, 0) << made.Err;
+  EXPECT_NE(made.Out.find("scaled to 1920 x 1200"), std::string::npos) << made.Out;
+  EXPECT_EQ(made.Out.find("rewritten"), std::string::npos) << made.Out;
+  EXPECT_EQ(FrameCodes(CarriedPicture(gift)), std::vector<uint8_t>{0xC0});
 }
 
 // Every file make reads may be named as a named pipe, a folder or a device:

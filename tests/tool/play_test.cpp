@@ -1,5 +1,5 @@
 // Scripted sessions through the real zodu-tool play: the coffee picture made
-// into a gift with the default settings, on an 800 x 600 board. The scripts
+// into a gift with the default settings and a fixed seed, on an 800 x 600 board. The scripts
 // in tests/data/play name board points of that gift's layout, which the
 // first checks of each test confirm.
 #include <sys/wait.h>
@@ -44,8 +44,10 @@ protected:
     fs::remove_all(Work);
     fs::create_directories(Work);
     Gift = Work / "coffee.exe";
+    // The seed the scripts' layout was cut with.
     ASSERT_EQ(Run({"make", "--player", ZODU_TOOL_PATH, "--picture",
-                   std::string(ZODU_SOURCE_DIR) + "/assets/coffee.jpg", "-o", Gift.string()}),
+                   std::string(ZODU_SOURCE_DIR) + "/assets/coffee.jpg", "--seed", "20040404", "-o",
+                   Gift.string()}),
               0)
         << ReadAll(Work / "stderr.txt");
   }
