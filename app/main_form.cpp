@@ -509,9 +509,7 @@ void TMainForm::BindSessionWindows() {
 void TMainForm::MusicCall1(MusicCall call) {
   switch (call) {
   case MusicCall::Start:
-    // Without an audio device the jigsaw starts silently; turning Music on
-    // later reports the audio system's error.
-    if (AudioDeviceError().empty()) PlayMusic(FHost, *MediaPlayer1);
+    StartMusic(FHost, *MediaPlayer1);
     break;
   case MusicCall::Play:
     PlayMusic(FHost, *MediaPlayer1);

@@ -296,8 +296,7 @@ void PlayMusic(Host& host, TMusicPlayer& player) {
       // one plain word, not the audio system's own text.
       host.Ctl().SetChecked("Music", false);
       host.Ctl().SetDown("SpeedMusic", false);
-      host.Message(MessageKind::Error, "No sound device is available, so the music cannot play.",
-                   MessageButtons::Ok);
+      host.Message(MessageKind::Error, NoSoundDeviceText, MessageButtons::Ok);
       return;
     }
     if (!opened || !player.Play())
@@ -308,6 +307,18 @@ void PlayMusic(Host& host, TMusicPlayer& player) {
   host.Ctl().SetDown("SpeedMusic", false);
   host.Message(MessageKind::Information, "No music was included in this jigsaw gift file.",
                MessageButtons::Ok);
+}
+
+void StartMusic(Host& host, TMusicPlayer& player) {
+  if (AudioDeviceError().empty()) {
+    PlayMusic(host, player);
+    return;
+  }
+  Controls& c = host.Ctl();
+  if (!c.Checked("Music") || host.MusicFile().empty()) return;
+  c.SetChecked("Music", false);
+  c.SetDown("SpeedMusic", false);
+  SetStatusText(host, NoSoundDeviceText);
 }
 
 void MediaPlayer1Notify(Host& host, TMusicPlayer& player, TMediaNotify notify) {

@@ -93,9 +93,16 @@ std::string FindSoundFont();
 // Points the MIDI synthesiser at FindSoundFont() unless SDL_SOUNDFONTS is set.
 void UseInstalledSoundFont();
 
+inline constexpr const char* NoSoundDeviceText =
+    "No sound device is available, so the music cannot play.";
+
 // Plays MusicFile when Options > Music is checked; without the file it unchecks
 // Music and tells the user. A player failure shows its sentence in an error box.
 void PlayMusic(Host& host, TMusicPlayer& player);
+// The music at the start of play: as PlayMusic where there is an audio
+// device; without one, a checked Music with a tune goes off and the status
+// line says why, once, with no box.
+void StartMusic(Host& host, TMusicPlayer& player);
 // A playback that reached its end starts again; others end the music.
 void MediaPlayer1Notify(Host& host, TMusicPlayer& player, TMediaNotify notify);
 // Options > Music and SpeedMusic: flips the check, then plays or stops.

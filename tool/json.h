@@ -91,7 +91,7 @@ void WriteJson(JsonWriter& json, const TJigState& state, bool allReserved = true
 // A piece and a tray of the game as every subcommand shows them: the piece's
 // home, place, relative place, size, group, keys, turn, tray and flags; the
 // tray's number, frame, stacking number, colour, state, description and pieces.
-struct TFormPiece;
+class TFormPiece;
 class TBox;
 void WriteJson(JsonWriter& json, const TFormPiece& piece);
 void WriteJson(JsonWriter& json, const TBox& tray);

@@ -307,6 +307,29 @@ TEST(MusicPlayer, WithoutASoundDeviceMusicGoesOffWithOnePlainMessage) {
   EXPECT_FALSE(rig.Player->IsPlaying());
 }
 
+TEST(MusicPlayer, AtTheStartWithoutASoundDeviceMusicGoesOffOnTheStatusLineOnly) {
+  UseAudioDriver("zodu-no-such-driver");
+  LoadSounds(); // the device is tried as the window is made
+  ASSERT_NE(AudioDeviceError(), "");
+  for (const bool withTune : {true, false}) {
+    SCOPED_TRACE(withTune ? "with a tune" : "without a tune");
+    PlayerRig rig;
+    if (withTune) {
+      rig.Host.SetMusicFile((TestFolder() / "tune.mid").string());
+      WriteFile(rig.Host.MusicFile(), OrganTune(ShortNote, 1.0));
+    }
+    rig.Host.Ctl().SetChecked("Music", true);
+    rig.Host.Ctl().SetDown("SpeedMusic", true);
+    StartMusic(rig.Host, *rig.Player);
+    EXPECT_TRUE(rig.Host.Messages.empty()) << rig.Host.Messages.front();
+    EXPECT_EQ(rig.Host.Ctl().Checked("Music"), !withTune);
+    EXPECT_EQ(rig.Host.Ctl().Get("SpeedMusic").Down, !withTune);
+    EXPECT_EQ(rig.Host.StatusTexts,
+              withTune ? std::vector<std::string>{NoSoundDeviceText} : std::vector<std::string>{});
+  }
+  FreeSounds();
+}
+
 TEST(MusicPlayer, NoDeviceErrorIsTheAudioSystemsOwn) {
   UseAudioDriver("zodu-no-such-driver");
   PlayerRig rig;
