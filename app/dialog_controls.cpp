@@ -32,8 +32,10 @@ class TStatusTipFilter : public QObject {
 public:
   TStatusTipFilter(QtHost& host, QObject* parent) : QObject(parent), FHost(host) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // A closed dialog's hint does not stay behind on the status line.
+    if (event->type() == QEvent::Hide && watched == parent()) FHost.ShowTip("");
     if (event->type() != QEvent::StatusTip) return QObject::eventFilter(watched, event);
-    FHost.Ctl().SetCaption("StatusLine", static_cast<QStatusTipEvent*>(event)->tip().toStdString());
+    FHost.ShowTip(static_cast<QStatusTipEvent*>(event)->tip().toStdString());
     return true;
   }
 

@@ -419,10 +419,9 @@ QMenu* TMainForm::AddPopup(const std::string& name, const std::vector<std::strin
   }
   FHost.BindPopup(name, popup);
   // The entries' hints go to the status line while they are highlighted, as the menus' do.
-  connect(popup, &QMenu::hovered, this, [this](QAction* action) {
-    FHost.Ctl().SetCaption("StatusLine", action->statusTip().toStdString());
-  });
-  connect(popup, &QMenu::aboutToHide, this, [this] { FHost.Ctl().SetCaption("StatusLine", ""); });
+  connect(popup, &QMenu::hovered, this,
+          [this](QAction* action) { FHost.ShowTip(action->statusTip().toStdString()); });
+  connect(popup, &QMenu::aboutToHide, this, [this] { FHost.ShowTip(""); });
   return popup;
 }
 
@@ -460,9 +459,8 @@ void TMainForm::AddTrayColorMenu(QMenu* popup, const std::string& name,
   for (const std::string& item : items)
     group->addAction(AddItem(colors, item, true));
   colors->setDefaultAction(colors->actions().front());
-  connect(colors, &QMenu::hovered, this, [this](QAction* action) {
-    FHost.Ctl().SetCaption("StatusLine", action->statusTip().toStdString());
-  });
+  connect(colors, &QMenu::hovered, this,
+          [this](QAction* action) { FHost.ShowTip(action->statusTip().toStdString()); });
 }
 
 void TMainForm::SetOverlay(TOverlayForm* overlay) {
@@ -564,7 +562,7 @@ bool TMainForm::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
     // The long hint of the item under the mouse goes to the status line.
     auto* tip = static_cast<QStatusTipEvent*>(event);
-    FHost.Ctl().SetCaption("StatusLine", tip->tip().toStdString());
+    FHost.ShowTip(tip->tip().toStdString());
     return true;
   }
   return QMainWindow::event(event);

@@ -272,6 +272,17 @@ int QtHost::ScreenColorDepth() {
   return screen ? screen->depth() : 24;
 }
 
+void QtHost::ShowTip(const std::string& tip) {
+  const std::string& shown = Ctl().Get("StatusLine").Caption;
+  if (tip.empty()) {
+    if (!FTipShown.empty() && shown == FTipShown) Ctl().SetCaption("StatusLine", "");
+    FTipShown.clear();
+    return;
+  }
+  FTipShown = tip;
+  Ctl().SetCaption("StatusLine", tip);
+}
+
 gfx::Point QtHost::LargestBoard() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen || !FBoard) return Host::LargestBoard();

@@ -39,6 +39,10 @@ public:
   void SetMusicPlayer(std::function<void(MusicCall)> music) { FMusic = std::move(music); }
   void SetPictureChanged(std::function<void()> changed) { FPictureChanged = std::move(changed); }
   void SetCloseMainWindow(std::function<void()> close) { FCloseMainWindow = std::move(close); }
+  // A widget's hint for the status line while the mouse is on it; an empty
+  // tip takes away only a hint this showed, never what the engine put there
+  // since (a message of the start, a progress), nor another window's hint.
+  void ShowTip(const std::string& tip);
   // The windows whose activity runs the play clock (main, solve, picture).
   void SetPlayWindows(std::vector<QPointer<QWidget>> windows) { FPlayWindows = std::move(windows); }
   // Where MouseButtonWaiting reads which of the left, middle and right
@@ -101,6 +105,7 @@ private:
   std::function<void(MusicCall)> FMusic;
   std::function<void()> FPictureChanged;
   std::function<void()> FCloseMainWindow;
+  std::string FTipShown;
   std::vector<QPointer<QWidget>> FPlayWindows;
   gfx::Bitmap FScreen;
   QRegion FPresented;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <array>
 #include <charconv>
@@ -57,11 +58,20 @@ Mix_Chunk* Trimmed(Mix_Chunk* chunk) {
 
 } // namespace
 
+namespace {
+
+void IgnoreSoundSystemError(const char*, int, const char*, int, const char*, ...) {}
+
+} // namespace
+
 bool AcquireAudioDevice() {
   if (DeviceHolders > 0) {
     ++DeviceHolders;
     return true;
   }
+  // Looking for a device prints the sound system's every failed lookup on
+  // stderr; the one failure that matters is the audio system's error text.
+  snd_lib_error_set_handler(IgnoreSoundSystemError);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     DeviceError = SDL_GetError();
     return false;

@@ -340,6 +340,10 @@ void TSession::MouseUp(TMouseButton button, int x, int y) {
 }
 
 void TSession::ModifiersChanged(uint8_t shift) {
+  // A key that changes no modifier (the Return that closed the welcome
+  // window) leaves the status line as it is.
+  if (shift == FLastShift) return;
+  FLastShift = shift;
   if (FPlaying) FGame->ShowModifierHint(shift, FRightMouseAction);
 }
 

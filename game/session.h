@@ -65,7 +65,8 @@ public:
   void MouseMove(int x, int y, uint8_t shift);
   // A release; only the left button's reaches the board.
   void MouseUp(TMouseButton button, int x, int y);
-  // The keys and buttons held changed without a move.
+  // A key went down or up: the keys and buttons held now (TShiftBits); a
+  // change of them shows its hint.
   void ModifiersChanged(uint8_t shift);
   // The paint box's paint event for an area, and its new size.
   void Paint(const gfx::Rect& area);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A resumed game asks for the board size it was saved with: the window grows
 # toward it as far as the screen allows and stays whole on the screen (the
-# 1024 x 768 display here, a board of 1000 x 720 saved).
+# 1024 x 768 display here, a board of 1000 x 720 saved). The player looks for
+# the machine's own sound device: where there is none, it prints nothing of
+# the sound system's lookups.
 # Arguments: PLAYER TOOL SHOT_DIR (the zodu player and zodu-tool).
 player=$(realpath "$1")
 tool=$(realpath "$2")
@@ -18,7 +20,7 @@ printf 'save\n' | "$tool" play "$gift" --board 1000x720 --script - >/dev/null ||
 
 start_xvfb
 cd "$WORK"
-"$gift" >"$WORK/player.log" 2>&1 &
+SDL_AUDIODRIVER=alsa "$gift" >"$WORK/player.log" 2>&1 &
 PIDS+=($!)
 main=$(wait_main_window)
 wait_modal "$main" >/dev/null || fail "no welcome window after the cut"
@@ -34,4 +36,5 @@ read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$NF}
 [ $((left + WIDTH)) -le 1024 ] && [ $((top + HEIGHT)) -le 768 ] ||
   fail "the window ${WIDTH}x${HEIGHT} at $left,$top hangs off the 1024 x 768 screen"
 [ "$WIDTH" -gt 900 ] || fail "the window did not grow toward the saved board (${WIDTH} wide)"
+if grep -q "^ALSA lib" "$WORK/player.log"; then fail "the sound system's lookups were printed"; fi
 echo "ok: the resumed window (${WIDTH}x${HEIGHT} at $left,$top) lies whole on the screen"

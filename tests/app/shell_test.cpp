@@ -282,6 +282,31 @@ private slots:
              QString("Show the toolbar"));
   }
 
+  void AnEmptyTipTakesAwayOnlyTheHintItFollows() {
+    TMainForm form(ZODU_SAMPLE);
+    const Controls& c = form.GetHost().Ctl();
+    auto tip = [&](const char* text) {
+      QStatusTipEvent event(text);
+      QApplication::sendEvent(&form, &event);
+    };
+    tip("Show the toolbar");
+    tip("");
+    QCOMPARE(QString::fromStdString(c.Get("StatusLine").Caption), QString());
+    // What the engine says stays when the mouse leaves a widget.
+    SetStatusText(form.GetHost(), "No sound device is available, so the music cannot play.");
+    tip("");
+    QCOMPARE(QString::fromStdString(c.Get("StatusLine").Caption),
+             QString("No sound device is available, so the music cannot play."));
+    // A dialog's hint goes with the dialog.
+    TOrderDlg order(form.GetHost(), &form);
+    order.show();
+    QStatusTipEvent hint("Print the order form");
+    QApplication::sendEvent(&order, &hint);
+    QCOMPARE(QString::fromStdString(c.Get("StatusLine").Caption), QString("Print the order form"));
+    order.hide();
+    QCOMPARE(QString::fromStdString(c.Get("StatusLine").Caption), QString());
+  }
+
   void WelcomeWindowShowsTheGiftsText() {
     auto form = std::make_unique<TMainForm>(ZODU_SAMPLE);
     auto* splash = new TSplashForm(form->GetHost(), form.get());
