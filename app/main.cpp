@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "app/about.h"
-#include "app/application.h"
 #include "app/aboutjig.h"
+#include "app/application.h"
 #include "app/main_form.h"
 #include "app/mouseact.h"
 #include "app/order.h"

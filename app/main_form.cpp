@@ -187,10 +187,7 @@ void TMainForm::BuildMenus() {
     outlines->setTitle(QString::fromStdString(s.Caption));
     outlines->menuAction()->setStatusTip(QString::fromStdString(LongHint(s.Hint)));
   });
-  auto* group = new QActionGroup(this);
-  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-  for (const char* item : OutlineItems)
-    group->addAction(AddItem(outlines, item, true));
+  AddRadioItems(outlines, {OutlineItems, OutlineItems + std::size(OutlineItems)});
   AddItem(options, "Shadows", true);
   options->addSeparator();
   AddItem(options, "SortByShape", true);
@@ -446,6 +443,19 @@ void TMainForm::BuildPopups() {
   AddItem(icon, "TrayDelete1");
 }
 
+void TMainForm::AddRadioItems(QMenu* menu, const std::vector<std::string>& items) {
+  // Drawn as radio items; the registry keeps the marks, so after a click every
+  // item of the group shows its own again (one with no command changes none).
+  auto* group = new QActionGroup(menu);
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (const std::string& item : items)
+    group->addAction(AddItem(menu, item, true));
+  connect(group, &QActionGroup::triggered, this, [this, items] {
+    for (const std::string& item : items)
+      FHost.Refresh(item);
+  });
+}
+
 void TMainForm::AddTrayColorMenu(QMenu* popup, const std::string& name,
                                  const std::vector<std::string>& items) {
   QMenu* colors = popup->addMenu(QString());
@@ -453,11 +463,7 @@ void TMainForm::AddTrayColorMenu(QMenu* popup, const std::string& name,
     colors->setTitle(QString::fromStdString(s.Caption));
     colors->menuAction()->setStatusTip(QString::fromStdString(LongHint(s.Hint)));
   });
-  // Each item keeps its own mark: a click on one that has no command changes none.
-  auto* group = new QActionGroup(colors);
-  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-  for (const std::string& item : items)
-    group->addAction(AddItem(colors, item, true));
+  AddRadioItems(colors, items);
   colors->setDefaultAction(colors->actions().front());
   connect(colors, &QMenu::hovered, this,
           [this](QAction* action) { FHost.ShowTip(action->statusTip().toStdString()); });

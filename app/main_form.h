@@ -79,6 +79,8 @@ private:
   void PaintBox1MouseUp(QMouseEvent* event);
   void BuildPopups();
   QMenu* AddPopup(const std::string& name, const std::vector<std::string>& items);
+  // Checkable items of menu drawn as radio items of one group.
+  void AddRadioItems(QMenu* menu, const std::vector<std::string>& items);
   // A tray popup's colour submenu of radio items.
   void AddTrayColorMenu(QMenu* popup, const std::string& name,
                         const std::vector<std::string>& items);

@@ -2,6 +2,7 @@
 // commands flip it, hints reach the status line, and the welcome and farewell
 // windows show the gift's texts.
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -268,10 +269,15 @@ private slots:
     ActionNamed(&form, "&Toolbar")->trigger();
     QVERIFY(!c.Checked("Toolbar"));
     QVERIFY(!c.Get("SpeedBar").Visible);
-    ActionNamed(&form, "&Wood")->trigger();
+    QAction* wood = ActionNamed(&form, "&Wood");
+    wood->trigger();
     QCOMPARE(c.Get("Outlines").Tag, 3);
     QVERIFY(c.Checked("OutlinesWood"));
     QVERIFY(!c.Checked("OutlinesCard"));
+    // Radio items, each showing the registry's mark.
+    QVERIFY(wood->actionGroup() && wood->actionGroup()->isExclusive());
+    QVERIFY(wood->isChecked());
+    QVERIFY(!ActionNamed(&form, "&Card")->isChecked());
   }
 
   void HintsGoToTheStatusLine() {
