@@ -21,14 +21,8 @@ gift="$WORK/coffee-gift"
 
 start_xvfb
 cd "$WORK"
-"$gift" >"$WORK/player.log" 2>&1 &
-PIDS+=($!)
-main=$(wait_main_window)
-wait_modal "$main" >/dev/null || fail "no welcome window after the cut"
-xdotool key --clearmodifiers Return # the welcome window's Play
-wait_no_modal "$main" || fail "the welcome window stayed after Play"
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-wait_still "$main"
+start_player "$gift"
+pass_welcome "$main"
 before=$(picture_of "$main")
 xdotool key --clearmodifiers alt+t
 wait_menu "$main" >/dev/null || fail "Tools did not open"

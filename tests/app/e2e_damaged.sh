@@ -17,25 +17,22 @@ mkdir -p "$shots"
 # play_damaged GIFT NAME: starts the player on GIFT, answers the error box,
 # then leaves through File > Exit and the farewell window.
 play_damaged() {
-  local gift=$1 name=$2 player main box
-  "$player_bin" "$gift" >"$WORK/$name.log" 2>&1 &
-  player=$!
-  PIDS+=($player)
-  main=$(wait_main_window)
+  local gift=$1 name=$2 box
+  start_player "$player_bin" "$gift"
   box=$(wait_window "Error")
   screenshot "$shots/$name.png"
   xdotool key --window "$box" --clearmodifiers Return 2>/dev/null || xdotool key --clearmodifiers Return
   sleep 1
-  kill -0 "$player" 2>/dev/null || fail "$name: the main window did not stay up after the error"
-  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+  kill -0 "$pid" 2>/dev/null || fail "$name: the main window did not stay up after the error"
+  activate_window "$main"
   xdotool key --clearmodifiers alt+f
   sleep 0.5
   xdotool key --clearmodifiers x
   sleep 1.5
   screenshot "$shots/$name-farewell.png"
-  kill -0 "$player" 2>/dev/null || fail "$name: the player ended before the farewell window"
+  kill -0 "$pid" 2>/dev/null || fail "$name: the player ended before the farewell window"
   xdotool key --clearmodifiers Escape
-  wait_gone "$player" 10 || fail "$name: the player did not end normally after the farewell window"
+  wait_gone "$pid" 10 || fail "$name: the player did not end normally after the farewell window"
 }
 
 start_xvfb
@@ -68,11 +65,9 @@ head -c 4000 /dev/zero | tr '\0' '\377' |
 play_damaged "$saved" damaged-picture
 cmp -s "$saved.sav" "$WORK/good.sav" || fail "the close after a failed start wrote over the saved game"
 
-"$player_bin" "$saved" >"$WORK/signal.log" 2>&1 &
-player=$!
-PIDS+=($player)
+start_player "$player_bin" "$saved"
 wait_window "Error" >/dev/null
-kill -TERM "$player"
-wait_gone "$player" 10 || fail "the player did not end on SIGTERM"
+kill -TERM "$pid"
+wait_gone "$pid" 10 || fail "the player did not end on SIGTERM"
 cmp -s "$saved.sav" "$WORK/good.sav" || fail "SIGTERM after a failed start wrote over the saved game"
 echo "ok: damaged gifts refused, window kept, farewell shown, player ended, the saved game kept"

@@ -16,16 +16,13 @@ start_xvfb
 
 cd "$WORK"
 cp "$sample" "$WORK/gift"
-"$player" "$WORK/gift" >"$WORK/player.log" 2>&1 &
-pid=$!
-PIDS+=($pid)
-main=$(wait_main_window)
+start_player "$player" "$WORK/gift"
 welcome=$(wait_modal "$main") || fail "no welcome window"
 
 # menu KEYS...: the main window's menu opened with the first key (alt+LETTER),
 # then the rest pressed in it. Menus are transient windows of the main window.
 menu() {
-  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+  activate_window "$main"
   xdotool key --clearmodifiers "$1"
   wait_until 10 transient_of "$main" any >/dev/null || fail "menu $1 did not open"
   sleep 0.3
@@ -79,8 +76,7 @@ xdotool key --clearmodifiers Escape
 wait_until 10 not_shown "$order" || fail "the order form stayed"
 shown "$welcome" || fail "the welcome window went with the order form"
 xdotool windowfocus --sync "$welcome" 2>/dev/null || true
-xdotool key --clearmodifiers Return # Play
-wait_no_modal "$main" || fail "the welcome window stayed"
+pass_welcome "$main"
 
 menu alt+h q
 dialog quick_help 390x384 >/dev/null
@@ -172,13 +168,8 @@ kill "$pid"
 wait_gone "$pid" 10 || true
 
 # The toolbar at twice the scale: its glyphs drawn anew, not blown up.
-QT_SCALE_FACTOR=2 "$player" "$WORK/gift" >"$WORK/player2.log" 2>&1 &
-pid=$!
-PIDS+=($pid)
-main=$(wait_main_window)
-wait_modal "$main" >/dev/null || fail "no welcome window at 2x"
-xdotool key --clearmodifiers Return # Play
-wait_no_modal "$main" || fail "the welcome window stayed at 2x"
+QT_SCALE_FACTOR=2 start_player "$player" "$WORK/gift"
+pass_welcome "$main"
 # Twice the size is larger than the screen: the window's top-left corner onto it.
 xdotool windowmove --sync "$main" 0 0 2>/dev/null || xdotool windowmove "$main" 0 0
 wait_still root 20 || true

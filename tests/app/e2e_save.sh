@@ -27,24 +27,9 @@ save="$WORK/small.sav"
 start_xvfb
 cd "$WORK"
 
-# start_player: starts the gift and waits for its main window ($main, $pid).
-start_player() {
-  "$gift" >>"$WORK/player.log" 2>&1 &
-  pid=$!
-  PIDS+=($pid)
-  main=$(wait_main_window)
-  # The welcome window turns modal once the jigsaw is cut and painted.
-  wait_modal "$main" >/dev/null || fail "no welcome window after the cut"
-}
-# play: the welcome window's Play, then the board as it settles.
-play() {
-  xdotool key --clearmodifiers Return
-  wait_no_modal "$main" || fail "the welcome window stayed"
-  wait_still "$main" || fail "the board did not settle"
-}
 # menu KEY ITEM: the menu of the Alt+KEY accelerator, then its item ITEM.
 menu() {
-  activate
+  activate_window "$main"
   xdotool key --clearmodifiers "alt+$1"
   wait_menu "$main" >/dev/null || fail "the menu alt+$1 did not open"
   xdotool key --clearmodifiers "$2"
@@ -67,8 +52,6 @@ close_player() {
   xdotool key --clearmodifiers Escape
   wait_gone "$pid" 10 || fail "the player did not end after the farewell window"
 }
-
-activate() { xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"; }
 
 # drag FROM_X FROM_Y TO_X TO_Y: a left drag on the board in steps, as a hand makes it.
 drag() {
@@ -115,8 +98,8 @@ same_board() { # same_board NAME TOOL_PNG WHAT
 "$tool" cut "$gift" --out "$WORK/cut" >/dev/null
 
 # 1. A new game: arranged in a grid, the board found by matching the tool's grid, one join.
-start_player
-play
+start_player "$gift"
+pass_welcome "$main"
 menu t g # Tools > Arrange in Grid
 wait_still "$main" || fail "the board did not settle after arranging"
 import -window "$main" "$shots/save_grid.png"
@@ -138,10 +121,11 @@ echo "$info" | tr -d ' \n' | grep -q "\"SolvedCount\":$joined," || fail "the sav
 if ls "$WORK"/*.sav.* >/dev/null 2>&1; then fail "a temporary file of the save was left behind"; fi
 
 # 2. The next start resumes behind "Resume game...": the board is the tool's resumed board.
-start_player
+start_player "$gift"
+wait_modal "$main" >/dev/null || fail "no welcome window after the cut"
 wait_still root
 screenshot "$shots/save_resume_offer.png"
-play
+pass_welcome "$main"
 board_shot save_resumed
 printf 'screenshot resumed.png\n' |
   "$tool" play "$gift" --board "${board_w}x$board_h" --resume --script - --out "$WORK/expected" >/dev/null
@@ -156,8 +140,8 @@ wait_gone "$pid" 10 || fail "the player did not end on SIGTERM"
 if ls "$XDG_RUNTIME_DIR"/jig*.mid >/dev/null 2>&1; then fail "the music file was left behind at SIGTERM"; fi
 
 # 3. The last join by dragging: the congratulations, then the whole picture.
-start_player
-play
+start_player "$gift"
+pass_welcome "$main"
 script=''
 pieces=$(tool_state '' --resume | grep -o '"PieceCount":[0-9]*' | cut -d: -f2)
 while [ "$(solved_count "$(tool_state "$script" --resume)")" -lt "$pieces" ]; do
@@ -184,25 +168,25 @@ close_player yes
 
 # 4. Closing with "Save game..." unticked leaves the older save as it was.
 cp "$save" "$WORK/older.sav"
-start_player
-play
+start_player "$gift"
+pass_welcome "$main"
 close_player no
 cmp -s "$save" "$WORK/older.sav" || fail "closing with Save game unticked changed the saved game"
 
 # 5. Unticking "Resume game..." deletes the save and starts the gift anew, as
 #    the tool lays out a new game; Restart does the same after its question.
-start_player
+start_player "$gift"
 untick_box
 screenshot "$shots/save_declined.png"
-play
+pass_welcome "$main"
 [ ! -e "$save" ] || fail "declining to resume left the saved game"
 printf 'screenshot new.png\n' | "$tool" play "$gift" --board "${board_w}x$board_h" --script - --out "$WORK/new" >/dev/null
 board_shot save_new_game
 same_board save_new_game "$WORK/new/new.png" "the game after declining to resume"
 close_player yes
 [ -f "$save" ] || fail "the new game was not saved"
-start_player
-play
+start_player "$gift"
+pass_welcome "$main"
 menu t r # Tools > Restart
 wait_modal "$main" 5 >/dev/null || fail "Restart asked nothing"
 wait_still root

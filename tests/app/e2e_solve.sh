@@ -18,19 +18,6 @@ cp "$sample" "$WORK/sample"
 start_xvfb
 cd "$WORK"
 
-# start_game: the player started and its welcome window passed; sets $main and $pid.
-start_game() {
-  ./sample >>"$WORK/player.log" 2>&1 &
-  pid=$!
-  PIDS+=("$pid")
-  main=$(wait_main_window)
-  wait_modal "$main" >/dev/null || fail "no welcome window"
-  xdotool key --clearmodifiers Return # Play
-  wait_no_modal "$main" || fail "the welcome window stayed"
-  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-  wait_still "$main"
-}
-
 # A menu of the main window is open: a nameless window that belongs to it.
 # Once the solve window has been active, Qt opens the menus again as windows
 # of the normal type, so the type is not asked.
@@ -46,7 +33,7 @@ menu_open() {
 
 # auto_solve: Cheat > Auto-Solve!; sets $solve to the solve window.
 auto_solve() {
-  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+  activate_window "$main"
   xdotool key --clearmodifiers alt+c
   wait_until 20 menu_open || fail "the Cheat menu did not open"
   xdotool key --clearmodifiers a # Auto-Solve!
@@ -65,7 +52,8 @@ click_in() {
 
 solve_window_gone() { ! xdotool search --onlyvisible --name '^Set speed$' >/dev/null 2>&1; }
 
-start_game
+start_player ./sample
+pass_welcome "$main"
 auto_solve
 # Mid-way: the gauge has moved on twice.
 gauge=$(picture_of "$solve")
@@ -94,7 +82,8 @@ wait_gone "$pid" 20 || fail "the player did not end after the farewell"
 [ -s "$WORK/sample.sav" ] || fail "no saved game after the close"
 
 # Resumed, and solved to the end at the fastest speed.
-start_game
+start_player ./sample
+pass_welcome "$main"
 auto_solve
 click_in "$solve" 145 47 # the speed bar, which then takes the keys
 xdotool key --clearmodifiers End

@@ -15,11 +15,7 @@ start_xvfb
 cd "$WORK"
 sample="$WORK/zodu-sample"
 cp "$built_sample" "$sample"
-"$sample" >"$WORK/player.log" 2>&1 &
-player=$!
-PIDS+=($player)
-
-main=$(wait_main_window)
+start_player "$sample"
 geometry=$(xdotool getwindowgeometry "$main" | grep Geometry | awk '{print $2}')
 [ "$geometry" = "603x501" ] || fail "main window is $geometry, not 603x501"
 ls "$XDG_RUNTIME_DIR"/jig*.mid >/dev/null 2>&1 || fail "the tune was not extracted into the run folder"
@@ -31,8 +27,7 @@ wait_still root
 screenshot "$shots/start.png"
 
 # Play: the welcome window is the default-button dialog in front.
-xdotool key --clearmodifiers Return
-wait_no_modal "$main" || fail "the welcome window stayed after Play"
+pass_welcome "$main"
 # The tune plays once the jigsaw is on the board: the disk driver's file holds
 # many different sample values, where silence has one.
 music_heard() { [ "$(od -An -v -tu1 -w1 "$SDL_DISKAUDIOFILE" 2>/dev/null | sort -u | wc -l)" -gt 32 ]; }
@@ -41,16 +36,16 @@ wait_still root
 screenshot "$shots/playing.png"
 
 # File > Exit through the keyboard, then the farewell window's Close.
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+activate_window "$main"
 xdotool key --clearmodifiers alt+f
 wait_menu "$main" >/dev/null || fail "File did not open"
 xdotool key --clearmodifiers x
 wait_modal "$main" >/dev/null || fail "no farewell window after File > Exit"
 wait_still root
 screenshot "$shots/farewell.png"
-kill -0 "$player" 2>/dev/null || fail "the player ended before the farewell window"
+kill -0 "$pid" 2>/dev/null || fail "the player ended before the farewell window"
 xdotool key --clearmodifiers Escape
-wait_gone "$player" 10 || fail "the player did not end after the farewell window"
+wait_gone "$pid" 10 || fail "the player did not end after the farewell window"
 if ls "$XDG_RUNTIME_DIR"/jig*.mid >/dev/null 2>&1; then fail "the extracted tune was left behind"; fi
 [ -f "$WORK/zodu-sample.sav" ] || fail "the farewell's Close with Save game ticked saved nothing"
 echo "ok: start, play, farewell, exit"

@@ -46,15 +46,8 @@ EOF
 
 start_xvfb
 cd "$WORK"
-"$gift" >"$WORK/player.log" 2>&1 &
-pid=$!
-PIDS+=("$pid")
-main=$(wait_main_window)
-wait_modal "$main" >/dev/null || fail "no welcome window"
-xdotool key --clearmodifiers Return # Play, "Resume game..." ticked
-wait_no_modal "$main" || fail "the welcome window stayed"
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-wait_still "$main"
+start_player "$gift"
+pass_welcome "$main" # Play, "Resume game..." ticked
 import -window "$main" "$shots/trays_resumed.png"
 
 # pink_box SHOT [CROP]: "W H X Y" of the full tray colour's bounding box in

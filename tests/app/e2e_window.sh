@@ -20,13 +20,8 @@ printf 'save\n' | "$tool" play "$gift" --board 1000x720 --script - >/dev/null ||
 
 start_xvfb
 cd "$WORK"
-SDL_AUDIODRIVER=alsa "$gift" >"$WORK/player.log" 2>&1 &
-PIDS+=($!)
-main=$(wait_main_window)
-wait_modal "$main" >/dev/null || fail "no welcome window after the cut"
-xdotool key --clearmodifiers Return
-wait_no_modal "$main" || fail "the welcome window stayed"
-wait_still "$main" || fail "the board did not settle"
+SDL_AUDIODRIVER=alsa start_player "$gift"
+pass_welcome "$main"
 screenshot "$shots/resumed-wide.png"
 
 # The frame's outer rectangle, as the window manager placed it.

@@ -180,6 +180,36 @@ wait_main_window() {
   return 1
 }
 
+# activate_window WINDOW: makes WINDOW the active window, or at least gives it
+# the keyboard where the window manager takes no activation.
+activate_window() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+}
+
+# start_player PROGRAM [ARGS...]: starts the player (a gift, or zodu and a
+# gift) in the background, its output added to $WORK/player.log, and waits for
+# its main window. Sets $pid (also kept for the clean-up) and $main, the main
+# window's id: variables, not output, because a player started inside $(...)
+# would be a child of that subshell, out of reach of wait and the clean-up.
+start_player() {
+  "$@" >>"$WORK/player.log" 2>&1 &
+  pid=$!
+  PIDS+=("$pid")
+  main=$(wait_main_window) || fail "$1 showed no main window"
+}
+
+# pass_welcome MAIN: waits for the welcome window of window MAIN to wait for
+# its answer (it turns modal once the jigsaw is cut and painted), presses its
+# default button Play, and waits until it is gone and the board, in the
+# active main window, has settled.
+pass_welcome() {
+  wait_modal "$1" >/dev/null || fail "no welcome window after the cut"
+  xdotool key --clearmodifiers Return
+  wait_no_modal "$1" || fail "the welcome window stayed after Play"
+  activate_window "$1"
+  wait_still "$1" || fail "the board did not settle after Play"
+}
+
 # wait_gone PID [SECONDS]: waits for the process to end and returns its status.
 wait_gone() {
   local pid=$1 seconds=${2:-20}
