@@ -1,22 +1,19 @@
 #include "game/saved_game.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
+#include "board/boxes.h"
 #include "game/limits.h"
 #include "gfx/jpeg.h"
 #include "pieces/config.h"
 #include "util/error.h"
 
 namespace {
-
-// Group and stacking numbers grow by one a lift; far beyond any game, and
-// well clear of the 32-bit limit that later increments would cross.
-constexpr int32_t MaxNextGroupId = int32_t{1} << 30;
-// A relative place is a board or tray coordinate scaled by the picture: a
-// board of 32767 pixels and a picture of 16384 keep it well inside a million,
-// and the board arithmetic on it stays far from the 32-bit limit.
-constexpr double MaxRelativePlace = 1'000'000;
 
 // Byte offsets of the three piece records, the few tray and options fields
 // checked here.
@@ -32,6 +29,7 @@ enum PieceBOffset : size_t {
   pbPlaced = 21
 };
 enum TrayOffset : size_t { trNumber = 0 };
+static_assert(SavedTrayRecordSize == TrayRecordSize);
 enum OptionsOffset : size_t { opBoardWidth = 14, opBoardHeight = 18, opEndMark = 22 };
 
 std::string Count(size_t n, const char* thing) {
@@ -89,17 +87,28 @@ TSavedPiece DecodePiece(std::span<const uint8_t> a, std::span<const uint8_t> b,
   return p;
 }
 
+// A layout this player does not know could put anything anywhere: the
+// version is checked before it decides what follows the description.
+void CheckFormatVersion(int16_t version) {
+  if (version < 0 || (version >= MinFormatVersion && version <= MaxFormatVersion)) return;
+  throw ZoduError("the format version " + std::to_string(version) +
+                  " is not one this player reads");
+}
+
 void CheckPieces(const TSavedGame& game) {
   const int32_t next = game.Info.NextGroupId;
-  if (next < 0 || next > MaxNextGroupId)
+  if (next < 0 || next > MaxStackNumber)
     throw ZoduError("the next group number " + std::to_string(next) + " is " +
-                    Range(0, MaxNextGroupId));
+                    Range(0, MaxStackNumber));
   for (size_t k = 0; k < game.Pieces.size(); ++k) {
     const TSavedPiece& p = game.Pieces[k];
     const std::string piece = "piece " + std::to_string(k);
     if (p.Rotation > 3) throw ZoduError(piece + " has rotation " + std::to_string(p.Rotation));
-    if (p.Group < 0 || p.Group > next)
-      throw ZoduError(piece + " has group " + std::to_string(p.Group) + ", " + Range(0, next));
+    // Every group number a game gives out is below the next one: a group at
+    // or above it would merge with the next group lifted.
+    if (p.Group < 0 || p.Group >= next)
+      throw ZoduError(piece + " has group " + std::to_string(p.Group) + ", " +
+                      Range(0, int64_t{next} - 1));
     // Written as a comparison that a NaN fails, should a place ever come from elsewhere.
     if (!(std::fabs(p.RelX) <= MaxRelativePlace && std::fabs(p.RelY) <= MaxRelativePlace))
       throw ZoduError(
@@ -127,6 +136,156 @@ void CheckTrays(const TSavedGame& game) {
   }
 }
 
+bool Within(int64_t value, int64_t low, int64_t high) {
+  return value >= low && value <= high;
+}
+
+// The clock and the counters the status line shows.
+void CheckProgress(const TSavedGame& game) {
+  const TJigInfo& i = game.Info;
+  if (!Within(i.Seconds, 0, MaxPlaySeconds))
+    throw ZoduError("the playing time of " + std::to_string(i.Seconds) + " seconds is " +
+                    Range(0, MaxPlaySeconds));
+  if (game.HasState && !Within(game.State.TimeLimit, 0, MaxPlaySeconds))
+    throw ZoduError("the time limit of " + std::to_string(game.State.TimeLimit) + " seconds is " +
+                    Range(0, MaxPlaySeconds));
+  if (i.SolvedCount > i.PieceCount)
+    throw ZoduError("the solved count " + std::to_string(i.SolvedCount) + " is " +
+                    Range(0, i.PieceCount));
+}
+
+// The grid neighbours of piece k as the joining code finds them: up, right,
+// down and left, none beyond the grid's border or the piece list.
+std::array<int64_t, 4> GridNeighbours(int64_t k, int64_t columns, int64_t count) {
+  std::array<int64_t, 4> n{-1, -1, -1, -1};
+  if (columns <= 0) return n;
+  if (k >= columns) n[0] = k - columns;
+  if (k % columns != columns - 1) n[1] = k + 1;
+  if (k <= count - columns - 1) n[2] = k + columns;
+  if (k % columns != 0) n[3] = k - 1;
+  for (int64_t& index : n)
+    if (index >= count) index = -1;
+  return n;
+}
+
+// What every lift, drop, join, unlock and turn of a game keeps, and what the
+// hint and auto-solve rely on to find an open piece and to end: the pieces of
+// a group of two or more are joined, lie in one tray and are turned alike; a
+// piece alone in its group is not joined; the solved count is the number of
+// joined pieces; a piece marked surrounded has every grid neighbour in its
+// group. A game marked solved joined its pieces once; an unlock may loosen
+// some of them again afterwards, but not every one without a long effort, so
+// a solved mark with nothing joined is a damaged one. Returns, for each
+// piece, whether it is the first of its group (the lowest index), whose
+// relative place decides where the whole group lies.
+std::vector<bool> CheckGroups(const TSavedGame& game, int columns) {
+  const std::vector<TSavedPiece>& pieces = game.Pieces;
+  std::unordered_map<int32_t, std::pair<size_t, size_t>> groups; // first piece, size
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    auto [at, made] = groups.try_emplace(pieces[k].Group, k, 0);
+    ++at->second.second;
+  }
+  std::vector<bool> first(pieces.size());
+  size_t joined = 0;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const TSavedPiece& p = pieces[k];
+    const auto [head, size] = groups.at(p.Group);
+    const std::string piece = "piece " + std::to_string(k);
+    const std::string ofGroup = "piece " + std::to_string(head) + " of its group";
+    first[k] = head == k;
+    if (p.Joined && size == 1) throw ZoduError(piece + " is joined but alone in its group");
+    if (!p.Joined && size > 1)
+      throw ZoduError(piece + " is not joined, yet its group " + std::to_string(p.Group) +
+                      " holds " + Count(size, "piece"));
+    if (p.Tray != pieces[head].Tray)
+      throw ZoduError(piece + " lies in another tray than " + ofGroup);
+    if (p.Rotation != pieces[head].Rotation)
+      throw ZoduError(piece + " is turned otherwise than " + ofGroup);
+    joined += p.Joined ? 1 : 0;
+  }
+  if (game.Info.SolvedCount != joined)
+    throw ZoduError("the solved count " + std::to_string(game.Info.SolvedCount) +
+                    " differs from the " + Count(joined, "joined piece"));
+  if (game.Info.Solved && joined == 0) throw ZoduError("it is marked solved with no piece joined");
+  const int64_t count = static_cast<int64_t>(pieces.size());
+  for (int64_t k = 0; k < count; ++k) {
+    const TSavedPiece& p = pieces[static_cast<size_t>(k)];
+    if (!p.Surrounded) continue;
+    for (const int64_t n : GridNeighbours(k, columns, count))
+      if (n >= 0 && pieces[static_cast<size_t>(n)].Group != p.Group)
+        throw ZoduError("piece " + std::to_string(k) + " is marked surrounded, yet its neighbour " +
+                        std::to_string(n) + " lies in another group");
+  }
+  return first;
+}
+
+// The frame around a tray's inner rectangle, where its pieces lie
+// (TBox::InnerRect): 8 pixels at the sides and the bottom, 24 at the top.
+constexpr int TrayFrameLeft = 8, TrayFrameTop = 24, TrayFrameWidth = 16, TrayFrameHeight = 32;
+
+// Each tray where the board can draw, drag and raise it; by number.
+std::map<int, TSavedTray> CheckTrayGeometry(const TSavedGame& game) {
+  if (game.HasState && !Within(game.State.TrayStackCounter, 0, MaxStackNumber))
+    throw ZoduError("the tray stack counter " + std::to_string(game.State.TrayStackCounter) +
+                    " is " + Range(0, MaxStackNumber));
+  std::map<int, TSavedTray> trays;
+  for (size_t at = 0; at < game.TrayRecords.size(); at += SavedTrayRecordSize) {
+    const TSavedTray t =
+        DecodeTray(std::span<const uint8_t>(game.TrayRecords).subspan(at, SavedTrayRecordSize));
+    const std::string tray = "tray " + std::to_string(t.Number);
+    if (!Within(t.Left, -MaxTrayLeft, MaxTrayLeft))
+      throw ZoduError(tray + " has its left side at " + std::to_string(t.Left) + ", " +
+                      Range(-MaxTrayLeft, MaxTrayLeft));
+    if (!Within(t.Top, -MaxTrayTop, MaxTrayTop))
+      throw ZoduError(tray + " has its top at " + std::to_string(t.Top) + ", " +
+                      Range(-MaxTrayTop, MaxTrayTop));
+    if (!Within(t.Width, MinTrayWidth, MaxBoardWidth) ||
+        !Within(t.Height, MinTrayHeight, MaxBoardHeight))
+      throw ZoduError(tray + " is " + Size(t.Width, t.Height) + " pixels, outside " +
+                      Size(MinTrayWidth, MinTrayHeight) + " to " +
+                      Size(MaxBoardWidth, MaxBoardHeight));
+    if (!Within(t.Stamp, 0, MaxStackNumber))
+      throw ZoduError(tray + " has the stamp " + std::to_string(t.Stamp) + ", " +
+                      Range(0, MaxStackNumber));
+    trays.emplace(t.Number, t);
+  }
+  return trays;
+}
+
+// Where the board will put each piece from its relative place: onto the
+// board (no larger than the largest board) or into its tray's inner
+// rectangle, the offset from the container's corner in picture units scaled
+// by the container's span. Every offset must be a board coordinate; and as a
+// tray settles, the first piece of each of its groups is mapped back at once,
+// the picture's side times its offset, which must stay inside 32 bits too.
+void CheckPlaces(const TSavedGame& game, const std::map<int, TSavedTray>& trays,
+                 const std::vector<bool>& first) {
+  const double width = game.Info.PictureWidth, height = game.Info.PictureHeight;
+  // The board maps every place of a picture without size onto the container's corner.
+  if (width == 0 || height == 0) return;
+  for (size_t k = 0; k < game.Pieces.size(); ++k) {
+    const TSavedPiece& p = game.Pieces[k];
+    const std::string piece = "piece " + std::to_string(k);
+    if (p.Tray == 0) {
+      if (!(std::fabs(p.RelX) * MaxBoardWidth / width <= MaxPlaceOffset &&
+            std::fabs(p.RelY) * MaxBoardHeight / height <= MaxPlaceOffset))
+        throw ZoduError(piece + " lies too far outside the board to be placed");
+      continue;
+    }
+    const auto tray = trays.find(p.Tray);
+    if (tray == trays.end())
+      throw ZoduError(piece + " lies in tray " + std::to_string(p.Tray) +
+                      ", which the file does not hold");
+    const TSavedTray& t = tray->second;
+    const double x = std::fabs(p.RelX - (t.Left + TrayFrameLeft)) * (t.Width - TrayFrameWidth);
+    const double y = std::fabs(p.RelY - (t.Top + TrayFrameTop)) * (t.Height - TrayFrameHeight);
+    const double perX = first[k] ? 1 : width, perY = first[k] ? 1 : height;
+    if (!(x / perX <= MaxPlaceOffset && y / perY <= MaxPlaceOffset))
+      throw ZoduError(piece + " lies too far outside tray " + std::to_string(t.Number) +
+                      " to be placed");
+  }
+}
+
 size_t TraysAfterBoard(const TSavedGame& game) {
   if (!game.HasState || game.State.TrayCount < 2) return 0;
   return game.State.TrayCount - 1u;
@@ -138,8 +297,15 @@ TSavedGame ParseSavedGame(std::span<const uint8_t> bytes) {
   TSectionReader file(bytes);
   TSavedGame game;
   game.Info = DecodeJigInfo(file.Take(JigInfoSize, "description"));
+  CheckFormatVersion(game.Info.FormatVersion);
   game.HasState = game.Info.FormatVersion >= 3;
-  if (game.HasState) game.State = DecodeJigState(file.Take(JigStateSize, "board state"));
+  if (game.HasState) {
+    game.State = DecodeJigState(file.Take(JigStateSize, "board state"));
+    // The count says how many records to read and make into trays.
+    if (game.State.TrayCount > MaxTrayCount)
+      throw ZoduError("the board state counts " + Count(game.State.TrayCount, "tray") +
+                      ", more than " + std::to_string(MaxTrayCount));
+  }
 
   const size_t count = game.Info.PieceCount;
   const std::string pieces = Count(count, "piece");
@@ -193,16 +359,21 @@ void CheckSavedGameFits(const TSavedGame& game, const TPuzzleFacts& puzzle) {
     throw ZoduError(scaled + ", larger than a cut can take");
   if (width < 1 || height < 1) throw ZoduError(scaled + ", too small to cut");
 
+  CheckProgress(game);
+  const std::vector<bool> first = CheckGroups(game, puzzle.Columns);
+  CheckPlaces(game, CheckTrayGeometry(game), first);
+
   // A short section or another end mark is not the player's: the options
   // reader keeps the menus' settings for it.
   const std::span<const uint8_t> options(game.Options);
   if (options.size() == SavedOptionsSize && record::GetI32(options, opEndMark) == OptionsEndMark) {
     const int32_t boardWidth = record::GetI32(options, opBoardWidth);
     const int32_t boardHeight = record::GetI32(options, opBoardHeight);
-    if (boardWidth < MinBoardSide || boardWidth > MaxBoardSide || boardHeight < MinBoardSide ||
-        boardHeight > MaxBoardSide)
-      throw ZoduError("the board of " + Size(boardWidth, boardHeight) + " pixels is " +
-                      Range(MinBoardSide, MaxBoardSide) + " a side");
+    if (!Within(boardWidth, MinBoardSide, MaxBoardWidth) ||
+        !Within(boardHeight, MinBoardSide, MaxBoardHeight))
+      throw ZoduError("the board of " + Size(boardWidth, boardHeight) + " pixels is outside " +
+                      Size(MinBoardSide, MinBoardSide) + " to " +
+                      Size(MaxBoardWidth, MaxBoardHeight));
   }
 }
 

@@ -48,14 +48,17 @@ struct TSavedGame {
   friend bool operator==(const TSavedGame&, const TSavedGame&) = default;
 };
 
-// Reads and checks a whole file: ZoduError with a reason (a short lower-case
-// phrase) for a file shorter than its sections, a rotation above 3, a group
-// outside 0 .. NextGroupId or a NextGroupId outside 0 .. 2^30, a relative place
-// that is not a finite number within +-1000000 (a place is a board or tray
-// coordinate in picture units: beyond 1000 on any large picture), a tray number
-// 0 or repeated, a piece naming a tray the file does not hold. Pieces are kept as
-// stored: a turned piece's Width and Height are not swapped here. Bytes after
-// the options section are ignored.
+// Reads and checks a whole file as a record: ZoduError with a reason (a short
+// lower-case phrase) for a file shorter than its sections, a FormatVersion
+// that is neither negative nor a known one (game/limits.h), more trays than
+// MaxTrayCount, a rotation above 3, a group outside 0 .. NextGroupId - 1 or a
+// NextGroupId outside 0 .. 2^30, a relative place that is not a finite number
+// within +-1000000 (a place is a board or tray coordinate in picture units:
+// beyond 1000 on any large picture), a tray number 0 or repeated, a piece
+// naming a tray the file does not hold. Pieces are kept as stored: a turned
+// piece's Width and Height are not swapped here. Bytes after the options
+// section are ignored. A file that reads may still be one no game could
+// have written: whether it can be resumed is CheckSavedGameFits's to say.
 TSavedGame ParseSavedGame(std::span<const uint8_t> bytes);
 
 // What the puzzle just built from the gift says a saved game of it must hold.
@@ -65,11 +68,21 @@ struct TPuzzleFacts {
   uint16_t PictureWidth = 0, PictureHeight = 0;
 };
 
-// ZoduError with a reason when the saved game is not one of this puzzle or
-// would be cut from settings outside their ranges (game/limits.h): piece count,
-// grid or picture size differing, cut style, oddness or scale out of range, the
-// picture at that scale larger than a cut can take, and, when the options
-// section is whole with its end mark, a board side out of range.
+// ZoduError with a reason unless the saved game can be resumed on this puzzle
+// as it stands, every field within its range (game/limits.h): the piece
+// count, grid or picture size differing; the cut style, oddness or scale out
+// of range, or the picture at that scale larger than a cut can take; a
+// negative playing time or time limit, a solved count above the piece count;
+// a play state no game keeps (a group of two or more with a piece not joined,
+// a joined piece alone, a group split between trays or turns, a solved count
+// other than the joined pieces, a solved mark with nothing joined, a piece
+// marked surrounded beside another group); a tray outside the board's
+// coordinates, smaller than its border drag leaves it or larger than the
+// largest board, a stamp or stack counter that later raises would overflow; a
+// relative place the board arithmetic cannot map; and, when the options
+// section is whole with its end mark, a board larger than MaxBoardWidth x
+// MaxBoardHeight. Nothing of a game that passes raises in the resume's
+// arithmetic, and every save a game writes passes.
 void CheckSavedGameFits(const TSavedGame& game, const TPuzzleFacts& puzzle);
 
 // The file's bytes: 4510 + 36 x pieces + 148 x trays after the board (+26 with

@@ -11,6 +11,7 @@
 
 #include "game/saved_game.h"
 #include "generate_fixture.h"
+#include "util/clock.h"
 #include "util/error.h"
 
 namespace {
@@ -224,6 +225,163 @@ TEST_F(ResumeTest, AnUnusableSaveGivesItsMessageAndANewGameAndStaysUntouched) {
     EXPECT_EQ(Jigsaw->TrayCount(), 1) << c.Name;
     for (int k = 0; k < Jigsaw->PieceTotal(); ++k)
       EXPECT_EQ(Jigsaw->Piece(k).Group, k) << c.Name;
+  }
+}
+
+// Where the fields of a saved game of P pieces lie, to damage them one at a time.
+struct SaveLayout {
+  explicit SaveLayout(const std::vector<uint8_t>& bytes)
+      : P(record::GetU16(bytes, 4278)), Options(bytes.size() - 26) {}
+  static constexpr size_t State = 4457, Next = 4292, Solved = 4312, SolvedCount = 4313,
+                          Seconds = 4315;
+  size_t B(size_t k) const { return 4484 + 12 * P + 22 * k; }
+  size_t C(size_t k) const { return 4484 + 34 * P + 2 * k; }
+  size_t Tray(size_t t) const { return 4484 + 36 * P + 148 * t; }
+  size_t P, Options;
+};
+
+TEST_F(ResumeTest, ASaveNoGameWritesIsRefusedWholeAndANewGameLaidOut) {
+  const GiftSpec gift{.Pieces = 20, .Rotation = true};
+  TestJigsaw& j = PlayedGame();
+  AddTrays(j);
+  j.SaveGame();
+  const std::vector<uint8_t> good = ReadBytes(SaveFile());
+  ASSERT_TRUE(StartAgain(gift)) << Host.Messages.front();
+  // Pieces 0 and 1 are joined, 2 to 5 lie in trays 5, 5, 7 and 9, the rest
+  // alone on the board; the first tray record is tray 5's.
+  const SaveLayout at(good);
+  using Damage = std::function<void(std::vector<uint8_t>&)>;
+  auto i32 = [](size_t offset, int32_t value) {
+    return Damage([=](std::vector<uint8_t>& b) { record::PutI32(b, offset, value); });
+  };
+  auto u16 = [](size_t offset, uint16_t value) {
+    return Damage([=](std::vector<uint8_t>& b) { record::PutU16(b, offset, value); });
+  };
+  auto byte = [](size_t offset, uint8_t value) {
+    return Damage([=](std::vector<uint8_t>& b) { b[offset] = value; });
+  };
+  auto all = [](std::vector<Damage> damages) {
+    return Damage([=](std::vector<uint8_t>& b) {
+      for (const Damage& d : damages)
+        d(b);
+    });
+  };
+  const int32_t next = record::GetI32(good, SaveLayout::Next);
+  const int32_t groupOf6 = record::GetI32(good, at.B(6) + 12);
+  const uint8_t turnOf1 = good[at.B(1) + 18];
+  struct Case {
+    const char* Name;
+    Damage Change;
+    const char* Reason; // a part of the reason the message gives
+  } cases[] = {
+      {"a board of 8192 x 8192", all({i32(at.Options + 14, 8192), i32(at.Options + 18, 8192)}),
+       "the board of 8192 x 8192 pixels"},
+      {"a board of 32767 x 32767", all({i32(at.Options + 14, 32767), i32(at.Options + 18, 32767)}),
+       "the board of 32767 x 32767 pixels"},
+      {"a tray at -32768 of 65535 x 65535",
+       all({u16(at.Tray(0) + 2, 0x8000), u16(at.Tray(0) + 6, 65535), u16(at.Tray(0) + 8, 65535)}),
+       "tray 5 has its left side at -32768"},
+      {"a tray stamp at the 32-bit limit", i32(at.Tray(1) + 10, INT32_MAX),
+       "tray 7 has the stamp 2147483647"},
+      {"the tray stack counter at the 32-bit limit", i32(SaveLayout::State + 23, INT32_MAX),
+       "the tray stack counter 2147483647"},
+      {"65534 trays", u16(SaveLayout::State + 8, 65534), "65534 trays, more than 255"},
+      {"65535 pieces solved", u16(SaveLayout::SolvedCount, 65535), "the solved count 65535"},
+      {"a negative playing time", i32(SaveLayout::Seconds, INT32_MIN),
+       "the playing time of -2147483648 seconds"},
+      {"a negative time limit", i32(SaveLayout::State + 15, -1), "the time limit of -1 seconds"},
+      {"solved with nothing solved",
+       all({byte(at.B(0) + 19, 0), byte(at.B(1) + 19, 0), i32(at.B(1) + 12, next),
+            i32(SaveLayout::Next, next + 1), u16(SaveLayout::SolvedCount, 0),
+            byte(SaveLayout::Solved, 1)}),
+       "marked solved with no piece joined"},
+      {"a newer format", u16(0, 6), "the format version 6"},
+      {"a group at the next group number", i32(at.B(6) + 12, next), "piece 6 has group"},
+      {"two loose pieces in one group", i32(at.B(7) + 12, groupOf6),
+       "piece 6 is not joined, yet its group"},
+      {"a loose piece joined", byte(at.B(8) + 19, 1), "piece 8 is joined but alone"},
+      {"a group split between trays", u16(at.C(1), 5), "piece 1 lies in another tray"},
+      {"a group turned two ways", byte(at.B(1) + 18, static_cast<uint8_t>((turnOf1 + 1) % 4)),
+       "piece 1 is turned otherwise"},
+      {"surrounded beside another group", byte(at.B(9) + 20, 1), "piece 9 is marked surrounded"},
+      {"a piece far outside the widest tray",
+       all({u16(at.Tray(0) + 6, 7680),
+            [&](std::vector<uint8_t>& b) { record::PutReal48(b, at.B(2), 1'000'000); }}),
+       "piece 2 lies too far outside tray 5"},
+  };
+  // What a start without a save lays out: each refused save must leave that.
+  fs::remove(SaveFile());
+  ASSERT_FALSE(StartAgain(gift));
+  const GameRecord fresh = GameRecord::Of(*Jigsaw, Host.Ctl());
+  const std::string prefix =
+      "The saved game gift.sav could not be read and a new game was started: ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<uint8_t> bad = good;
+    c.Change(bad);
+    WriteBytes(SaveFile(), bad);
+    EXPECT_FALSE(StartAgain(gift));
+    ASSERT_EQ(Host.Messages.size(), 1u);
+    EXPECT_EQ(Host.Messages[0].substr(0, prefix.size()), prefix);
+    EXPECT_NE(Host.Messages[0].find(c.Reason, prefix.size()), std::string::npos)
+        << Host.Messages[0];
+    EXPECT_EQ(ReadBytes(SaveFile()), bad);
+    EXPECT_TRUE(Jigsaw->IsPlaying());
+    GameRecord::Of(*Jigsaw, Host.Ctl()).ExpectEqual(fresh);
+  }
+}
+
+// Glides and flashes in virtual time while a test lives.
+struct VirtualTime {
+  VirtualTime() { InstallClock(&Clock); }
+  ~VirtualTime() { InstallClock(nullptr); }
+  VirtualClock Clock;
+};
+
+TEST_F(ResumeTest, SolvedGamesAndOldLayoutsResume) {
+  const GiftSpec gift{.Pieces = 12, .Rotation = true};
+  VirtualTime time;
+  TestJigsaw& j = StartNewGame(gift);
+  j.AutoSolve();
+  j.TimerTick();
+  ASSERT_TRUE(JigInfo.Solved);
+  auto resumesAsSaved = [&](const char* what) {
+    SCOPED_TRACE(what);
+    Jigsaw->SaveGame();
+    const GameRecord before = GameRecord::Of(*Jigsaw, Host.Ctl());
+    EXPECT_TRUE(StartAgain(gift)) << (Host.Messages.empty() ? "" : Host.Messages.front());
+    GameRecord::Of(*Jigsaw, Host.Ctl()).ExpectEqual(before);
+  };
+  resumesAsSaved("solved");
+  EXPECT_TRUE(JigInfo.Solved);
+  EXPECT_EQ(JigInfo.SolvedCount, JigInfo.PieceCount);
+  // After the congratulations a piece can still be unlocked from the picture.
+  // An unlock keeps the relative place the piece had inside its group: the
+  // drop that follows it stores where it lies.
+  Jigsaw->UnlockFromGroup(Jigsaw->Piece(5));
+  Jigsaw->UpdateRelativePositions(Jigsaw->Board());
+  resumesAsSaved("solved, then a piece unlocked");
+  EXPECT_TRUE(JigInfo.Solved);
+  EXPECT_EQ(JigInfo.SolvedCount, JigInfo.PieceCount - 1);
+
+  // The oldest layouts have no board state: version 2, and a negative
+  // version, whose pieces were written without heights.
+  Jigsaw->SaveGame();
+  const std::vector<uint8_t> saved = ReadBytes(SaveFile());
+  for (const int16_t version : {int16_t{2}, int16_t{-1}}) {
+    SCOPED_TRACE(version);
+    std::vector<uint8_t> old = saved;
+    old.erase(old.begin() + JigInfoSize, old.begin() + JigInfoSize + JigStateSize);
+    record::PutI16(old, 0, version);
+    if (version < 0)
+      for (size_t k = 0; k < JigInfo.PieceCount; ++k)
+        record::PutU16(old, JigInfoSize + 12 * k + 6, 0);
+    WriteBytes(SaveFile(), old);
+    EXPECT_TRUE(StartAgain(gift)) << (Host.Messages.empty() ? "" : Host.Messages.front());
+    EXPECT_EQ(JigInfo.FormatVersion, version);
+    EXPECT_EQ(JigInfo.SolvedCount, JigInfo.PieceCount - 1);
+    EXPECT_EQ(Jigsaw->Piece(5).Joined, false);
+    EXPECT_EQ(Jigsaw->Piece(4).Group, Jigsaw->Piece(0).Group);
   }
 }
 

@@ -12,7 +12,10 @@
 
 namespace {
 
-// A game of columns x rows pieces whose every field differs from its neighbours'.
+// A game of columns x rows pieces whose every field differs from its
+// neighbours', in a state a game keeps: pieces 3 and 4, where there are
+// five pieces or more, are joined in one group, turned alike, and counted
+// solved; every other piece lies alone.
 TSavedGame SmallGame(uint16_t columns, uint16_t rows) {
   TSavedGame g;
   TJigInfo& i = g.Info;
@@ -44,10 +47,16 @@ TSavedGame SmallGame(uint16_t columns, uint16_t rows) {
     p.Group = k;
     p.RandomKey = static_cast<uint16_t>(65535 - k);
     p.Rotation = static_cast<uint8_t>(k % 4);
-    p.Joined = k % 2 == 1;
-    p.Surrounded = k % 3 == 1;
     p.Placed = k % 5 == 1;
     g.Pieces.push_back(p);
+  }
+  if (g.Pieces.size() >= 5) {
+    for (size_t k : {3, 4}) {
+      g.Pieces[k].Group = 3;
+      g.Pieces[k].Rotation = 3;
+      g.Pieces[k].Joined = true;
+    }
+    i.SolvedCount = 2;
   }
   i.NextGroupId = i.PieceCount;
   // The options section as the player writes it: a 640 x 480 board, end mark 4.
@@ -142,6 +151,7 @@ TEST(SavedGame, ThreeTraysReadAndWriteBackByteForByte) {
   const std::vector<uint8_t> third = TrayRecord(9, 10, 10, std::string(128, 'x'));
   g.TrayRecords.insert(g.TrayRecords.end(), third.begin(), third.end());
   g.Pieces[5].Tray = 9;
+  g.Pieces[2].Surrounded = true;
   const std::vector<uint8_t> file = EncodeSavedGame(g);
   ASSERT_EQ(file.size(), 4510u + 36 * 6 + 148 * 3);
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + TraysAt(6), file.end() - 26), g.TrayRecords);
@@ -263,8 +273,9 @@ TEST(SavedGame, HostileFilesGiveTheirReason) {
        "the file is too short for its 3 trays after the board"},
       {"rotation 4", rotation(2, 4), "piece 2 has rotation 4"},
       {"rotation 255", rotation(5, 255), "piece 5 has rotation 255"},
-      {"group -1", group(1, -1), "piece 1 has group -1, outside 0 to 6"},
-      {"group above NextGroupId", group(4, 7), "piece 4 has group 7, outside 0 to 6"},
+      {"group -1", group(1, -1), "piece 1 has group -1, outside 0 to 5"},
+      {"group NextGroupId", group(4, 6), "piece 4 has group 6, outside 0 to 5"},
+      {"group above NextGroupId", group(4, 7), "piece 4 has group 7, outside 0 to 5"},
       {"NextGroupId negative", next(-1), "the next group number -1 is outside 0 to 1073741824"},
       {"NextGroupId too large", next((1 << 30) + 1),
        "the next group number 1073741825 is outside 0 to 1073741824"},
@@ -291,9 +302,60 @@ TEST(SavedGame, HostileFilesGiveTheirReason) {
   }
 }
 
+TEST(SavedGame, OnlyTheKnownLayoutsAreRead) {
+  // Versions 1 and 2 and every negative one are followed by the pieces at
+  // once; 3 to 5 by the board state. A newer version's layout is unknown.
+  struct Case {
+    int16_t Version;
+    bool State;
+    std::string Reason;
+  };
+  const Case cases[] = {
+      {-32768, false, ""},
+      {-1, false, ""},
+      {0, false, "the format version 0 is not one this player reads"},
+      {1, false, ""},
+      {2, false, ""},
+      {3, true, ""},
+      {4, true, ""},
+      {5, true, ""},
+      {6, true, "the format version 6 is not one this player reads"},
+      {32767, true, "the format version 32767 is not one this player reads"},
+  };
+  const TSavedGame g = SmallGame(3, 2);
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = EncodeSavedGame(g);
+    if (!c.State) file.erase(file.begin() + JigInfoSize, file.begin() + JigInfoSize + JigStateSize);
+    record::PutI16(file, 0, c.Version);
+    EXPECT_EQ(ParseReason(file), c.Reason) << c.Version;
+    if (!c.Reason.empty()) continue;
+    const TSavedGame back = ParseSavedGame(file);
+    EXPECT_EQ(back.HasState, c.State) << c.Version;
+    EXPECT_EQ(back.Pieces, g.Pieces) << c.Version;
+    EXPECT_EQ(back.Options, g.Options) << c.Version;
+  }
+}
+
+TEST(SavedGame, AtMost255TraysAreCountedTheBoardIncluded) {
+  TSavedGame g = SmallGame(3, 2);
+  g.State.TrayCount = 255;
+  for (uint16_t number = 1; number < 255; ++number) {
+    const std::vector<uint8_t> r = TrayRecord(number, 0, 0, "");
+    g.TrayRecords.insert(g.TrayRecords.end(), r.begin(), r.end());
+  }
+  std::vector<uint8_t> file = EncodeSavedGame(g);
+  EXPECT_EQ(ParseSavedGame(file).TrayRecords.size(), 254 * SavedTrayRecordSize);
+  // The count is refused before its records are looked for.
+  for (uint16_t count : {256, 65534, 65535}) {
+    record::PutU16(file, JigInfoSize + 8, count);
+    EXPECT_EQ(ParseReason(file),
+              "the board state counts " + std::to_string(count) + " trays, more than 255");
+  }
+}
+
 TEST(SavedGame, TheEdgesOfTheCheckedRangesAreAccepted) {
   TSavedGame g = GameWithTrays();
-  g.Pieces[0].Group = g.Info.NextGroupId;
+  g.Pieces[0].Group = g.Info.NextGroupId - 1;
   g.Pieces[1].RelX = -1'000'000;
   g.Pieces[2].RelY = 1'000'000;
   g.Pieces[3].Rotation = 3;
@@ -350,12 +412,19 @@ TEST(SavedGame, AGameOfAnotherPuzzleOrWithSettingsOutOfRangeDoesNotFit) {
       {"scale -100", [](TSavedGame& g) { g.Info.Scale = -100; },
        "the scale -100 is outside 10 to 300"},
       {"scale 300", [](TSavedGame& g) { g.Info.Scale = 300; }, ""},
-      {"board 0 x 0", board(0, 0, 4), "the board of 0 x 0 pixels is outside 1 to 32767 a side"},
+      {"board 0 x 0", board(0, 0, 4), "the board of 0 x 0 pixels is outside 1 x 1 to 7680 x 4320"},
       {"board 40000 x 10", board(40000, 10, 4),
-       "the board of 40000 x 10 pixels is outside 1 to 32767 a side"},
+       "the board of 40000 x 10 pixels is outside 1 x 1 to 7680 x 4320"},
       {"board 10 x -1", board(10, -1, 4),
-       "the board of 10 x -1 pixels is outside 1 to 32767 a side"},
-      {"board 1 x 32767", board(1, 32767, 4), ""},
+       "the board of 10 x -1 pixels is outside 1 x 1 to 7680 x 4320"},
+      {"board 8192 x 8192", board(8192, 8192, 4),
+       "the board of 8192 x 8192 pixels is outside 1 x 1 to 7680 x 4320"},
+      {"board 7681 x 10", board(7681, 10, 4),
+       "the board of 7681 x 10 pixels is outside 1 x 1 to 7680 x 4320"},
+      {"board 10 x 4321", board(10, 4321, 4),
+       "the board of 10 x 4321 pixels is outside 1 x 1 to 7680 x 4320"},
+      {"board 7680 x 4320", board(7680, 4320, 4), ""},
+      {"board 1 x 1", board(1, 1, 4), ""},
       {"another end mark", board(40000, 10, 5), ""},
       {"a short section", [](TSavedGame& g) { g.Options.resize(25); }, ""},
       {"no section", [](TSavedGame& g) { g.Options.clear(); }, ""},
@@ -390,6 +459,211 @@ TEST(SavedGame, ThePictureMustStayCuttableAtItsScale) {
     g.Info.Scale = c.Scale;
     EXPECT_EQ(FitsReason(g, {4, 2, 2, c.Width, c.Height}), c.Reason)
         << c.Width << " x " << c.Height << " at " << c.Scale;
+  }
+}
+
+// GameWithTrays with its trays where a board can hold them, in a state a
+// game keeps: it must fit its puzzle of 3 x 2 pieces as it is.
+TSavedGame ResumableGame() {
+  TSavedGame g = GameWithTrays();
+  record::PutI16(g.TrayRecords, SavedTrayRecordSize + 4, 200);
+  return g;
+}
+const TPuzzleFacts ResumablePuzzle = {6, 3, 2, 640, 480};
+
+// Sets a 16-bit or 32-bit field of tray record t.
+void SetTrayU16(TSavedGame& g, size_t t, size_t at, uint16_t value) {
+  record::PutU16(g.TrayRecords, t * SavedTrayRecordSize + at, value);
+}
+void SetTrayI32(TSavedGame& g, size_t t, size_t at, int32_t value) {
+  record::PutI32(g.TrayRecords, t * SavedTrayRecordSize + at, value);
+}
+
+// Every piece in one group on the board, joined, turned alike and surrounded,
+// as auto-solve leaves a puzzle of 3 x 2 and the next tick marks it solved.
+void SolveAll(TSavedGame& g) {
+  for (TSavedPiece& p : g.Pieces) {
+    p.Group = 5;
+    p.Joined = p.Surrounded = true;
+    p.Rotation = 1;
+    p.Tray = 0;
+  }
+  g.Info.SolvedCount = 6;
+  g.Info.Solved = true;
+}
+
+TEST(SavedGame, APlayStateNoGameKeepsDoesNotFit) {
+  using Edit = std::function<void(TSavedGame&)>;
+  struct Case {
+    const char* What;
+    Edit Change;
+    std::string Reason;
+  };
+  const Case cases[] = {
+      {"as saved", [](TSavedGame&) {}, ""},
+      // The clock and the counters.
+      {"the clock at its limit", [](TSavedGame& g) { g.Info.Seconds = INT32_MAX; }, ""},
+      {"a negative time", [](TSavedGame& g) { g.Info.Seconds = -1; },
+       "the playing time of -1 seconds is outside 0 to 2147483647"},
+      {"the most negative time", [](TSavedGame& g) { g.Info.Seconds = INT32_MIN; },
+       "the playing time of -2147483648 seconds is outside 0 to 2147483647"},
+      {"a negative time limit", [](TSavedGame& g) { g.State.TimeLimit = -600; },
+       "the time limit of -600 seconds is outside 0 to 2147483647"},
+      {"more solved than pieces", [](TSavedGame& g) { g.Info.SolvedCount = 65535; },
+       "the solved count 65535 is outside 0 to 6"},
+      {"fewer solved than joined", [](TSavedGame& g) { g.Info.SolvedCount = 1; },
+       "the solved count 1 differs from the 2 joined pieces"},
+      {"more solved than joined", [](TSavedGame& g) { g.Info.SolvedCount = 6; },
+       "the solved count 6 differs from the 2 joined pieces"},
+      // Groups, joins and turns.
+      {"two loose pieces in one group", [](TSavedGame& g) { g.Pieces[0].Group = 2; },
+       "piece 0 is not joined, yet its group 2 holds 2 pieces"},
+      {"a loose piece in a joined group",
+       [](TSavedGame& g) {
+         g.Pieces[5].Group = 3;
+         g.Pieces[5].Tray = 5;
+         g.Pieces[5].Rotation = 3;
+       },
+       "piece 5 is not joined, yet its group 3 holds 3 pieces"},
+      {"a joined piece alone",
+       [](TSavedGame& g) {
+         g.Pieces[0].Joined = true;
+         g.Info.SolvedCount = 3;
+       },
+       "piece 0 is joined but alone in its group"},
+      {"a group split between trays", [](TSavedGame& g) { g.Pieces[4].Tray = 2; },
+       "piece 4 lies in another tray than piece 3 of its group"},
+      {"a group turned two ways", [](TSavedGame& g) { g.Pieces[4].Rotation = 1; },
+       "piece 4 is turned otherwise than piece 3 of its group"},
+      {"surrounded beside other groups", [](TSavedGame& g) { g.Pieces[0].Surrounded = true; },
+       "piece 0 is marked surrounded, yet its neighbour 1 lies in another group"},
+      {"solved with nothing joined",
+       [](TSavedGame& g) {
+         g.Pieces[4].Group = 4;
+         g.Pieces[3].Joined = g.Pieces[4].Joined = false;
+         g.Info.SolvedCount = 0;
+         g.Info.Solved = true;
+       },
+       "it is marked solved with no piece joined"},
+      {"solved, one turned group", SolveAll, ""},
+      // After the congratulations a piece may still be unlocked from the group.
+      {"solved, then a piece unlocked",
+       [](TSavedGame& g) {
+         SolveAll(g);
+         g.Pieces[5].Group = 0;
+         g.Pieces[5].Joined = false;
+         for (size_t k : {2, 4, 5})
+           g.Pieces[k].Surrounded = false;
+         g.Info.SolvedCount = 5;
+       },
+       ""},
+      {"solved, marked surrounded beside the unlocked piece",
+       [](TSavedGame& g) {
+         SolveAll(g);
+         g.Pieces[5].Group = 0;
+         g.Pieces[5].Joined = g.Pieces[5].Surrounded = false;
+         g.Info.SolvedCount = 5;
+       },
+       "piece 2 is marked surrounded, yet its neighbour 5 lies in another group"},
+      // Trays: where and how large they are, and their stacking.
+      {"trays at the ends of their ranges",
+       [](TSavedGame& g) {
+         record::PutI16(g.TrayRecords, 2, -7680);
+         record::PutI16(g.TrayRecords, 4, -4320);
+         record::PutI16(g.TrayRecords, SavedTrayRecordSize + 2, 7680);
+         record::PutI16(g.TrayRecords, SavedTrayRecordSize + 4, 4320);
+         SetTrayU16(g, 0, 6, 100);
+         SetTrayU16(g, 0, 8, 75);
+         SetTrayU16(g, 1, 6, 7680);
+         SetTrayU16(g, 1, 8, 4320);
+         SetTrayI32(g, 1, 10, 1 << 30);
+         g.State.TrayStackCounter = 1 << 30;
+       },
+       ""},
+      {"a tray far off the board's left",
+       [](TSavedGame& g) { record::PutI16(g.TrayRecords, 2, -32768); },
+       "tray 2 has its left side at -32768, outside -7680 to 7680"},
+      {"a tray far below the board",
+       [](TSavedGame& g) { record::PutI16(g.TrayRecords, SavedTrayRecordSize + 4, 32000); },
+       "tray 5 has its top at 32000, outside -4320 to 4320"},
+      {"a tray of 65535 x 65535",
+       [](TSavedGame& g) {
+         SetTrayU16(g, 1, 6, 65535);
+         SetTrayU16(g, 1, 8, 65535);
+       },
+       "tray 5 is 65535 x 65535 pixels, outside 100 x 75 to 7680 x 4320"},
+      {"a tray too narrow", [](TSavedGame& g) { SetTrayU16(g, 0, 6, 99); },
+       "tray 2 is 99 x 150 pixels, outside 100 x 75 to 7680 x 4320"},
+      {"a tray too low", [](TSavedGame& g) { SetTrayU16(g, 0, 8, 74); },
+       "tray 2 is 200 x 74 pixels, outside 100 x 75 to 7680 x 4320"},
+      {"a tray of no size",
+       [](TSavedGame& g) {
+         SetTrayU16(g, 0, 6, 0);
+         SetTrayU16(g, 0, 8, 0);
+       },
+       "tray 2 is 0 x 0 pixels, outside 100 x 75 to 7680 x 4320"},
+      {"a tray higher than the largest board", [](TSavedGame& g) { SetTrayU16(g, 1, 8, 4321); },
+       "tray 5 is 200 x 4321 pixels, outside 100 x 75 to 7680 x 4320"},
+      {"a negative stamp", [](TSavedGame& g) { SetTrayI32(g, 0, 10, -1); },
+       "tray 2 has the stamp -1, outside 0 to 1073741824"},
+      {"a stamp whose raise would overflow", [](TSavedGame& g) { SetTrayI32(g, 1, 10, INT32_MAX); },
+       "tray 5 has the stamp 2147483647, outside 0 to 1073741824"},
+      {"a stack counter whose raise would overflow",
+       [](TSavedGame& g) { g.State.TrayStackCounter = INT32_MAX; },
+       "the tray stack counter 2147483647 is outside 0 to 1073741824"},
+      {"a negative stack counter", [](TSavedGame& g) { g.State.TrayStackCounter = -5; },
+       "the tray stack counter -5 is outside 0 to 1073741824"},
+      // Places: the first piece of a group is mapped back at once in its tray.
+      {"the first of a group far outside the widest tray",
+       [](TSavedGame& g) {
+         SetTrayU16(g, 1, 6, 7680);
+         g.Pieces[3].RelX = 1'000'000;
+       },
+       "piece 3 lies too far outside tray 5 to be placed"},
+      {"the first of a group far above its tray",
+       [](TSavedGame& g) {
+         SetTrayU16(g, 1, 8, 4320);
+         g.Pieces[3].RelY = -1'000'000;
+       },
+       "piece 3 lies too far outside tray 5 to be placed"},
+      // The rest of the group is put beside it.
+      {"the second of a group far outside the widest tray",
+       [](TSavedGame& g) {
+         SetTrayU16(g, 1, 6, 7680);
+         g.Pieces[4].RelX = 1'000'000;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    TSavedGame g = ResumableGame();
+    c.Change(g);
+    EXPECT_EQ(FitsReason(g, ResumablePuzzle), c.Reason) << c.What;
+  }
+}
+
+TEST(SavedGame, APlaceOfATinyPictureMustMapOntoTheLargestBoard) {
+  // A place in picture units is scaled up by the board over the picture: a
+  // picture of a few pixels makes the largest board's coordinates of it huge.
+  struct Case {
+    uint16_t Width, Height;
+    double RelX, RelY;
+    std::string Reason;
+  };
+  const Case cases[] = {
+      {8, 8, 1'000'000, 0, ""},
+      {4, 8, 1'000'000, 0, "piece 0 lies too far outside the board to be placed"},
+      {8, 5, 0, -1'000'000, ""},
+      {8, 4, 0, -1'000'000, "piece 0 lies too far outside the board to be placed"},
+      {640, 480, -1'000'000, 1'000'000, ""},
+  };
+  for (const Case& c : cases) {
+    TSavedGame g = SmallGame(2, 2);
+    g.Info.PictureWidth = g.Info.ScaledWidth = c.Width;
+    g.Info.PictureHeight = g.Info.ScaledHeight = c.Height;
+    g.Pieces[0].RelX = c.RelX;
+    g.Pieces[0].RelY = c.RelY;
+    EXPECT_EQ(FitsReason(g, {4, 2, 2, c.Width, c.Height}), c.Reason)
+        << c.Width << " x " << c.Height << " at " << c.RelX << ", " << c.RelY;
   }
 }
 
