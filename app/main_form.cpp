@@ -149,7 +149,9 @@ void TMainForm::FormCreate() {
 }
 
 QMenu* TMainForm::AddMenu(QMenu* parent, const QString& caption) {
-  return parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+  QMenu* menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+  connect(menu, &QMenu::aboutToHide, this, [this] { FHost.NoteMenuClosed(); });
+  return menu;
 }
 
 QAction* TMainForm::AddItem(QMenu* menu, const std::string& name, bool checkable) {
@@ -418,7 +420,10 @@ QMenu* TMainForm::AddPopup(const std::string& name, const std::vector<std::strin
   // The entries' hints go to the status line while they are highlighted, as the menus' do.
   connect(popup, &QMenu::hovered, this,
           [this](QAction* action) { FHost.ShowTip(action->statusTip().toStdString()); });
-  connect(popup, &QMenu::aboutToHide, this, [this] { FHost.ShowTip(""); });
+  connect(popup, &QMenu::aboutToHide, this, [this] {
+    FHost.ShowTip("");
+    FHost.NoteMenuClosed();
+  });
   return popup;
 }
 

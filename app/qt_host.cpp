@@ -182,7 +182,15 @@ void QtHost::UpdateNow(const std::string& control) {
       FStatusPaintedAt = MonotonicMicroseconds();
     }
   }
-  if (control == "PaintBox1" && FBoard) FBoard->repaint();
+  if (control != "PaintBox1" || !FBoard) return;
+  // A command chosen from a menu may busy-wait (a hint's flashes) before the
+  // event loop paints what the menu covered: the whole window is painted then.
+  if (FWindowStale) {
+    FWindowStale = false;
+    FBoard->window()->repaint();
+  } else {
+    FBoard->repaint();
+  }
 }
 
 gfx::Point QtHost::BoardToScreen(gfx::Point board) {

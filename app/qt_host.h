@@ -43,6 +43,9 @@ public:
   // tip takes away only a hint this showed, never what the engine put there
   // since (a message of the start, a progress), nor another window's hint.
   void ShowTip(const std::string& tip);
+  // A menu just closed: the window under it shows its pixels until it is
+  // painted again, so the next painting at once paints the whole window.
+  void NoteMenuClosed() { FWindowStale = true; }
   // The windows whose activity runs the play clock (main, solve, picture).
   void SetPlayWindows(std::vector<QPointer<QWidget>> windows) { FPlayWindows = std::move(windows); }
   // Where MouseButtonWaiting reads which of the left, middle and right
@@ -106,6 +109,7 @@ private:
   std::function<void()> FPictureChanged;
   std::function<void()> FCloseMainWindow;
   std::string FTipShown;
+  bool FWindowStale = false;
   std::vector<QPointer<QWidget>> FPlayWindows;
   gfx::Bitmap FScreen;
   QRegion FPresented;

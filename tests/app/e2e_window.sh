@@ -3,7 +3,8 @@
 # toward it as far as the screen allows and stays whole on the screen (the
 # 1024 x 768 display here, a board of 1000 x 720 saved). The player looks for
 # the machine's own sound device: where there is none, it prints nothing of
-# the sound system's lookups.
+# the sound system's lookups. A hint chosen from the Cheat menu flashes with
+# the menu's pixels gone from the window, toolbar included.
 # Arguments: PLAYER TOOL SHOT_DIR (the zodu player and zodu-tool).
 player=$(realpath "$1")
 tool=$(realpath "$2")
@@ -32,4 +33,16 @@ read -r left top < <(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$NF}
   fail "the window ${WIDTH}x${HEIGHT} at $left,$top hangs off the 1024 x 768 screen"
 [ "$WIDTH" -gt 900 ] || fail "the window did not grow toward the saved board (${WIDTH} wide)"
 if grep -q "^ALSA lib" "$WORK/player.log"; then fail "the sound system's lookups were printed"; fi
+
+# The toolbar and menu bar, as they look without a menu open.
+bars="600x60+0+0"
+activate_window "$main"
+before=$(picture_of "$main" "$bars")
+xdotool key --clearmodifiers alt+c
+wait_menu "$main" >/dev/null || fail "the Cheat menu did not open"
+xdotool key --clearmodifiers h
+sleep 0.3 # inside the flashes, which take 0.8 s without serving the event loop
+during=$(picture_of "$main" "$bars")
+screenshot "$shots/hint-flash.png"
+[ "$during" = "$before" ] || fail "the Cheat menu's pixels stayed on the window while the hint flashed"
 echo "ok: the resumed window (${WIDTH}x${HEIGHT} at $left,$top) lies whole on the screen"
