@@ -33,6 +33,9 @@ void TJigsaw::UnlockPiece() {
   if (FClickedPiece == nullptr || FCurrentTray == nullptr) return;
   UnlockFromGroup(*FClickedPiece);
   SortPieces(FCurrentTray->Pieces(), smGroup);
+  // The piece stays where it lies, now a group of its own: its place is
+  // stored, or a save would bring it back where its group's first piece says.
+  UpdateRelativePositions(*FCurrentTray);
 }
 
 // ---- TJigsaw: arranging ----

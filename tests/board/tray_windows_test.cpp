@@ -154,6 +154,11 @@ TEST_F(TrayWindows, AResizeKeepsTheOppositeCornerAndAtLeastOneHundredBySeventyFi
   // rectangle, (108, 124) to (192, 167).
   EXPECT_EQ(TopLeft(0), (Point{172, 147}));
   EXPECT_EQ(FirstDifference(host.Screen(), board.FullRedraw()), "");
+  // Where it was pulled to is stored, as a save keeps it.
+  const double relX = board.Piece(0).RelX, relY = board.Piece(0).RelY;
+  board.UpdateRelativePositions(*one);
+  EXPECT_EQ(board.Piece(0).RelX, relX);
+  EXPECT_EQ(board.Piece(0).RelY, relY);
 
   // The left border moves the left edge only, the right one stays.
   one->BeginResize(host, 102, 150, band);

@@ -261,6 +261,17 @@ TEST_F(PlayItems, EveryItemRunsAsTheWindowRunsIt) {
   }
 }
 
+TEST_F(PlayItems, AnUnlockedPieceResumesWhereItWasLeft) {
+  const std::string script = PressPiece() + "cmd FetchNeighbor\nchoose none\ndown right " +
+                             PieceMiddle + "\ncmd Unlock\nsave\n";
+  const Json left = Session(script).back();
+  ASSERT_FALSE(left["pieces"][0]["Joined"].Boolean);
+  ASSERT_EQ(RunTool(Work, {"play", Gift.string(), "--board", "800x600", "--resume"}), 0)
+      << ReadAll(Work / "stderr.txt");
+  const Json resumed = JsonReader::Parse(ReadAll(Work / "stdout.txt"));
+  EXPECT_EQ(Layout(resumed), Layout(left));
+}
+
 TEST_F(PlayItems, AnUnknownItemIsRefusedWithItsLine) {
   EXPECT_EQ(RunTool(Work, {"play", Gift.string(), "--board", "800x600", "--script", "-"},
                     "cmd NoSuchItem\n"),
