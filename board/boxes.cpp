@@ -38,35 +38,43 @@ enum TrayRecordOffset : size_t {
 };
 static_assert(trDescription + TBox::DescriptionCapacity + 1 == TrayRecordSize);
 
+// The record's fields once, for both directions.
+template <class Coder, class Tray> void TrayFields(Coder& c, Tray& t) {
+  c.U16(trNumber, t.Number);
+  c.I16(trLeft, t.Left);
+  c.I16(trTop, t.Top);
+  c.U16(trWidth, t.Width);
+  c.U16(trHeight, t.Height);
+  c.I32(trStamp, t.Stamp);
+  c.U32(trColor, t.Color);
+  c.Bool(trOpen, t.Open);
+  c.ShortString(trDescription, TBox::DescriptionCapacity, t.Description);
+}
+
+void EncodeTray(const TBox& tray, std::span<uint8_t> b) {
+  const TSavedTray saved{Clamped<uint16_t>(tray.FNumber),
+                         Clamped<int16_t>(tray.FLeft),
+                         Clamped<int16_t>(tray.FTop),
+                         tray.FWidth,
+                         tray.FHeight,
+                         tray.FStamp,
+                         tray.FColor,
+                         tray.FOpen,
+                         tray.FDescription};
+  record::TWriter writer(b);
+  TrayFields(writer, saved);
+}
+
 } // namespace
 
 TSavedTray DecodeTray(std::span<const uint8_t> b) {
   TSavedTray t;
-  t.Number = record::GetU16(b, trNumber);
-  t.Left = record::GetI16(b, trLeft);
-  t.Top = record::GetI16(b, trTop);
-  t.Width = record::GetU16(b, trWidth);
-  t.Height = record::GetU16(b, trHeight);
-  t.Stamp = record::GetI32(b, trStamp);
-  t.Color = record::GetU32(b, trColor);
-  t.Open = record::GetBool(b, trOpen);
-  t.Description = record::GetShortString(b, trDescription, TBox::DescriptionCapacity);
+  record::TReader reader(b);
+  TrayFields(reader, t);
   return t;
 }
 
 namespace {
-
-void EncodeTray(const TBox& tray, std::span<uint8_t> b) {
-  record::PutU16(b, trNumber, Clamped<uint16_t>(tray.FNumber));
-  record::PutI16(b, trLeft, Clamped<int16_t>(tray.FLeft));
-  record::PutI16(b, trTop, Clamped<int16_t>(tray.FTop));
-  record::PutU16(b, trWidth, tray.FWidth);
-  record::PutU16(b, trHeight, tray.FHeight);
-  record::PutI32(b, trStamp, tray.FStamp);
-  record::PutU32(b, trColor, tray.FColor);
-  record::PutBool(b, trOpen, tray.FOpen);
-  record::PutShortString(b, trDescription, TBox::DescriptionCapacity, tray.FDescription);
-}
 
 // The union of the pieces' rectangles.
 gfx::Rect BoundsOf(const TPieceList& list, size_t first, size_t end) {

@@ -110,8 +110,8 @@ inline constexpr size_t TrayRecordSize = 148;
 
 // A saved tray as its record holds it, read before anything of the game changes.
 struct TSavedTray {
-  int Number = 0;
-  int Left = 0, Top = 0;
+  uint16_t Number = 0;
+  int16_t Left = 0, Top = 0;
   uint16_t Width = 0, Height = 0;
   int32_t Stamp = 0;
   uint32_t Color = 0;

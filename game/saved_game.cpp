@@ -30,7 +30,6 @@ enum PieceBOffset : size_t {
 };
 enum TrayOffset : size_t { trNumber = 0 };
 static_assert(SavedTrayRecordSize == TrayRecordSize);
-enum OptionsOffset : size_t { opBoardWidth = 14, opBoardHeight = 18, opEndMark = 22 };
 
 std::string Count(size_t n, const char* thing) {
   return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
@@ -66,24 +65,37 @@ private:
   size_t FAt = 0;
 };
 
+// A piece's fields in its three sections, once for both directions.
+template <class Coder, class Piece> void PieceAFields(Coder& c, Piece& p) {
+  c.I16(paHomeX, p.HomeX);
+  c.I16(paHomeY, p.HomeY);
+  c.U16(paWidth, p.Width);
+  c.U16(paHeight, p.Height);
+  c.U32(paColorKey, p.ColorKey);
+}
+
+template <class Coder, class Piece> void PieceBFields(Coder& c, Piece& p) {
+  c.Real48(pbRelX, p.RelX);
+  c.Real48(pbRelY, p.RelY);
+  c.I32(pbGroup, p.Group);
+  c.U16(pbRandomKey, p.RandomKey);
+  c.U8(pbRotation, p.Rotation);
+  c.Bool(pbJoined, p.Joined);
+  c.Bool(pbSurrounded, p.Surrounded);
+  c.Bool(pbPlaced, p.Placed);
+}
+
+template <class Coder, class Piece> void PieceCFields(Coder& c, Piece& p) {
+  c.U16(0, p.Tray);
+}
+
 TSavedPiece DecodePiece(std::span<const uint8_t> a, std::span<const uint8_t> b,
                         std::span<const uint8_t> c) {
-  using namespace record;
   TSavedPiece p;
-  p.HomeX = GetI16(a, paHomeX);
-  p.HomeY = GetI16(a, paHomeY);
-  p.Width = GetU16(a, paWidth);
-  p.Height = GetU16(a, paHeight);
-  p.ColorKey = GetU32(a, paColorKey);
-  p.RelX = GetReal48(b, pbRelX);
-  p.RelY = GetReal48(b, pbRelY);
-  p.Group = GetI32(b, pbGroup);
-  p.RandomKey = GetU16(b, pbRandomKey);
-  p.Rotation = GetU8(b, pbRotation);
-  p.Joined = GetBool(b, pbJoined);
-  p.Surrounded = GetBool(b, pbSurrounded);
-  p.Placed = GetBool(b, pbPlaced);
-  p.Tray = GetU16(c, 0);
+  record::TReader ra(a), rb(b), rc(c);
+  PieceAFields(ra, p);
+  PieceBFields(rb, p);
+  PieceCFields(rc, p);
   return p;
 }
 
@@ -365,10 +377,10 @@ void CheckSavedGameFits(const TSavedGame& game, const TPuzzleFacts& puzzle) {
 
   // A short section or another end mark is not the player's: the options
   // reader keeps the menus' settings for it.
-  const std::span<const uint8_t> options(game.Options);
-  if (options.size() == SavedOptionsSize && record::GetI32(options, opEndMark) == OptionsEndMark) {
-    const int32_t boardWidth = record::GetI32(options, opBoardWidth);
-    const int32_t boardHeight = record::GetI32(options, opBoardHeight);
+  const std::optional<TSavedOptions> options = DecodeOptions(game.Options);
+  if (options && options->EndMark == OptionsEndMark) {
+    const int32_t boardWidth = options->BoardWidth;
+    const int32_t boardHeight = options->BoardHeight;
     if (!Within(boardWidth, MinBoardSide, MaxBoardWidth) ||
         !Within(boardHeight, MinBoardSide, MaxBoardHeight))
       throw ZoduError("the board of " + Size(boardWidth, boardHeight) + " pixels is outside " +
@@ -378,7 +390,6 @@ void CheckSavedGameFits(const TSavedGame& game, const TPuzzleFacts& puzzle) {
 }
 
 std::vector<uint8_t> EncodeSavedGame(const TSavedGame& game) {
-  using namespace record;
   const size_t count = game.Info.PieceCount;
   const size_t trays = game.State.TrayCount < 2 ? 0 : game.State.TrayCount - 1u;
   ZODU_ASSERT(game.Pieces.size() == count);
@@ -401,23 +412,14 @@ std::vector<uint8_t> EncodeSavedGame(const TSavedGame& game) {
   const size_t b = a + count * PieceRecordASize;
   const size_t c = b + count * PieceRecordBSize;
   for (size_t k = 0; k < count; ++k) {
-    const TSavedPiece& p = game.Pieces[k];
-    const std::span<uint8_t> ra = bytes.subspan(a + k * PieceRecordASize, PieceRecordASize);
-    PutI16(ra, paHomeX, p.HomeX);
-    PutI16(ra, paHomeY, p.HomeY);
-    PutU16(ra, paWidth, p.Width);
-    PutU16(ra, paHeight, noHeights ? uint16_t{0} : p.Height);
-    PutU32(ra, paColorKey, p.ColorKey);
-    const std::span<uint8_t> rb = bytes.subspan(b + k * PieceRecordBSize, PieceRecordBSize);
-    PutReal48(rb, pbRelX, p.RelX);
-    PutReal48(rb, pbRelY, p.RelY);
-    PutI32(rb, pbGroup, p.Group);
-    PutU16(rb, pbRandomKey, p.RandomKey);
-    PutU8(rb, pbRotation, p.Rotation);
-    PutBool(rb, pbJoined, p.Joined);
-    PutBool(rb, pbSurrounded, p.Surrounded);
-    PutBool(rb, pbPlaced, p.Placed);
-    PutU16(bytes, c + k * PieceRecordCSize, p.Tray);
+    TSavedPiece p = game.Pieces[k];
+    if (noHeights) p.Height = 0;
+    record::TWriter ra(bytes.subspan(a + k * PieceRecordASize, PieceRecordASize));
+    record::TWriter rb(bytes.subspan(b + k * PieceRecordBSize, PieceRecordBSize));
+    record::TWriter rc(bytes.subspan(c + k * PieceRecordCSize, PieceRecordCSize));
+    PieceAFields(ra, p);
+    PieceBFields(rb, p);
+    PieceCFields(rc, p);
   }
   out.insert(out.end(), game.TrayRecords.begin(), game.TrayRecords.end());
   out.insert(out.end(), game.Options.begin(), game.Options.end());

@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "board/boxes.h"
+#include "pieces/config.h"
 #include "util/jiginfo.h"
 
 inline constexpr size_t PieceRecordASize = 12;
 inline constexpr size_t PieceRecordBSize = 22;
 inline constexpr size_t PieceRecordCSize = 2;
-inline constexpr size_t SavedTrayRecordSize = 148;
-inline constexpr size_t SavedOptionsSize = 26;
+// The tray and options records are their layers' own.
+inline constexpr size_t SavedTrayRecordSize = TrayRecordSize;
+inline constexpr size_t SavedOptionsSize = OptionsSectionSize;
 
 // One piece as a saved game keeps it (sections A, B and C).
 struct TSavedPiece {

@@ -7,27 +7,50 @@ namespace {
 
 constexpr int32_t LargestBoardSide = 32767;
 
-// One section as it lies in the file.
-struct TOptionsSection {
-  bool ShowShadows, AllowRotation, AllowCheats, SoundOn, Music;
-  int32_t OutlineStyle;
-  bool GhostPicture;
-  int32_t SnapDivisor, BoardWidth, BoardHeight, EndMark;
+enum OptionsOffset : size_t {
+  opShowShadows = 0,
+  opAllowRotation = 1,
+  opAllowCheats = 2,
+  opSoundOn = 3,
+  opMusic = 4,
+  opOutlineStyle = 5,
+  opGhostPicture = 9,
+  opSnapDivisor = 10,
+  opBoardWidth = 14,
+  opBoardHeight = 18,
+  opEndMark = 22
 };
 
-TOptionsSection DecodeSection(std::span<const uint8_t> b) {
-  using namespace record;
-  return {GetBool(b, 0), GetBool(b, 1), GetBool(b, 2), GetBool(b, 3), GetBool(b, 4), GetI32(b, 5),
-          GetBool(b, 9), GetI32(b, 10), GetI32(b, 14), GetI32(b, 18), GetI32(b, 22)};
+// The section's fields once, for both directions.
+template <class Coder, class Options> void OptionsFields(Coder& c, Options& o) {
+  c.Bool(opShowShadows, o.ShowShadows);
+  c.Bool(opAllowRotation, o.AllowRotation);
+  c.Bool(opAllowCheats, o.AllowCheats);
+  c.Bool(opSoundOn, o.SoundOn);
+  c.Bool(opMusic, o.Music);
+  c.I32(opOutlineStyle, o.OutlineStyle);
+  c.Bool(opGhostPicture, o.GhostPicture);
+  c.I32(opSnapDivisor, o.SnapDivisor);
+  c.I32(opBoardWidth, o.BoardWidth);
+  c.I32(opBoardHeight, o.BoardHeight);
+  c.I32(opEndMark, o.EndMark);
 }
 
-bool Acceptable(const TOptionsSection& s) {
+bool Acceptable(const TSavedOptions& s) {
   return s.EndMark == OptionsEndMark && s.OutlineStyle >= osNone && s.OutlineStyle <= osWood &&
          s.BoardWidth >= 0 && s.BoardWidth <= LargestBoardSide && s.BoardHeight >= 0 &&
          s.BoardHeight <= LargestBoardSide;
 }
 
 } // namespace
+
+std::optional<TSavedOptions> DecodeOptions(std::span<const uint8_t> bytes) {
+  if (bytes.size() < OptionsSectionSize) return std::nullopt;
+  TSavedOptions options;
+  record::TReader reader(bytes.first(OptionsSectionSize));
+  OptionsFields(reader, options);
+  return options;
+}
 
 TJigConfig::TJigConfig(Host& host) : FHost(host) {
   ReadFromMenus();
@@ -50,33 +73,23 @@ void TJigConfig::ReadFromMenus() {
 }
 
 void TJigConfig::SaveToFile(std::vector<uint8_t>& file) const {
-  using namespace record;
+  const TSavedOptions options{
+      ShowShadows,   AllowRotation, AllowCheats, SoundOn,    FHost.Ctl().Checked("Music"),
+      OutlineStyle,  GhostPicture,  SnapDivisor, BoardWidth, BoardHeight,
+      OptionsEndMark};
   const size_t at = file.size();
   file.resize(at + OptionsSectionSize);
-  const std::span<uint8_t> b = std::span<uint8_t>(file).subspan(at);
-  PutBool(b, 0, ShowShadows);
-  PutBool(b, 1, AllowRotation);
-  PutBool(b, 2, AllowCheats);
-  PutBool(b, 3, SoundOn);
-  PutBool(b, 4, FHost.Ctl().Checked("Music"));
-  PutI32(b, 5, OutlineStyle);
-  PutBool(b, 9, GhostPicture);
-  PutI32(b, 10, SnapDivisor);
-  PutI32(b, 14, BoardWidth);
-  PutI32(b, 18, BoardHeight);
-  PutI32(b, 22, OptionsEndMark);
+  record::TWriter writer(std::span<uint8_t>(file).subspan(at));
+  OptionsFields(writer, options);
 }
 
 bool TJigConfig::LoadFromFile(std::span<const uint8_t> bytes) {
-  if (bytes.size() < OptionsSectionSize) {
+  const std::optional<TSavedOptions> section = DecodeOptions(bytes);
+  if (!section || !Acceptable(*section)) {
     ReadFromMenus();
     return false;
   }
-  const TOptionsSection s = DecodeSection(bytes.first(OptionsSectionSize));
-  if (!Acceptable(s)) {
-    ReadFromMenus();
-    return false;
-  }
+  const TSavedOptions& s = *section;
   ShowShadows = s.ShowShadows;
   AllowRotation = s.AllowRotation;
   AllowCheats = s.AllowCheats;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,6 +24,18 @@ void ShowOutlineStyle(Controls& controls, int style);
 // The options section of a saved game and the mark that closes it.
 inline constexpr size_t OptionsSectionSize = 26;
 inline constexpr int32_t OptionsEndMark = 4;
+
+// One options section as it lies in a saved game.
+struct TSavedOptions {
+  bool ShowShadows = false, AllowRotation = false, AllowCheats = false, SoundOn = false;
+  bool Music = false;
+  int32_t OutlineStyle = 0;
+  bool GhostPicture = false;
+  int32_t SnapDivisor = 0, BoardWidth = 0, BoardHeight = 0, EndMark = 0;
+};
+// The section at the start of bytes; none when fewer bytes than a section
+// follow. Its values are as stored, unchecked.
+std::optional<TSavedOptions> DecodeOptions(std::span<const uint8_t> bytes);
 
 // The snapping distances' divisors; play always uses the entry at index 2.
 inline constexpr int32_t SnapDivisors[5] = {2, 3, 4, 6, 10};
