@@ -137,7 +137,7 @@ void TMainForm::FormCreate() {
   BindColorDialog(FHost, this);
   FHost.SetPlayWindows({this});
 
-  Timer1.setInterval(100);
+  Timer1.setInterval(1000);
   connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
 
   FSession = std::make_unique<TSession>(FHost, FGiftFile);
@@ -328,7 +328,11 @@ void TMainForm::FormShow() {
     if (FSplash) FSplash->close();
     return;
   }
+  // The jigsaw starts as soon as the windows are shown; the clock's timer
+  // runs from now on, the welcome window's wait included.
   Timer1.start();
+  QTimer::singleShot(0, this,
+                     [this] { RunGuarded([this] { FSession->Start(); }, "start this jigsaw"); });
 }
 
 void TMainForm::FormResize() {
@@ -493,13 +497,11 @@ void TMainForm::BindSessionWindows() {
   FHost.SetPictureChanged([this] {
     if (FOverlay) FOverlay->PictureChanged();
   });
-  // The welcome window, put away during the cut, comes back modally once the
-  // board is painted; beside "Resume game..." its Play button is the shorter one.
+  // The welcome window, modal and up since the launch, waits for its answer
+  // once the board is painted; beside "Resume game..." its Play button is the shorter one.
   FHost.SetModalForm("SplashForm", [this] {
     if (!FSplash) return Answer::Ok;
-    FSplash->hide();
     if (FHost.Ctl().Get("SplashForm.SaveResumeBox").Visible) FSplash->ShortenOkButton();
-    FSplash->setWindowFlag(Qt::WindowStaysOnTopHint, false);
     return FSplash->exec() == QDialog::Accepted ? Answer::Ok : Answer::Cancel;
   });
   // The farewell is a window of its own, made on the texts the session set.
@@ -533,9 +535,7 @@ void TMainForm::MusicCall1(MusicCall call) {
 }
 
 void TMainForm::Timer1Timer() {
-  const bool first = FSession->TimerInterval() != 1000;
-  RunGuarded([this] { FSession->Tick(); }, first ? "start this jigsaw" : "do that");
-  Timer1.setInterval(FSession->TimerInterval());
+  RunGuarded([this] { FSession->Tick(); });
 }
 
 void TMainForm::EndOnSignal() {

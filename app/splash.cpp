@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QTextOption>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/qt_host.h"
@@ -47,7 +48,11 @@ QToolButton* MakeButton(QWidget* parent, QStyle::StandardPixmap glyph) {
 } // namespace
 
 TSplashForm::TSplashForm(QtHost& host, QWidget* parent, TKind kind) : QDialog(parent), FHost(host) {
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // Above the main window as its dialog, never above the order form it opens.
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  // Modal from its first showing: the welcome window stays up through the
+  // cut, and a press on the board waits until it is answered.
+  setWindowModality(Qt::ApplicationModal);
   setWindowTitle(maker::ProductName);
   FormCreate(kind);
   BindControls();
@@ -135,10 +140,15 @@ void TSplashForm::BindControls() {
   FOkBtn = MakeButton(panel1, QStyle::SP_MediaPlay);
   for (auto [name, button] : {std::pair{"OrderBtn", FOrderBtn}, std::pair{"OkBtn", FOkBtn}}) {
     QToolButton* b = button;
-    FHost.Bind(this, P + name, [b](const ControlState& s) {
+    FHost.Bind(this, P + name, [this, b](const ControlState& s) {
       Place(b, s);
       b->setText(QString::fromStdString(s.Caption));
       b->setEnabled(s.Enabled);
+      // A press made while the jigsaw was being cut counts once it is ready.
+      if (b == FOkBtn && s.Enabled && FPressWaiting) {
+        FPressWaiting = false;
+        QTimer::singleShot(0, FOkBtn, &QToolButton::click);
+      }
     });
   }
   connect(FOrderBtn, &QToolButton::clicked, this, &TSplashForm::OrderBtnClick);
@@ -184,8 +194,11 @@ void TSplashForm::keyPressEvent(QKeyEvent* event) {
   // "&Play..." is the default and the cancel button; "&Close" the cancel button.
   bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   bool escape = event->key() == Qt::Key_Escape;
-  if ((escape || (enter && !FCloseKind)) && FOkBtn->isEnabled()) {
-    FOkBtn->click();
+  if (escape || (enter && !FCloseKind)) {
+    if (FOkBtn->isEnabled())
+      FOkBtn->click();
+    else
+      FPressWaiting = true;
     return;
   }
   QDialog::keyPressEvent(event);

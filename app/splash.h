@@ -40,4 +40,6 @@ private:
   QToolButton* FOkBtn = nullptr;
   QCheckBox* FSaveResumeBox = nullptr;
   bool FCloseKind = false;
+  // Play or Escape was pressed before the button could take it.
+  bool FPressWaiting = false;
 };

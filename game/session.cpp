@@ -49,7 +49,15 @@ TSession::TSession(Host& host, std::string giftFile)
 TSession::~TSession() = default;
 
 void TSession::OpenGift() {
-  FGame->LoadZodu();
+  // The welcome window's buttons wait until the board is ready; a gift that
+  // cannot be played gives them back.
+  SetSplashButtonsEnabled(FHost.Ctl(), false);
+  try {
+    FGame->LoadZodu();
+  } catch (...) {
+    SetSplashButtonsEnabled(FHost.Ctl(), true);
+    throw;
+  }
   FGiftRead = true;
 }
 
@@ -71,11 +79,13 @@ void TSession::ShowPictureWindowIfChecked() {
   if (FHost.Ctl().Checked("Picture")) FHost.Ctl().SetVisible("OverlayForm", true);
 }
 
-void TSession::Tick(bool mayResume) {
-  if (FEnding) return;
-  if (FPlaying) FGame->TimerTick();
-  if (!FFirstTick || !FGiftRead) return;
-  FFirstTick = false;
+void TSession::Tick() {
+  if (!FEnding && FPlaying) FGame->TimerTick();
+}
+
+void TSession::Start(bool mayResume) {
+  if (FEnding || FStartDone || !FGiftRead) return;
+  FStartDone = true;
   Controls& c = FHost.Ctl();
   FHost.SetScreenCursor(CursorKind::Hourglass);
   SetSplashButtonsEnabled(c, false);
@@ -87,10 +97,9 @@ void TSession::Tick(bool mayResume) {
   } catch (...) {
     failure = std::current_exception();
   }
-  // The welcome window is put away and its buttons come back even when the
-  // start failed; the error is raised after that.
+  // The welcome window's buttons come back even when the start failed; the
+  // error is raised after that, with the window put away.
   try {
-    c.SetVisible(Splash + "SplashForm", false);
     SetSplashButtonsEnabled(c, true);
     if (resumed) {
       c.Change(Splash + "SaveResumeBox", [](ControlState& s) {
@@ -101,7 +110,6 @@ void TSession::Tick(bool mayResume) {
       c.Change(Splash + "OkBtn", [](ControlState& s) { s.Height = s.Height * 4 / 6; });
     }
     if (FPlaying && !failure) {
-      c.SetVisible(Splash + "SplashForm", true);
       FHost.ShowModal("SplashForm");
       if (FEnding) return;
       // Unticking "Resume game..." throws the resumed game away for a new one.
@@ -115,6 +123,7 @@ void TSession::Tick(bool mayResume) {
   }
   FHost.SetScreenCursor(CursorKind::Default);
   if (failure) {
+    c.SetVisible(Splash + "SplashForm", false);
     FPlaying = FGame->HasStartedGame();
     std::rethrow_exception(failure);
   }

@@ -29,14 +29,16 @@ public:
   // cannot be played raises its error; the session then has no jigsaw and
   // its timer is not to be started.
   void OpenGift();
-  // The main window's timer. The first tick starts the jigsaw: the hourglass,
-  // the cut, the saved game resumed or a new layout, the welcome window
-  // ("SplashForm", modal) whose unticked "Resume game..." box throws the
-  // resumed game away, then the music. Every tick runs the play loop once a
-  // jigsaw plays. mayResume false starts a new layout whatever is saved.
-  void Tick(bool mayResume = true);
-  // The timer's interval from now on: 100 ms until the first tick, then a second.
-  int TimerInterval() const { return FFirstTick ? 100 : 1000; }
+  // The start of the jigsaw, as soon as the windows are shown: the
+  // hourglass, the cut with the welcome window up and its buttons off, the
+  // saved game resumed or a new layout; then the buttons come back and the
+  // welcome window ("SplashForm", modal) waits for its answer (a press made
+  // during the cut counts), its unticked "Resume game..." box throwing the
+  // resumed game away; then the music. mayResume false starts a new layout
+  // whatever is saved. Once only; a failure raises its error.
+  void Start(bool mayResume = true);
+  // The main window's once-a-second timer: the play loop, once a jigsaw plays.
+  void Tick();
   // The close of the main window: auto-solve stopped, the music stopped, the
   // farewell window ("FarewellForm", modal) with its "Save game..." box when a
   // jigsaw started whole, and the save when that box is ticked.
@@ -99,7 +101,7 @@ private:
   TPieceSizeChooser FPieceSize;
   bool FGiftRead = false;
   bool FPlaying = false;
-  bool FFirstTick = true;
+  bool FStartDone = false;
   bool FEnding = false;
   int FRightMouseAction = 0;
   uint8_t FLastShift = 0;

@@ -130,11 +130,10 @@ public:
     FHost.OnProcessMessages = [this] { LetGoWhileSolving(); };
     // The session's window is the active one: the play clock runs.
     FHost.PlayWindowActive = true;
-    // As the window: the gift read once it shows, the jigsaw started at the
-    // timer's first tick (the welcome window answered as the script's
-    // queue says, OK when it is empty).
+    // As the window: the gift read once it shows, the jigsaw started at once
+    // (the welcome window answered as the script's queue says, OK when it is empty).
     FSession.OpenGift();
-    FSession.Tick(job.Resume);
+    FSession.Start(job.Resume);
     FollowBoardSize();
     Paint();
   }

@@ -865,6 +865,8 @@ private slots:
     TMainForm form(ZODU_SAMPLE);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The jigsaw starts as soon as the window shows; its progress is over first.
+    QTRY_VERIFY(form.PlayingJigsaw() != nullptr);
     const int width = form.width();
     const std::string hint(400, 'x');
     QStatusTipEvent tip(QString::fromStdString(hint));
