@@ -3,7 +3,7 @@
 # gifts of the 5312 x 2988 sample photo with its tune cut into 100, 1000 and
 # 10,000 pieces (or the counts given), and once more for 1000 pieces without a
 # tune. For each it prints the phases the player reports with ZODU_TIMING=1
-# (process start, toolkit and window, gift read, the wait for the first tick,
+# (process start, toolkit and window, gift read, the wait until the cut begins,
 # the cut's shapes, the rest of the decode, the colour ranking, layout and
 # mural, first paint), the decode's own length on its thread and what the cut
 # adds after it, the time from launch until the

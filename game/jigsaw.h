@@ -50,7 +50,7 @@ public:
   // Fills the closing splash window from the trailer.
   void SetClosingTexts();
 
-  // The start of a jigsaw on a loaded gift, as the main window's first tick,
+  // The start of a jigsaw on a loaded gift, as the session's start,
   // a declined resume, a restart and the tools run it: the cut, the saved game
   // resumed (only when mayResume) or a new layout, the play state, the board
   // built for the paint box's size and painted at once. True when resumed.
@@ -167,7 +167,7 @@ private:
   // The images with their sprites drawn from the masks, with the hourglass.
   void DrawPieceImages();
   // The loaded gift's picture decoded ahead on a thread of its own, while the
-  // window waits for its first tick; TakePicture gives it (or its error), or
+  // window is made and the shapes are cut; TakePicture gives it (or its error), or
   // decodes it there and then when nothing was decoded ahead.
   void DecodePictureAhead();
   // The gift's picture stream, its header read and its size checked.

@@ -1,6 +1,6 @@
 // TSession: the engine's one face, the only thing a shell talks to. It owns
 // the game object for as long as the gift is played (Restart replaces it) and
-// the life of a jigsaw: reading the gift, the start on the timer's first tick
+// the life of a jigsaw: reading the gift, the start once the windows show
 // with the welcome window and its resume offer, Restart with its question, the
 // close with its farewell and save rule, the save on a termination signal, the
 // once-a-second tick, the board's mouse and key events, and every menu item,
@@ -87,7 +87,7 @@ public:
 
 private:
   // The cut, the resume or a new layout and the picture window: the start
-  // shared by the first tick, a declined resume and Restart.
+  // shared by the start, a declined resume and Restart.
   bool StartJigsaw(bool mayResume);
   void ShowPictureWindowIfChecked();
   void Restart();

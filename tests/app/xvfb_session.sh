@@ -198,10 +198,10 @@ start_player() {
   main=$(wait_main_window) || fail "$1 showed no main window"
 }
 
-# pass_welcome MAIN: waits for the welcome window of window MAIN to wait for
-# its answer (it turns modal once the jigsaw is cut and painted), presses its
-# default button Play, and waits until it is gone and the board, in the
-# active main window, has settled.
+# pass_welcome MAIN: waits for the welcome window of window MAIN (modal from
+# the start; its Play, pressed during the cut, counts once the board is
+# ready), presses its default button Play, and waits until it is gone and the
+# board, in the active main window, has settled.
 pass_welcome() {
   wait_modal "$1" >/dev/null || fail "no welcome window after the cut"
   xdotool key --clearmodifiers Return
