@@ -4,7 +4,8 @@
 # 1024 x 768 display here, a board of 1000 x 720 saved). The player looks for
 # the machine's own sound device: where there is none, it prints nothing of
 # the sound system's lookups. A hint chosen from the Cheat menu flashes with
-# the menu's pixels gone from the window, toolbar included.
+# the menu's pixels gone from the window, toolbar included. A second start of
+# the gift being played says so and ends, leaving the first as it was.
 # Arguments: PLAYER TOOL SHOT_DIR (the zodu player and zodu-tool).
 player=$(realpath "$1")
 tool=$(realpath "$2")
@@ -45,4 +46,15 @@ sleep 0.3 # inside the flashes, which take 0.8 s without serving the event loop
 during=$(picture_of "$main" "$bars")
 screenshot "$shots/hint-flash.png"
 [ "$during" = "$before" ] || fail "the Cheat menu's pixels stayed on the window while the hint flashed"
-echo "ok: the resumed window (${WIDTH}x${HEIGHT} at $left,$top) lies whole on the screen"
+
+sleep 1 # the flashes end
+"$gift" >"$WORK/second.log" 2>&1 &
+second=$!
+PIDS+=("$second")
+box=$(wait_window "Information" 20) || fail "the second start said nothing"
+screenshot "$shots/second-start.png"
+xdotool key --window "$box" --clearmodifiers Return 2>/dev/null || xdotool key --clearmodifiers Return
+wait_gone "$second" 10 || fail "the second start did not end"
+wait "$second" || fail "the second start ended with a failure"
+kill -0 "$pid" 2>/dev/null || fail "the first player ended with the second start"
+echo "ok: the resumed window (${WIDTH}x${HEIGHT} at $left,$top) lies whole on the screen; a second start ends"
