@@ -66,6 +66,11 @@ void TMainForm::FormCreate() {
   PaintBox1 = new TBoardWidget(FHost, central);
   layout->addWidget(PaintBox1, 1);
   BoxBar = new TTrayBar(FHost, central, PaintBox1, [this] { return PlayingJigsaw(); });
+  BoxBar->OnButtonClick = [this](int number) { FSession->TrayButtonClick(number); };
+  BoxBar->OnButtonRightPress = [this](int number, int x, int y) {
+    RunGuarded([&] { FSession->TrayButtonRightPress(number, {x, y}); });
+  };
+  BoxBar->OnResized = [this] { RunGuarded([this] { FSession->TrayBarResized(); }); };
   layout->addWidget(BoxBar);
   BuildStatusLine();
   layout->addWidget(StatusLine);

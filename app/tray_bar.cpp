@@ -71,9 +71,9 @@ QToolButton* TTrayBar::MakeButton(int number) {
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->installEventFilter(this);
   connect(button, &QToolButton::clicked, this, [this, number] {
-    if (TJigsaw* game = FGame()) {
+    if (OnButtonClick) {
       try {
-        game->TrayButtonClick(number);
+        OnButtonClick(number);
       } catch (const ZoduError& e) {
         FHost.Message(MessageKind::Error, e.what(), MessageButtons::Ok);
       } catch (const std::bad_alloc& e) {
@@ -139,7 +139,7 @@ void TTrayBar::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   StoreGeometry();
   // The buttons that fit follow the bar's new width.
-  if (TJigsaw* game = FGame()) game->LayoutTrayBar(game->IsPlaying());
+  if (OnResized) OnResized();
 }
 
 void TTrayBar::moveEvent(QMoveEvent* event) {
@@ -153,9 +153,9 @@ bool TTrayBar::eventFilter(QObject* watched, QEvent* event) {
   if (press->button() != Qt::RightButton) return QFrame::eventFilter(watched, event);
   for (const auto& [number, button] : FButtons) {
     if (button != watched) continue;
-    if (TJigsaw* game = FGame()) {
+    if (OnButtonRightPress) {
       const QPoint at = press->globalPosition().toPoint();
-      game->TrayButtonMouseDown(number, mbRight, {at.x(), at.y()});
+      OnButtonRightPress(number, at.x(), at.y());
     }
     return true;
   }

@@ -1,8 +1,9 @@
 // TTrayBar: BoxBar, the tray bar along the bottom of the main window. It owns a
 // toggle button per tray, kept as the engine's button states say, the scroll
-// buttons and the tray glyphs. A click or a right press on a button goes to the
-// game object; the bar writes its place and width to "BoxBar", by which the
-// engine lays the buttons out. It decides nothing itself.
+// buttons and the tray glyphs. A click or a right press on a button, and a new
+// width of the bar, go to whoever set the three events (the session); the bar
+// writes its place and width to "BoxBar", by which the engine lays the
+// buttons out. It decides nothing itself.
 #pragma once
 #include <QFrame>
 #include <QIcon>
@@ -26,6 +27,12 @@ public:
   void SyncLater();
   // The button of the tray numbered number, or nullptr.
   QToolButton* Button(int number) const;
+
+  // A button clicked, a button pressed with the right button (at that screen
+  // point), and the bar at a new width.
+  std::function<void(int number)> OnButtonClick;
+  std::function<void(int number, int screenX, int screenY)> OnButtonRightPress;
+  std::function<void()> OnResized;
 
 protected:
   void resizeEvent(QResizeEvent* event) override;

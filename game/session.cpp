@@ -356,6 +356,18 @@ void TSession::ModifiersChanged(uint8_t shift) {
   if (FPlaying) FGame->ShowModifierHint(shift, FRightMouseAction);
 }
 
+void TSession::TrayButtonClick(int number) {
+  if (FPlaying) FGame->TrayButtonClick(number);
+}
+
+void TSession::TrayButtonRightPress(int number, gfx::Point screen) {
+  if (FPlaying) FGame->TrayButtonMouseDown(number, mbRight, screen);
+}
+
+void TSession::TrayBarResized() {
+  if (FPlaying) FGame->LayoutTrayBar(FGame->IsPlaying());
+}
+
 void TSession::Paint(const gfx::Rect& area) {
   if (FPlaying) FGame->PaintBoardArea(area);
 }

@@ -70,6 +70,11 @@ public:
   // A key went down or up: the keys and buttons held now (TShiftBits); a
   // change of them shows its hint.
   void ModifiersChanged(uint8_t shift);
+  // The tray bar's button of the tray numbered number clicked, pressed with
+  // the right button at a screen point, and the bar at a new width.
+  void TrayButtonClick(int number);
+  void TrayButtonRightPress(int number, gfx::Point screen);
+  void TrayBarResized();
   // The paint box's paint event for an area, and its new size.
   void Paint(const gfx::Rect& area);
   void Resize(int width, int height);

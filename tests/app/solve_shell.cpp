@@ -147,6 +147,10 @@ private slots:
     QWidget window;
     QWidget board(&window);
     TTrayBar bar(*Host, &window, &board, [&]() -> TJigsaw* { return &game; });
+    bar.OnButtonClick = [&](int number) { game.TrayButtonClick(number); };
+    bar.OnButtonRightPress = [&](int number, int x, int y) {
+      game.TrayButtonMouseDown(number, mbRight, {x, y});
+    };
     game.LayoutTrayBar(true);
     bar.Sync();
     QVERIFY(Host->Ctl().Get("BoxBar").Visible);
