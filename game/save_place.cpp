@@ -105,16 +105,21 @@ fs::path WholeSaveName(const fs::path& gift) {
   return save += ".sav";
 }
 
-fs::path UserFolderSaveName(const fs::path& gift) {
-  const fs::path mine = UserSaveFolder();
-  if (mine.empty()) return {};
+std::string GiftPathKey(const fs::path& gift) {
   std::error_code error;
   fs::path full = fs::weakly_canonical(fs::absolute(gift, error), error);
   if (error) full = gift;
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx",
                 static_cast<unsigned long long>(NameHash(full.string())));
-  return mine / (DesignedSaveName(gift.filename()).stem().string() + "-" + hash + ".sav");
+  return hash;
+}
+
+fs::path UserFolderSaveName(const fs::path& gift) {
+  const fs::path mine = UserSaveFolder();
+  if (mine.empty()) return {};
+  return mine /
+         (DesignedSaveName(gift.filename()).stem().string() + "-" + GiftPathKey(gift) + ".sav");
 }
 
 bool IsProgramFolder(const fs::path& folder) {

@@ -21,6 +21,10 @@ struct TGiftIdentity {
   uint16_t PictureWidth = 0, PictureHeight = 0;
 };
 
+// A name for the gift at path that is the same in every run on every machine:
+// a 64-bit hash of its full path (links resolved), as 16 hex digits.
+std::string GiftPathKey(const std::filesystem::path& gift);
+
 // The save beside the gift: a gift's own extension (".exe", ".zodu", in any
 // case) is replaced by ".sav"; any other name gains ".sav", so that
 // "xmas.2025" and "xmas.2026" keep games of their own.

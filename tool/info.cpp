@@ -79,37 +79,22 @@ void WriteTrays(JsonWriter& json, std::span<const uint8_t> records) {
   json.EndArray();
 }
 
-// Byte offsets of the options section.
-enum OptionsOffset : size_t {
-  opShowShadows = 0,
-  opAllowRotation = 1,
-  opAllowCheats = 2,
-  opSoundOn = 3,
-  opMusic = 4,
-  opOutlineStyle = 5,
-  opGhostPicture = 9,
-  opSnapDivisor = 10,
-  opBoardWidth = 14,
-  opBoardHeight = 18,
-  opEndMark = 22
-};
-
 // The options section as it stands, whatever its end mark; null when short.
-void WriteOptions(JsonWriter& json, std::span<const uint8_t> o) {
-  using namespace record;
-  if (o.size() < SavedOptionsSize) return json.Null();
+void WriteOptions(JsonWriter& json, std::span<const uint8_t> bytes) {
+  const std::optional<TSavedOptions> o = DecodeOptions(bytes);
+  if (!o) return json.Null();
   json.BeginObject();
-  json.Field("ShowShadows", GetBool(o, opShowShadows));
-  json.Field("AllowRotation", GetBool(o, opAllowRotation));
-  json.Field("AllowCheats", GetBool(o, opAllowCheats));
-  json.Field("SoundOn", GetBool(o, opSoundOn));
-  json.Field("Music", GetBool(o, opMusic));
-  json.Field("OutlineStyle", GetI32(o, opOutlineStyle));
-  json.Field("GhostPicture", GetBool(o, opGhostPicture));
-  json.Field("SnapDivisor", GetI32(o, opSnapDivisor));
-  json.Field("BoardWidth", GetI32(o, opBoardWidth));
-  json.Field("BoardHeight", GetI32(o, opBoardHeight));
-  json.Field("EndMark", GetI32(o, opEndMark));
+  json.Field("ShowShadows", o->ShowShadows);
+  json.Field("AllowRotation", o->AllowRotation);
+  json.Field("AllowCheats", o->AllowCheats);
+  json.Field("SoundOn", o->SoundOn);
+  json.Field("Music", o->Music);
+  json.Field("OutlineStyle", o->OutlineStyle);
+  json.Field("GhostPicture", o->GhostPicture);
+  json.Field("SnapDivisor", o->SnapDivisor);
+  json.Field("BoardWidth", o->BoardWidth);
+  json.Field("BoardHeight", o->BoardHeight);
+  json.Field("EndMark", o->EndMark);
   json.EndObject();
 }
 

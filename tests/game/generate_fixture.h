@@ -22,6 +22,18 @@
 #include "util/jiginfo.h"
 #include "util/random.h"
 
+// A file's bytes whole, and a file made of bytes.
+inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
 struct GiftSpec {
   int Pieces = 12;
   int Outline = 2; // Card
