@@ -41,8 +41,8 @@ public:
   BenchGame(HeadlessHost& host, BoardSize size) : TMove(host) {
     const int w = size.Width * 4 / 5, h = size.Height * 4 / 5;
     FPicture = gfx::Stretched(Photo(), w, h);
-    SetUpCutRecords(w, h, Requested);
-    JigInfo.Seed = 20240601;
+    SetUpCutRecords(FJigInfo, w, h, Requested);
+    FJigInfo.Seed = 20240601;
     FConfig->OutlineStyle = osCard;
     host.Ctl().Change("Outlines", [](ControlState& s) { s.Tag = osCard; });
     host.Ctl().Change("PaintBox1", [&](ControlState& s) {
@@ -53,7 +53,7 @@ public:
     FConfig->BoardWidth = size.Width;
     FConfig->BoardHeight = size.Height;
 
-    RandomState = static_cast<uint32_t>(JigInfo.Seed);
+    RandomState = static_cast<uint32_t>(FJigInfo.Seed);
     BuildPieceMap(false);
     CreatePieceList();
     BuildMaskBuffer();
@@ -64,34 +64,19 @@ public:
 };
 
 // A board of one of the Sizes with its headless host, built once per program
-// and kept for every benchmark of that size, with its own jigsaw records.
+// and kept for every benchmark of that size.
 template <class BoardType> struct BenchGameOf {
   HeadlessHost Host;
   std::unique_ptr<BoardType> Board;
-  TJigInfo Info;
-  TJigState State;
 };
 
-// The game of size k, its records made the program's own: the records are
-// one global pair, and a game measured with another size's cell, extent and
-// columns would lift, shade and stack its pieces by the wrong figures.
 template <class BoardType> BenchGameOf<BoardType>& GameFor(int k) {
   static std::map<int, std::unique_ptr<BenchGameOf<BoardType>>> games;
-  static BenchGameOf<BoardType>* current = nullptr;
   auto& game = games[k];
-  if (game && game.get() == current) return *game;
-  if (current) {
-    current->Info = JigInfo;
-    current->State = JigState;
-  }
   if (!game) {
     game = std::make_unique<BenchGameOf<BoardType>>();
     game->Board = std::make_unique<BoardType>(game->Host, Sizes[k]);
-  } else {
-    JigInfo = game->Info;
-    JigState = game->State;
   }
-  current = game.get();
   return *game;
 }
 

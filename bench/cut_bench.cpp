@@ -158,8 +158,8 @@ void BM_Decode(benchmark::State& state) {
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 
 // The records of a cut of a width x height picture into about 1000 pieces.
-void SetUpCut(int width, int height) {
-  SetUpCutRecords(width, height, Requested);
+void SetUpCut(TJigInfo& info, int width, int height) {
+  SetUpCutRecords(info, width, height, Requested);
   RandomState = 20040404;
 }
 
@@ -179,7 +179,7 @@ void BM_Cut(benchmark::State& state) {
     gfx::Bitmap24 picture = gfx::DecodeJpeg(Photo());
     stage[0] += Seconds(t);
 
-    SetUpCut(picture.Width(), picture.Height());
+    SetUpCut(pieces.Info(), picture.Width(), picture.Height());
     pieces.SetPicture(std::move(picture));
 
     t = std::chrono::steady_clock::now();
@@ -188,10 +188,10 @@ void BM_Cut(benchmark::State& state) {
     stage[1] += Seconds(t);
     t = std::chrono::steady_clock::now();
     std::vector<uint8_t> work = pieces.PieceMap();
-    JigInfo.MaskBytes = 2 * pieces.ExtractPieces(work);
+    pieces.Info().MaskBytes = 2 * pieces.ExtractPieces(work);
     stage[2] += Seconds(t);
     t = std::chrono::steady_clock::now();
-    pieces.Masks().assign(static_cast<size_t>(JigInfo.MaskBytes), 255);
+    pieces.Masks().assign(static_cast<size_t>(pieces.Info().MaskBytes), 255);
     pieces.BuildMasks(pieces.PieceMap(), work, pieces.Masks());
     std::vector<uint8_t>().swap(work);
     std::vector<uint8_t>().swap(pieces.PieceMap());
@@ -252,7 +252,7 @@ void BM_CutBesideDecode(benchmark::State& state) {
       decoded = std::chrono::steady_clock::now();
       return bitmap;
     });
-    SetUpCut(size.Width, size.Height);
+    SetUpCut(pieces.Info(), size.Width, size.Height);
     pieces.BuildPieceMap(false);
     pieces.CreatePieceList();
     pieces.BuildMaskBuffer();

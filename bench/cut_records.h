@@ -6,14 +6,14 @@
 #include "pieces/grid.h"
 #include "util/jiginfo.h"
 
-inline void SetUpCutRecords(int width, int height, int requested) {
-  ResetJigRecords();
-  JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(width);
-  JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(height);
-  const TGrid grid = ChooseGrid(JigInfo.PictureWidth, JigInfo.PictureHeight, requested);
-  JigInfo.Columns = static_cast<uint16_t>(grid.Columns);
-  JigInfo.Rows = static_cast<uint16_t>(grid.Rows);
-  JigInfo.PieceCount = static_cast<uint16_t>(grid.PieceCount);
-  JigInfo.CutStyle = 1;
-  JigInfo.Oddness = 5;
+inline void SetUpCutRecords(TJigInfo& info, int width, int height, int requested) {
+  info = TJigInfo{};
+  info.PictureWidth = info.ScaledWidth = static_cast<uint16_t>(width);
+  info.PictureHeight = info.ScaledHeight = static_cast<uint16_t>(height);
+  const TGrid grid = ChooseGrid(info.PictureWidth, info.PictureHeight, requested);
+  info.Columns = static_cast<uint16_t>(grid.Columns);
+  info.Rows = static_cast<uint16_t>(grid.Rows);
+  info.PieceCount = static_cast<uint16_t>(grid.PieceCount);
+  info.CutStyle = 1;
+  info.Oddness = 5;
 }

@@ -45,7 +45,7 @@ public:
       p.Group = first.Group;
       p.Joined = true;
     }
-    JigInfo.SolvedCount = GroupPieces;
+    FJigInfo.SolvedCount = GroupPieces;
     PlaceNeighbour();
     // The board's groups keep their relative places through the resize.
     UpdateRelativePositions(Board());
@@ -53,10 +53,10 @@ public:
   }
 
   // The piece below the group's last piece, loose, 3 pixels off its fitting place.
-  TFormPiece& Neighbour() { return Piece(GroupPieces - 1 + JigInfo.Columns); }
+  TFormPiece& Neighbour() { return Piece(GroupPieces - 1 + FJigInfo.Columns); }
   void PlaceNeighbour() {
     TFormPiece& n = Neighbour();
-    const TFormPiece& above = Piece(n.Index - JigInfo.Columns);
+    const TFormPiece& above = Piece(n.Index - FJigInfo.Columns);
     SnapTo(n, above);
     n.MoveBy(3, 3);
     SortPieces(Board().Pieces(), smGroup);

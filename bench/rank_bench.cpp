@@ -26,10 +26,9 @@ constexpr int Columns = 100, Rows = 50, Cell = 40, Box = 48;
 class BenchPieces : public TPieces {
 public:
   explicit BenchPieces(Host& host) : TPieces(host) {
-    ResetJigRecords();
-    JigInfo.Columns = Columns;
-    JigInfo.Rows = Rows;
-    JigInfo.PieceCount = Columns * Rows;
+    FJigInfo.Columns = Columns;
+    FJigInfo.Rows = Rows;
+    FJigInfo.PieceCount = Columns * Rows;
     const gfx::Bitmap24 photo =
         gfx::DecodeJpeg(gfx::ReadFileBytes(ZODU_SOURCE_DIR "/assets/seeding.jpg"));
     FPicture = gfx::Stretched(photo, Columns * Cell, Rows * Cell);

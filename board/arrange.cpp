@@ -128,12 +128,12 @@ void TMove::ArrangeInGrid(TBox& tray, bool byShape, bool byColor) {
   if (tray.PieceCount() == 0) return;
   const int count = PrepareArrangement(tray, byShape, byColor);
   const gfx::Rect inner = tray.InnerRect();
-  const TGridLayout grid = GridLayout(SpanX(inner), SpanY(inner), count, JigInfo.CellSize);
+  const TGridLayout grid = GridLayout(SpanX(inner), SpanY(inner), count, FJigInfo.CellSize);
   int k = 0;
   for (TFormPiece* piece : tray.Pieces()) {
     if (!IsLoose(*piece)) continue;
     piece->SetPosition(inner.Left + grid.Spacing * (k % grid.Columns),
-                       inner.Top + grid.Spacing * (k / grid.Columns), inner);
+                       inner.Top + grid.Spacing * (k / grid.Columns), inner, PictureSize());
     ++k;
   }
   SortPieces(tray.Pieces(), smGroup);
@@ -146,7 +146,7 @@ void TMove::ArrangeAtEdge(TBox& tray, bool byShape, bool byColor) {
   const gfx::Rect inner = tray.InnerRect();
   const int w = SpanX(inner), h = SpanY(inner);
   const TEdgeLayout edge =
-      EdgeLayout(w, h, count, JigInfo.CellSize, JigInfo.ScaledWidth, JigInfo.ScaledHeight);
+      EdgeLayout(w, h, count, FJigInfo.CellSize, FJigInfo.ScaledWidth, FJigInfo.ScaledHeight);
   const int stepX = w / std::max(edge.Columns, 1), stepY = h / std::max(edge.Rows, 1);
   const std::vector<gfx::Point> cells =
       EdgeWalk(edge.Columns, edge.Rows, edge.BandX, edge.BandY, count);
@@ -154,7 +154,8 @@ void TMove::ArrangeAtEdge(TBox& tray, bool byShape, bool byColor) {
   for (TFormPiece* piece : tray.Pieces()) {
     if (!IsLoose(*piece)) continue;
     const gfx::Point cell = cells[k++];
-    piece->SetPosition(inner.Left + stepX * cell.X, inner.Top + stepY * cell.Y, inner);
+    piece->SetPosition(inner.Left + stepX * cell.X, inner.Top + stepY * cell.Y, inner,
+                       PictureSize());
   }
   SortPieces(tray.Pieces(), smGroup);
   RepaintRect(tray.BoundsRect());

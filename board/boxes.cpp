@@ -88,9 +88,10 @@ gfx::Rect BoundsOf(const TPieceList& list, size_t first, size_t end) {
 
 // ---- TBox ----
 
-TBox::TBox(int number, const TJigConfig& config, const Controls& controls, gfx::Point& cascade)
+TBox::TBox(int number, const TJigConfig& config, const Controls& controls, gfx::Point& cascade,
+           int32_t& stackCounter)
     : FNumber(number) {
-  StampOnTop();
+  FStamp = stackCounter++;
   if (number == 0) {
     cascade = {0, 0};
     FWidth = Clamped<uint16_t>(config.BoardWidth);
@@ -111,14 +112,6 @@ TBox::TBox(int number, const TJigConfig& config, const Controls& controls, gfx::
     const ControlState& box = controls.Get("BoxBtn");
     FButton.Bounds = gfx::RectOfSize(box.Left, box.Top, box.Width, box.Height);
   }
-}
-
-void TBox::StampOnTop() {
-  FStamp = JigState.TrayStackCounter++;
-}
-
-bool TBox::IsTop() const {
-  return JigState.TrayStackCounter == FStamp + 1;
 }
 
 gfx::Rect TBox::InnerRect() const {
@@ -239,10 +232,23 @@ TBoxes::TBoxes(Host& host) : TPieces(host) {}
 
 TBoxes::~TBoxes() = default;
 
+std::unique_ptr<TBox> TBoxes::MakeTray(int number) {
+  return std::make_unique<TBox>(number, *FConfig, FHost.Ctl(), FCascadePosition,
+                                FJigState.TrayStackCounter);
+}
+
+void TBoxes::StampOnTop(TBox& tray) {
+  tray.FStamp = FJigState.TrayStackCounter++;
+}
+
+bool TBoxes::IsTop(const TBox& tray) const {
+  return FJigState.TrayStackCounter == tray.FStamp + 1;
+}
+
 void TBoxes::CreateBoard() {
   // The old trays point into the previous piece list: they go first.
   FTrays.clear();
-  FTrays.push_back(std::make_unique<TBox>(0, *FConfig, FHost.Ctl(), FCascadePosition));
+  FTrays.push_back(MakeTray(0));
   FTrays.front()->AddPieces(AllPieces());
   FHost.TrayButtonsChanged();
 }
@@ -373,7 +379,8 @@ void TBoxes::UpdateRelativePositions(TBox& tray) {
   const gfx::Rect inner = tray.InnerRect();
   const TPieceList& list = tray.Pieces();
   for (size_t k = 0; k < list.size(); ++k)
-    if (k == 0 || list[k]->Group != list[k - 1]->Group) list[k]->BoardToRelative(inner);
+    if (k == 0 || list[k]->Group != list[k - 1]->Group)
+      list[k]->BoardToRelative(inner, PictureSize());
 }
 
 void TBoxes::FitPiecesInTray(TBox& tray) {
@@ -382,13 +389,13 @@ void TBoxes::FitPiecesInTray(TBox& tray) {
 }
 
 void TBoxes::FitPiecesInRect(TBox& tray, const gfx::Rect& rect, bool rescale) {
-  const int c = JigInfo.CellSize / 2, b = JigInfo.PieceExtent / 2;
+  const int c = FJigInfo.CellSize / 2, b = FJigInfo.PieceExtent / 2;
   const gfx::Rect core{rect.Left + c, rect.Top + b, rect.Right - c, rect.Bottom - b};
   const TPieceList& list = tray.Pieces();
   const size_t n = list.size();
   for (size_t i = 0; i < n;) {
     TFormPiece& first = *list[i];
-    if (rescale) first.RelativeToBoard(rect);
+    if (rescale) first.RelativeToBoard(rect, PictureSize());
     size_t end = i + 1;
     for (; end < n && list[end]->Group == first.Group; ++end)
       SnapTo(*list[end], first);
@@ -448,11 +455,11 @@ void TBoxes::LayoutTrayBar(bool playing) {
   int first = 1;
   if (playing && count > 0) {
     SortTrays(1);
-    if (count <= FVisibleButtons) JigState.FirstTrayButton = 1;
+    if (count <= FVisibleButtons) FJigState.FirstTrayButton = 1;
     // A saved first button past the last tray would hide every button, and
     // nothing scrolls the bar back.
-    first = std::clamp<int>(JigState.FirstTrayButton, 1, std::max(1, count - FVisibleButtons + 1));
-    JigState.FirstTrayButton = static_cast<uint16_t>(first);
+    first = std::clamp<int>(FJigState.FirstTrayButton, 1, std::max(1, count - FVisibleButtons + 1));
+    FJigState.FirstTrayButton = static_cast<uint16_t>(first);
     for (int i = 1; i <= count; ++i) {
       TTrayButton& b = FTrays[static_cast<size_t>(i)]->FButton;
       b.Visible = first <= i && i < first + FVisibleButtons;
@@ -496,10 +503,10 @@ void TBoxes::LoadTrays(std::span<const uint8_t> records) {
   }
 
   // Making a tray stamps it on top; the saved counter stays the truth.
-  const int32_t counter = JigState.TrayStackCounter;
+  const int32_t counter = FJigState.TrayStackCounter;
   TBox& board = Board();
   for (const TSavedTray& s : saved) {
-    auto tray = std::make_unique<TBox>(s.Number, *FConfig, FHost.Ctl(), FCascadePosition);
+    auto tray = MakeTray(s.Number);
     tray->FLeft = s.Left;
     tray->FTop = s.Top;
     tray->FWidth = s.Width;
@@ -512,14 +519,14 @@ void TBoxes::LoadTrays(std::span<const uint8_t> records) {
     for (TFormPiece* piece : board.Pieces()) {
       if (piece->Tray != static_cast<uint32_t>(s.Number)) continue;
       tray->Pieces().push_back(piece);
-      piece->RelativeToBoard(inner);
+      piece->RelativeToBoard(inner, PictureSize());
     }
     tray->FButton.Down = s.Open;
     tray->FButton.Hint = s.Description + "|";
     if (tray->PieceCount() > 0) tray->FButton.Glyph = TrayGlyph::Full;
     FTrays.push_back(std::move(tray));
   }
-  JigState.TrayStackCounter = counter;
+  FJigState.TrayStackCounter = counter;
 
   std::erase_if(board.Pieces(),
                 [&](const TFormPiece* p) { return numbers.count(static_cast<int>(p->Tray)) != 0; });

@@ -1,5 +1,6 @@
 // TBox and TBoxes: the tray layer. TBoxes owns the tray list, item 0 always the
-// board; further trays come only from a saved game. Every piece lies in one
+// board, and the board and tray state (TJigState); further trays come only
+// from a saved game. Every piece lies in one
 // tray's list, kept in (Group, Index) order. It draws trays with their pieces
 // into a given bitmap, moves pieces between trays, keeps groups inside their
 // tray and codes the saved trays; it never draws to the screen or makes widgets.
@@ -47,12 +48,11 @@ public:
   static constexpr uint32_t NewTrayColor = 0x00C080FF;
 
   // A new tray numbered number; number 0 is the board, as large as the board
-  // size of config. Takes the next stamp and the cascade place, which it
-  // moves on for the next tray (the board starts the cascade at the corner).
-  TBox(int number, const TJigConfig& config, const Controls& controls, gfx::Point& cascade);
-
-  void StampOnTop();
-  bool IsTop() const;
+  // size of config. Takes the next stamp of stackCounter and the cascade
+  // place, which it moves on for the next tray (the board starts the cascade
+  // at the corner).
+  TBox(int number, const TJigConfig& config, const Controls& controls, gfx::Point& cascade,
+       int32_t& stackCounter);
 
   gfx::Rect BoundsRect() const { return gfx::RectOfSize(FLeft, FTop, FWidth, FHeight); }
   // Where the pieces lie: the bounds for the board, inside the frame for a tray.
@@ -127,6 +127,11 @@ public:
   explicit TBoxes(Host& host);
   ~TBoxes() override;
 
+  // The board and tray state: the tray stack's counter and the bar's first
+  // button kept here, the rest kept for the saved game.
+  TJigState& State() { return FJigState; }
+  const TJigState& State() const { return FJigState; }
+
   // After the piece list is made: the tray list is replaced by the board
   // alone, holding every piece in Index order.
   void CreateBoard();
@@ -144,6 +149,9 @@ public:
   // shape); nullptr outside the tray's inner rectangle or on no piece.
   TFormPiece* PieceAt(const TBox& tray, int x, int y, bool shapeTest) const;
 
+  // The tray takes the next stamp of the stack, which puts it on top.
+  void StampOnTop(TBox& tray);
+  bool IsTop(const TBox& tray) const;
   // Mode 0 by stamp, 1 by number; the board stays first either way.
   void SortTrays(int mode);
   // The trays by stamp, then every tray's pieces in the sort mode given
@@ -196,6 +204,10 @@ public:
   int32_t FVisibleButtons = 0;
 
 protected:
+  // A new tray numbered number, stamped on top, at the next cascade place.
+  std::unique_ptr<TBox> MakeTray(int number);
+
+  TJigState FJigState;
   std::vector<std::unique_ptr<TBox>> FTrays;
   // Where the next new tray is placed.
   gfx::Point FCascadePosition;

@@ -10,10 +10,11 @@
 
 namespace {
 
-// Master-list indexes of the grid neighbours of piece i, up, right, down and
-// left; -1 where the picture's border leaves none.
-std::array<int, 4> NeighbourIndexes(int i, int total) {
-  const int c = JigInfo.Columns, n = JigInfo.PieceCount;
+// Master-list indexes of the grid neighbours of piece i in a grid of count
+// pieces and columns columns, up, right, down and left; -1 where the
+// picture's border leaves none.
+std::array<int, 4> NeighbourIndexes(int i, int total, int count, int columns) {
+  const int c = columns, n = count;
   std::array<int, 4> k{-1, -1, -1, -1};
   if (c <= 0) return k;
   if (i >= c) k[0] = i - c;
@@ -33,8 +34,9 @@ std::array<TSnapTarget, 4> TMove::SnapTargets(TFormPiece& piece) {
   piece.Surrounded = true;
   // Out of play the divisor is 0: no distance snaps.
   const int divisor = Config().SnapDivisor;
-  const int t = divisor > 0 ? JigInfo.PieceExtent / divisor : 0;
-  const std::array<int, 4> indexes = NeighbourIndexes(piece.Index, PieceTotal());
+  const int t = divisor > 0 ? FJigInfo.PieceExtent / divisor : 0;
+  const std::array<int, 4> indexes =
+      NeighbourIndexes(piece.Index, PieceTotal(), FJigInfo.PieceCount, FJigInfo.Columns);
   for (size_t d = 0; d < indexes.size(); ++d) {
     if (indexes[d] < 0) continue;
     TFormPiece& neighbour = Piece(indexes[d]);
@@ -72,20 +74,20 @@ void TMove::JoinPieces(TFormPiece& a, TFormPiece& b, gfx::Rect& area) {
     int joined = 0;
     for (const auto& piece : FPieces)
       if (piece->Joined) ++joined;
-    JigInfo.SolvedCount = static_cast<uint16_t>(joined);
+    FJigInfo.SolvedCount = static_cast<uint16_t>(joined);
   } else {
     // A lone b comes to a.
     area = gfx::Union(area, b.PieceRect());
     b.MoveBy(-dx, -dy);
     area = gfx::Union(area, b.PieceRect());
     b.Group = g;
-    JigInfo.SolvedCount = static_cast<uint16_t>(JigInfo.SolvedCount + (a.Joined ? 1 : 2));
+    FJigInfo.SolvedCount = static_cast<uint16_t>(FJigInfo.SolvedCount + (a.Joined ? 1 : 2));
     a.Joined = true;
     b.Joined = true;
   }
   if (Config().IsWoodOutline()) area.Bottom += FWoodDepth;
   Config().PlaySound(1);
-  if (JigInfo.SolvedCount >= JigInfo.PieceCount) FJoinPending = true;
+  if (FJigInfo.SolvedCount >= FJigInfo.PieceCount) FJoinPending = true;
 }
 
 void TMove::JoinNeighbours(const TPieceList& list, gfx::Rect& area) {
@@ -138,7 +140,7 @@ void TMove::UnlockFromGroup(TFormPiece& piece) {
   piece.Joined = false;
   piece.Surrounded = false;
   piece.Placed = false;
-  piece.Group = JigInfo.NextGroupId++;
+  piece.Group = FJigInfo.NextGroupId++;
 
   TFormPiece* last = nullptr;
   int remaining = 0;
@@ -147,7 +149,7 @@ void TMove::UnlockFromGroup(TFormPiece& piece) {
       ++remaining;
       last = other.get();
     }
-  for (int k : NeighbourIndexes(piece.Index, PieceTotal()))
+  for (int k : NeighbourIndexes(piece.Index, PieceTotal(), FJigInfo.PieceCount, FJigInfo.Columns))
     if (k >= 0) Piece(k).Surrounded = false;
   // The one piece left of the old group is loose too; neighbours in other
   // groups keep their flags, so every group stays joined and counted.
@@ -158,7 +160,7 @@ void TMove::UnlockFromGroup(TFormPiece& piece) {
   int joined = 0;
   for (const auto& other : FPieces)
     if (other->Joined) ++joined;
-  JigInfo.SolvedCount = static_cast<uint16_t>(joined);
+  FJigInfo.SolvedCount = static_cast<uint16_t>(joined);
 }
 
 TLargestGroup TMove::FindLargestGroup() const {

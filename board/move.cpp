@@ -177,14 +177,14 @@ void TMove::StampMask(const TPieceList& list) {
 
 void TMove::Restack() {
   if (FMoving.empty()) return;
-  int32_t next = JigInfo.NextGroupId;
+  int32_t next = FJigInfo.NextGroupId;
   int32_t previous = FMoving.front()->Group;
   for (TFormPiece* piece : FMoving) {
     if (piece->Group != previous) ++next;
     previous = piece->Group;
     piece->Group = next;
   }
-  JigInfo.NextGroupId = next + 1;
+  FJigInfo.NextGroupId = next + 1;
   // The lifted pieces now come last in their tray's stacking order; the list
   // is sorted at once, so every tray list stays in (Group, Index) order.
   SortPieces(TrayByNumber(static_cast<int>(FMoving.front()->Tray)).Pieces(), smGroup);
@@ -232,7 +232,7 @@ void TMove::BuildSprite() {
   const TJigConfig& config = Config();
   const bool wood = config.IsWoodOutline();
   if (config.ShowShadows) {
-    FShadow = std::clamp(JigInfo.PieceExtent / 10, 2, 10);
+    FShadow = std::clamp(FJigInfo.PieceExtent / 10, 2, 10);
     FMoveRect.Right += FShadow;
     FMoveRect.Bottom += FShadow;
   }
@@ -283,7 +283,7 @@ void TMove::DragTo(int x, int y, TDragState state) {
   TrackMouse(x, y);
   FMoveRect =
       FMoveRect.Offset(x - FGrabOffset.X - FMoveRect.Left, y - FGrabOffset.Y - FMoveRect.Top);
-  const int c = JigInfo.CellSize / 2, b = JigInfo.PieceExtent / 2;
+  const int c = FJigInfo.CellSize / 2, b = FJigInfo.PieceExtent / 2;
   if (state == dsDragPieces) {
     // The board as the lifted pieces, which have not moved, see it.
     const gfx::Rect board = Board().BoundsRect();
@@ -402,7 +402,7 @@ void TMove::KeepTurnedGroupInReach(const TBox& tray) {
   // outside its tray, where nothing can take it again: as a drag keeps it,
   // half a cell of it stays inside.
   const gfx::Rect area = tray.InnerRect();
-  const int c = JigInfo.CellSize / 2, b = JigInfo.PieceExtent / 2;
+  const int c = FJigInfo.CellSize / 2, b = FJigInfo.PieceExtent / 2;
   const gfx::Rect core{area.Left + c, area.Top + b, area.Right - c, area.Bottom - b};
   for (const TFormPiece* p : FMoving)
     if (!gfx::Intersect(p->PieceRect(), core).IsEmpty()) return;

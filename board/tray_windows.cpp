@@ -12,7 +12,7 @@ void TMove::LiftTray(TBox& tray) {
   const TJigConfig& config = Config();
   FMoveRect = tray.BoundsRect();
   if (config.ShowShadows) {
-    FShadow = std::clamp(JigInfo.PieceExtent / 10, 2, 10);
+    FShadow = std::clamp(FJigInfo.PieceExtent / 10, 2, 10);
     FMoveRect.Right += FShadow;
     FMoveRect.Bottom += FShadow;
   }
@@ -63,8 +63,8 @@ void TMove::DropTray(TBox& tray) {
 }
 
 void TMove::RaiseTray(TBox& tray) {
-  if (tray.FNumber == 0 || tray.IsTop()) return;
-  tray.StampOnTop();
+  if (tray.FNumber == 0 || IsTop(tray)) return;
+  StampOnTop(tray);
   LiftTray(tray);
   DropTray(tray);
   FHost.UpdateNow("PaintBox1");
@@ -75,7 +75,7 @@ void TMove::ToggleMinimised(TBox& tray) {
   tray.FOpen = !tray.FOpen;
   tray.FButton.Down = tray.FOpen;
   if (tray.FOpen) {
-    tray.StampOnTop();
+    StampOnTop(tray);
     SortTrays(0);
   }
   RepaintRect(tray.BoundsRect());

@@ -59,13 +59,12 @@ bool SmallPicture(std::span<const uint8_t> gift) {
 }
 
 void CheckCut(TJigsaw& jigsaw) {
-  if (jigsaw.PieceTotal() != JigInfo.PieceCount ||
-      JigInfo.PieceCount != JigInfo.Columns * JigInfo.Rows)
+  const TJigInfo& info = jigsaw.Info();
+  if (jigsaw.PieceTotal() != info.PieceCount || info.PieceCount != info.Columns * info.Rows)
     __builtin_trap();
   for (int k = 0; k < jigsaw.PieceTotal(); ++k) {
     const TFormPiece& p = jigsaw.Piece(k);
-    if (p.HomeX < 0 || p.HomeY < 0 || p.HomeX >= JigInfo.PictureWidth ||
-        p.HomeY >= JigInfo.PictureHeight)
+    if (p.HomeX < 0 || p.HomeY < 0 || p.HomeX >= info.PictureWidth || p.HomeY >= info.PictureHeight)
       __builtin_trap();
   }
 }
@@ -86,7 +85,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!SmallPicture({data, size})) return 0;
   WriteGift(data, size);
-  ResetJigRecords();
   ResetRandom();
   HeadlessHost host;
   try {

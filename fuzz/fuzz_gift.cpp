@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckTrailerRoundTrip(data, size);
   WriteGift(data, size);
-  ResetJigRecords();
   HeadlessHost host;
   try {
     TJigsaw jigsaw(host, GiftPath.string());

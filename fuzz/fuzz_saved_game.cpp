@@ -149,11 +149,10 @@ void SetBoardSize(HeadlessHost& host, int width, int height) {
   host.Screen().SetSize(width, height);
 }
 
-// What a new process has before its game object is made: program-wide
-// records at their start, the window's board size, the window active.
+// What a new process has before its game object is made: the generator at
+// its start, the window's board size, the window active.
 struct NewProcess {
   explicit NewProcess(HeadlessHost& host) {
-    ResetJigRecords();
     ResetRandom();
     SetBoardSize(host, StartWidth, StartHeight);
     host.PlayWindowActive = true;
@@ -346,7 +345,7 @@ void MakeSeeds(const fs::path& folder) {
         s.Game.UnlockFromGroup(s.Game.Piece(k));
         break;
       }
-    JigInfo.Seconds = 125;
+    s.Game.Info().Seconds = 125;
     const std::vector<uint8_t> played = s.SaveAndCheck("of a played game");
     keep("played", played);
     keep("played_format_2", WithoutBoardState(played, 2));
@@ -375,7 +374,7 @@ void MakeSeeds(const fs::path& folder) {
         s.Game.Piece(k).Tray = 3;
     if (loose >= 0) s.Game.Piece(loose).Tray = 7;
     s.Game.LoadTrays(records);
-    JigState.TrayStackCounter = 3;
+    s.Game.State().TrayStackCounter = 3;
     for (int t = 1; t < s.Game.TrayCount(); ++t) {
       s.Game.FitPiecesInTray(s.Game.Tray(t));
       s.Game.UpdateRelativePositions(s.Game.Tray(t));
@@ -389,7 +388,7 @@ void MakeSeeds(const fs::path& folder) {
     s.Game.StartJigsaw(false);
     s.Game.AutoSolve();
     s.Game.TimerTick();
-    if (!JigInfo.Solved) Fail("the seed game was not solved");
+    if (!s.Game.Info().Solved) Fail("the seed game was not solved");
     keep("solved", s.SaveAndCheck("of a solved game"));
     s.Game.UnlockFromGroup(s.Game.Piece(5));
     keep("solved_then_unlocked", s.SaveAndCheck("of a solved game unlocked"));
@@ -416,8 +415,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   {
     Session s;
     s.Game.BuildPuzzle();
-    Puzzle = {JigInfo.PieceCount, JigInfo.Columns, JigInfo.Rows, JigInfo.PictureWidth,
-              JigInfo.PictureHeight};
+    const TJigInfo& info = s.Game.Info();
+    Puzzle = {info.PieceCount, info.Columns, info.Rows, info.PictureWidth, info.PictureHeight};
   }
   if (const char* seeds = std::getenv("ZODU_FUZZ_MAKE_SEEDS")) {
     MakeSeeds(seeds);

@@ -144,7 +144,7 @@ void TBoardMouse::PressIdle(int x, int y) {
     FState = dsBand;
   } else if (tray.FNumber != 0) {
     // A press on a tray's frame: the board has none.
-    tray.StampOnTop();
+    FGame.StampOnTop(tray);
     FGame.LiftTray(tray);
     FGame.TrackMouse(x, y);
     FState = dsDragTray;
@@ -223,7 +223,7 @@ void TBoardMouse::MoveCloseBox(int x, int y) {
 void TBoardMouse::ReleaseBand(int, int) {
   gfx::Rect r = FBand.Finish();
   // A third of a cell around the band: a piece half inside still counts.
-  const int gx = JigInfo.CellSize / 3, gy = JigInfo.PieceExtent / 3;
+  const int gx = FGame.Info().CellSize / 3, gy = FGame.Info().PieceExtent / 3;
   r = {r.Left - gx, r.Top - gy, r.Right + gx, r.Bottom + gy};
   FState = FGame.SelectInRect(FGame.FCurrentTray->FNumber, r) ? dsSelected : dsIdle;
 }

@@ -21,9 +21,10 @@ const char* const RecutItems[] = {"PieceSize", "PieceSize1", "PieceSize2", "Spee
 const char* const SolveItems[] = {"Solve1", "Solve2"};
 
 // The grid neighbour of piece index i in picture direction d (0 up, 1 right,
-// 2 down, 3 left), or -1 at the picture's border.
-int GridNeighbour(int i, int d) {
-  const int c = JigInfo.Columns, n = JigInfo.PieceCount;
+// 2 down, 3 left) in a grid of count pieces and columns columns, or -1 at the
+// picture's border.
+int GridNeighbour(int i, int d, int count, int columns) {
+  const int c = columns, n = count;
   switch (d) {
   case 0:
     return i >= c ? i - c : -1;
@@ -72,10 +73,11 @@ private:
 // the loop can find the neighbour it joins next.
 void MendGroupsForSolving(TJigsaw& game) {
   const int total = game.PieceTotal();
+  TJigInfo& info = game.Info();
   std::unordered_map<int32_t, int> sizes;
   // New groups are numbered above every group there is, whatever
   // NextGroupId says, so that none is shared by accident.
-  int32_t next = JigInfo.NextGroupId;
+  int32_t next = info.NextGroupId;
   for (int k = 0; k < total; ++k) {
     const int32_t group = game.Piece(k).Group;
     ++sizes[group];
@@ -93,7 +95,7 @@ void MendGroupsForSolving(TJigsaw& game) {
     sizes[piece.Group] = 1;
     regrouped = true;
   }
-  if (regrouped) JigInfo.NextGroupId = next;
+  if (regrouped) info.NextGroupId = next;
   // A joined piece belongs to a group of two or more.
   int joined = 0;
   for (int k = 0; k < total; ++k) {
@@ -101,13 +103,13 @@ void MendGroupsForSolving(TJigsaw& game) {
     if (piece.Joined && sizes[piece.Group] < 2) piece.Joined = false;
     if (piece.Joined) ++joined;
   }
-  JigInfo.SolvedCount = static_cast<uint16_t>(joined);
+  info.SolvedCount = static_cast<uint16_t>(joined);
   // A Surrounded piece with a neighbour in another group would never be
   // drawn, though it is where the group grows.
   for (int k = 0; k < total; ++k) {
     TFormPiece& piece = game.Piece(k);
     for (int d = 0; d < 4 && piece.Surrounded; ++d) {
-      const int n = GridNeighbour(k, d);
+      const int n = GridNeighbour(k, d, info.PieceCount, info.Columns);
       if (n >= 0 && n < total && game.Piece(n).Group != piece.Group) piece.Surrounded = false;
     }
   }
@@ -127,7 +129,7 @@ TFormPiece* TJigsaw::NeighbourToward(const TFormPiece& piece, int x, int y) {
   // The piece's turn undone: the direction in the picture.
   const int toward = (screen - piece.Rotation + 4) % 4;
   auto open = [&](int d) -> TFormPiece* {
-    const int k = GridNeighbour(piece.Index, d);
+    const int k = GridNeighbour(piece.Index, d, FJigInfo.PieceCount, FJigInfo.Columns);
     if (k < 0 || k >= PieceTotal()) return nullptr;
     TFormPiece& neighbour = Piece(k);
     return neighbour.Group != piece.Group ? &neighbour : nullptr;
@@ -158,7 +160,7 @@ void TJigsaw::FlashPiece(TFormPiece& piece, uint32_t ms) {
 
 void TJigsaw::CheatShowNeighbor() {
   if (FNeighbour == nullptr) return;
-  ++JigInfo.CheatCount;
+  ++FJigInfo.CheatCount;
   Release();
   TShadowsOn shadows(Config());
   TBox& tray = TrayByNumber(static_cast<int>(FNeighbour->Tray));
@@ -180,7 +182,7 @@ bool TJigsaw::GlideToNeighbour(TFormPiece& anchor, TFormPiece& mover, bool abort
 
 void TJigsaw::CheatFetchNeighbor() {
   if (FClickedPiece == nullptr || FNeighbour == nullptr) return;
-  ++JigInfo.CheatCount;
+  ++FJigInfo.CheatCount;
   Release();
   GlideToNeighbour(*FClickedPiece, *FNeighbour, false, 6);
   DropPieces(FCurrentTray, true);
@@ -188,7 +190,7 @@ void TJigsaw::CheatFetchNeighbor() {
 
 void TJigsaw::CheatPieceRightWayUp() {
   if (FClickedPiece == nullptr) return;
-  ++JigInfo.CheatCount;
+  ++FJigInfo.CheatCount;
   RotateGroup(*FClickedPiece, (4 - FClickedPiece->Rotation) % 4, true);
 }
 
@@ -204,12 +206,12 @@ TFormPiece& TJigsaw::OpenPieceOfRun(const TLargestGroup& run, uint32_t k, bool r
 }
 
 void TJigsaw::CheatHint() {
-  if (JigInfo.SolvedCount >= JigInfo.PieceCount) return;
+  if (FJigInfo.SolvedCount >= FJigInfo.PieceCount) return;
   // A lifted selection, or a piece lifted for a popup, is put back first:
   // the flashes lift pieces of their own.
   EndSelection();
   Release();
-  ++JigInfo.CheatCount;
+  ++FJigInfo.CheatCount;
   TShadowsOn shadows(Config());
   const TLargestGroup run = FindLargestGroup();
   if (run.Length == 0) return;
@@ -237,8 +239,8 @@ void TJigsaw::AutoSolve() {
   if (FSolving || !IsPlaying()) return;
   EndSelection();
   Release();
-  ++JigInfo.CheatCount;
-  JigInfo.AutoSolveUsed = true;
+  ++FJigInfo.CheatCount;
+  FJigInfo.AutoSolveUsed = true;
   FSolving = true;
   EnableSolveRefusals(false);
   Controls& c = FHost.Ctl();
@@ -254,7 +256,7 @@ void TJigsaw::AutoSolve() {
     bool stalled = false;
     int shown = -1;
     do {
-      const int percent = JigInfo.SolvedCount * 100 / JigInfo.PieceCount;
+      const int percent = FJigInfo.SolvedCount * 100 / FJigInfo.PieceCount;
       if (first || percent != shown) {
         c.Change("SolveDlg.SolveGauge", [percent](ControlState& s) { s.Tag = percent; });
         shown = percent;
@@ -271,9 +273,10 @@ void TJigsaw::AutoSolve() {
         RotateGroup(q, (4 - q.Rotation) % 4, false);
         // Where q lies when the picture is centred on the board.
         const TBox& board = Board();
-        gfx::Rect target = gfx::RectOfSize(board.FWidth / 2 - (JigInfo.ScaledWidth / 2 - q.HomeX),
-                                           board.FHeight / 2 - (JigInfo.ScaledHeight / 2 - q.HomeY),
-                                           JigInfo.CellSize, JigInfo.PieceExtent);
+        gfx::Rect target =
+            gfx::RectOfSize(board.FWidth / 2 - (FJigInfo.ScaledWidth / 2 - q.HomeX),
+                            board.FHeight / 2 - (FJigInfo.ScaledHeight / 2 - q.HomeY),
+                            FJigInfo.CellSize, FJigInfo.PieceExtent);
         KeepInArea(target, board.BoundsRect());
         if (q.Left != target.Left || q.Top != target.Top) {
           LiftGroup(q);
@@ -305,7 +308,7 @@ void TJigsaw::AutoSolve() {
       }
       if (!serveMessages()) break;
       MinimiseEmptyTrays();
-    } while (FSolving && JigInfo.SolvedCount < JigInfo.PieceCount && !stalled);
+    } while (FSolving && FJigInfo.SolvedCount < FJigInfo.PieceCount && !stalled);
   } catch (...) {
     // A failed loop runs no more: nothing stays lifted and the refused
     // commands come back.

@@ -25,7 +25,7 @@ void TJigsaw::SendPieceToBack() {
     TFormPiece& piece = Piece(k);
     piece.Group = piece.Group == group ? 0 : piece.Group + 1;
   }
-  ++JigInfo.NextGroupId;
+  ++FJigInfo.NextGroupId;
   DropPieces(FCurrentTray, false);
 }
 

@@ -16,8 +16,8 @@
 namespace {
 
 // The older edge generator belongs to resumed games of formats 1 to 4.
-bool OlderFormat() {
-  return JigInfo.FormatVersion >= 1 && JigInfo.FormatVersion <= 4;
+bool OlderFormat(const TJigInfo& info) {
+  return info.FormatVersion >= 1 && info.FormatVersion <= 4;
 }
 
 const char* const PlayItems[] = {"PieceSize", "ArrangeAtEdge", "ArrangeInGrid", "Disarrange",
@@ -46,16 +46,16 @@ void TJigsaw::BuildPuzzle() {
   FFullPicture = gfx::Bitmap24();
   if (size.Width > 0xFFFF || size.Height > 0xFFFF)
     throw ZoduError("The picture is too large to be cut.");
-  JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(size.Width);
-  JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(size.Height);
-  const TGrid grid = ChooseGrid(JigInfo.PictureWidth, JigInfo.PictureHeight,
-                                static_cast<uint16_t>(JigInfo.RequestedPieces));
-  JigInfo.Columns = static_cast<uint16_t>(grid.Columns);
-  JigInfo.Rows = static_cast<uint16_t>(grid.Rows);
-  JigInfo.PieceCount = static_cast<uint16_t>(grid.PieceCount);
+  FJigInfo.PictureWidth = FJigInfo.ScaledWidth = static_cast<uint16_t>(size.Width);
+  FJigInfo.PictureHeight = FJigInfo.ScaledHeight = static_cast<uint16_t>(size.Height);
+  const TGrid grid = ChooseGrid(FJigInfo.PictureWidth, FJigInfo.PictureHeight,
+                                static_cast<uint16_t>(FJigInfo.RequestedPieces));
+  FJigInfo.Columns = static_cast<uint16_t>(grid.Columns);
+  FJigInfo.Rows = static_cast<uint16_t>(grid.Rows);
+  FJigInfo.PieceCount = static_cast<uint16_t>(grid.PieceCount);
 
-  RandomState = static_cast<uint32_t>(JigInfo.Seed);
-  BuildPieceMap(FForcedOldGenerator.value_or(IsPlaying() && OlderFormat()));
+  RandomState = static_cast<uint32_t>(FJigInfo.Seed);
+  BuildPieceMap(FForcedOldGenerator.value_or(IsPlaying() && OlderFormat(FJigInfo)));
   CreatePieceList();
   CreateBoard();
   FCurrentTray = &Board();
@@ -76,7 +76,7 @@ void TJigsaw::StartNewLayout() {
   const ControlState& box = FHost.Ctl().Get("PaintBox1");
   Config().BoardWidth = box.Width;
   Config().BoardHeight = box.Height;
-  JigInfo.NextGroupId = 0;
+  FJigInfo.NextGroupId = 0;
   Scatter(AllPieces(), Board().InnerRect());
   FJoinPending = false;
   ResizeBoard(Config().BoardWidth, Config().BoardHeight, IsPlaying());
@@ -84,7 +84,7 @@ void TJigsaw::StartNewLayout() {
 }
 
 void TJigsaw::ResumeCut() {
-  Recut(JigInfo.Scale);
+  Recut(FJigInfo.Scale);
   FCurrentTray = &Board();
   Controls& c = FHost.Ctl();
   const ControlState& box = c.Get("PaintBox1");
@@ -94,39 +94,40 @@ void TJigsaw::ResumeCut() {
   LayoutTrayBar(IsPlaying());
   FitPiecesInRect(Board(), Board().InnerRect(), true);
   c.Change("MainForm",
-           [](ControlState& s) { s.Color = static_cast<uint32_t>(JigState.BackColor); });
+           [this](ControlState& s) { s.Color = static_cast<uint32_t>(FJigState.BackColor); });
   ResizeBoard(Config().BoardWidth, Config().BoardHeight, IsPlaying());
   if (!c.Checked("Rotation")) c.SetChecked("Rotation", SetRotation(false, ResumedRotationQuestion));
   FitPictureWindowHeight();
 }
 
 void TJigsaw::SetCutOptions(int oddness, int cutStyle) {
-  JigInfo.Oddness = static_cast<uint16_t>(oddness);
-  JigInfo.CutStyle = cutStyle;
+  FJigInfo.Oddness = static_cast<uint16_t>(oddness);
+  FJigInfo.CutStyle = cutStyle;
 }
 
 void TJigsaw::RecutPieces(int scalePercent) {
   if (scalePercent == 0) return;
-  const int64_t width = static_cast<int64_t>(JigInfo.PictureWidth) * scalePercent / 100;
-  const int64_t height = static_cast<int64_t>(JigInfo.PictureHeight) * scalePercent / 100;
+  const int64_t width = static_cast<int64_t>(FJigInfo.PictureWidth) * scalePercent / 100;
+  const int64_t height = static_cast<int64_t>(FJigInfo.PictureHeight) * scalePercent / 100;
   // The scaled size is a 16-bit field and the picture must keep a pixel: a
   // scale outside that is refused before anything changes.
   if (width < 1 || height < 1 || width > gfx::MaxPictureSide || height > gfx::MaxPictureSide)
     throw ZoduError("The picture cannot be cut at a scale of " + std::to_string(scalePercent) +
                     "%.");
-  JigInfo.Scale = static_cast<int16_t>(scalePercent);
-  JigInfo.ScaledWidth = static_cast<uint16_t>(width);
-  JigInfo.ScaledHeight = static_cast<uint16_t>(height);
+  FJigInfo.Scale = static_cast<int16_t>(scalePercent);
+  FJigInfo.ScaledWidth = static_cast<uint16_t>(width);
+  FJigInfo.ScaledHeight = static_cast<uint16_t>(height);
 
-  RandomState = static_cast<uint32_t>(JigInfo.Seed);
-  BuildPieceMap(FForcedOldGenerator.value_or(IsPlaying() && OlderFormat()));
+  RandomState = static_cast<uint32_t>(FJigInfo.Seed);
+  BuildPieceMap(FForcedOldGenerator.value_or(IsPlaying() && OlderFormat(FJigInfo)));
   BuildMaskBuffer();
   // At 100 % the stretch is an exact copy, so the decoded picture itself
   // serves and the second copy goes.
-  if (JigInfo.ScaledWidth == FFullPicture.Width() && JigInfo.ScaledHeight == FFullPicture.Height())
+  if (FJigInfo.ScaledWidth == FFullPicture.Width() &&
+      FJigInfo.ScaledHeight == FFullPicture.Height())
     FPicture = std::move(FFullPicture);
   else
-    FPicture = gfx::Stretched(FFullPicture, JigInfo.ScaledWidth, JigInfo.ScaledHeight);
+    FPicture = gfx::Stretched(FFullPicture, FJigInfo.ScaledWidth, FJigInfo.ScaledHeight);
   DrawPieceImages();
 }
 

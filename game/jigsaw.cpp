@@ -85,7 +85,7 @@ bool TJigsaw::SetRotation(bool on, const std::string& question) {
 void TJigsaw::CheatAllRightWayUp() {
   // A lifted selection is put back first, so that no piece turns while hidden.
   EndSelection();
-  ++JigInfo.CheatCount;
+  ++FJigInfo.CheatCount;
   for (int k = 0; k < PieceTotal(); ++k) {
     TFormPiece& piece = Piece(k);
     if (piece.Rotation == 0) continue;

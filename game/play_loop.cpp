@@ -20,11 +20,11 @@ std::string Printed(const char* format, auto... values) {
 }
 
 // What the cheats used add to a result text.
-std::string CheatSuffix() {
-  if (JigInfo.AutoSolveUsed) return ".  You used Auto-solve!";
-  if (JigInfo.CheatCount == 0) return " without cheating!";
-  if (JigInfo.CheatCount == 1) return " by cheating once!";
-  return " by cheating " + Printed("%d times!", JigInfo.CheatCount);
+std::string CheatSuffix(const TJigInfo& info) {
+  if (info.AutoSolveUsed) return ".  You used Auto-solve!";
+  if (info.CheatCount == 0) return " without cheating!";
+  if (info.CheatCount == 1) return " by cheating once!";
+  return " by cheating " + Printed("%d times!", info.CheatCount);
 }
 
 // The clock reads hours, minutes and seconds with the time separator. A
@@ -45,10 +45,10 @@ int ExpectedMajorVersion(int formatVersion) {
 
 // " (as vN)" when the gift's version text names another major version than
 // its format version was made by.
-std::string VersionNote() {
-  const int format = JigInfo.FormatVersion;
+std::string VersionNote(const TJigInfo& info) {
+  const int format = info.FormatVersion;
   if (format < 1 || format > 5) return "";
-  const std::string& version = JigInfo.Version;
+  const std::string& version = info.Version;
   const char second = version.size() >= 2
                           ? static_cast<char>(std::tolower(static_cast<unsigned char>(version[1])))
                           : 0;
@@ -81,25 +81,25 @@ std::string ShortDate(double days) {
 } // namespace
 
 std::string TJigsaw::GetSolvedText() const {
-  return Printed("You solved all %d pieces in %d minutes and %d seconds", JigInfo.PieceCount,
-                 JigInfo.Seconds / 60, JigInfo.Seconds % 60) +
-         CheatSuffix();
+  return Printed("You solved all %d pieces in %d minutes and %d seconds", FJigInfo.PieceCount,
+                 FJigInfo.Seconds / 60, FJigInfo.Seconds % 60) +
+         CheatSuffix(FJigInfo);
 }
 
 void TJigsaw::FillAboutJigsaw() {
   Controls& c = FHost.Ctl();
   const std::string a = "AboutJigDlg.";
-  c.SetCaption(a + "TitleName", AnsiToUtf8(JigInfo.Title));
-  c.SetCaption(a + "CreatorName", AnsiToUtf8(JigInfo.Creator));
+  c.SetCaption(a + "TitleName", AnsiToUtf8(FJigInfo.Title));
+  c.SetCaption(a + "CreatorName", AnsiToUtf8(FJigInfo.Creator));
   c.SetCaption(a + "PuzzleStats",
-               Printed("%d pieces %dx%d, (%dx%d)", JigInfo.PieceCount, JigInfo.Columns,
-                       JigInfo.Rows, JigInfo.PictureWidth, JigInfo.PictureHeight));
-  c.SetCaption(a + "CreationStats", "Created " + ShortDate(JigInfo.Created) + " by version " +
-                                        AnsiToUtf8(JigInfo.Version) + " " + VersionNote());
-  c.SetCaption(a + "JigStatus", Printed("You have solved %d out of %d pieces", JigInfo.SolvedCount,
-                                        JigInfo.PieceCount) +
-                                    CheatSuffix());
-  if (JigInfo.ShowInfoText) c.SetCaption(a + "Memo1", AnsiToUtf8(JigInfo.InfoText));
+               Printed("%d pieces %dx%d, (%dx%d)", FJigInfo.PieceCount, FJigInfo.Columns,
+                       FJigInfo.Rows, FJigInfo.PictureWidth, FJigInfo.PictureHeight));
+  c.SetCaption(a + "CreationStats", "Created " + ShortDate(FJigInfo.Created) + " by version " +
+                                        AnsiToUtf8(FJigInfo.Version) + " " + VersionNote(FJigInfo));
+  c.SetCaption(a + "JigStatus", Printed("You have solved %d out of %d pieces", FJigInfo.SolvedCount,
+                                        FJigInfo.PieceCount) +
+                                    CheatSuffix(FJigInfo));
+  if (FJigInfo.ShowInfoText) c.SetCaption(a + "Memo1", AnsiToUtf8(FJigInfo.InfoText));
 }
 
 void TJigsaw::TimerTick() {
@@ -107,18 +107,18 @@ void TJigsaw::TimerTick() {
   Controls& c = FHost.Ctl();
   if (c.Checked("ShowNum"))
     c.SetCaption("SolvedStatus",
-                 Printed("Solved %d of %d", JigInfo.SolvedCount, JigInfo.PieceCount));
+                 Printed("Solved %d of %d", FJigInfo.SolvedCount, FJigInfo.PieceCount));
 
   if (c.Checked("ShowTimer")) {
-    int64_t t = JigInfo.Seconds;
-    if (JigState.TimerMode) {
-      if (JigState.FixedTime) t = JigState.TimeLimit;
-      if (JigState.CountDown) t = int64_t{JigState.TimeLimit} - t;
+    int64_t t = FJigInfo.Seconds;
+    if (FJigState.TimerMode) {
+      if (FJigState.FixedTime) t = FJigState.TimeLimit;
+      if (FJigState.CountDown) t = int64_t{FJigState.TimeLimit} - t;
     }
     const std::string text = ClockText(t);
     const gfx::TextSize size = gfx::MeasureText(text, gfx::Font{"Arial", -15, 0});
     c.Change("TimerStatus", [&](ControlState& s) {
-      s.Alignment = JigState.TimerMode ? taRightJustify : taCenter;
+      s.Alignment = FJigState.TimerMode ? taRightJustify : taCenter;
       // Without a text renderer nothing measures; the designed width stays.
       if (size.Width > 0) s.Width = size.Width;
       s.Caption = text;
@@ -127,16 +127,16 @@ void TJigsaw::TimerTick() {
 
   // Auto-solve keeps the clock going while the player is in another program.
   const bool running = FHost.IsPlayWindowActive() || (FSolving && !FHost.IsApplicationActive());
-  if (!JigInfo.Solved && running && JigInfo.Seconds < INT32_MAX) ++JigInfo.Seconds;
+  if (!FJigInfo.Solved && running && FJigInfo.Seconds < INT32_MAX) ++FJigInfo.Seconds;
 
   if (!FJoinPending) return;
   // Cleared before any window opens: the ticks that arrive while the
   // congratulations are shown find nothing more to do.
   FJoinPending = false;
-  JigInfo.Solved = true;
+  FJigInfo.Solved = true;
   for (int k = 0; k < PieceTotal(); ++k)
-    if (Piece(k).Group != Piece(0).Group) JigInfo.Solved = false;
-  if (!JigInfo.Solved) return;
+    if (Piece(k).Group != Piece(0).Group) FJigInfo.Solved = false;
+  if (!FJigInfo.Solved) return;
   Config().PlaySound(2);
   c.SetCaption("CongratsDlg.JigStatus", GetSolvedText());
   FHost.ShowModal("CongratsDlg");

@@ -182,12 +182,12 @@ void TJigsaw::StartNewGame() {
 }
 
 void TJigsaw::PaintBoardArea(const gfx::Rect& area) {
-  PaintBoard(IsPlaying(), area, [this] { Recut(JigInfo.Scale); });
+  PaintBoard(IsPlaying(), area, [this] { Recut(FJigInfo.Scale); });
 }
 
 TGiftIdentity TJigsaw::GiftIdentity() const {
   TGiftIdentity identity{FTrailer.Created, FTrailer.Title.substr(0, 64), FTrailer.Seed,
-                         JigInfo.PictureWidth, JigInfo.PictureHeight};
+                         FJigInfo.PictureWidth, FJigInfo.PictureHeight};
   // A game object that has cut nothing yet (a restart's new one) reads the
   // picture's size from its header.
   if (Picture().IsEmpty()) {
@@ -226,13 +226,13 @@ std::string TJigsaw::SavedGameName() const {
 
 void TJigsaw::SaveGame() {
   if (!FGameStarted) return;
-  JigState.BackColor = static_cast<int32_t>(FHost.Ctl().Get("MainForm").Color);
-  JigState.TrayCount = static_cast<uint16_t>(TrayCount());
+  FJigState.BackColor = static_cast<int32_t>(FHost.Ctl().Get("MainForm").Color);
+  FJigState.TrayCount = static_cast<uint16_t>(TrayCount());
 
   TSavedGame game;
-  game.Info = JigInfo;
+  game.Info = FJigInfo;
   game.HasState = true;
-  game.State = JigState;
+  game.State = FJigState;
   for (int k = 0; k < PieceTotal(); ++k) {
     TSavedPiece saved;
     CopyKeptFields(saved, Piece(k));
@@ -289,11 +289,11 @@ bool TJigsaw::ResumeOrStart() {
     return false;
   }
 
-  const TJigInfo giftInfo = JigInfo;
-  const TJigState giftState = JigState;
+  const TJigInfo giftInfo = FJigInfo;
+  const TJigState giftState = FJigState;
   auto startNewGame = [&](const std::string& reason) {
-    JigInfo = giftInfo;
-    JigState = giftState;
+    FJigInfo = giftInfo;
+    FJigState = giftState;
     FHost.Message(MessageKind::Error,
                   "The saved game " + fs::path(name).filename().string() +
                       " could not be read and a new game was started: " + reason,
@@ -303,8 +303,8 @@ bool TJigsaw::ResumeOrStart() {
   TSavedGame game;
   try {
     game = ParseSavedGame(ReadSavedFile(name));
-    CheckSavedGameFits(game, {JigInfo.PieceCount, JigInfo.Columns, JigInfo.Rows,
-                              JigInfo.PictureWidth, JigInfo.PictureHeight});
+    CheckSavedGameFits(game, {FJigInfo.PieceCount, FJigInfo.Columns, FJigInfo.Rows,
+                              FJigInfo.PictureWidth, FJigInfo.PictureHeight});
   } catch (const ZoduError& e) {
     startNewGame(e.what());
     StartNewLayout();
@@ -330,11 +330,11 @@ bool TJigsaw::ResumeOrStart() {
 }
 
 void TJigsaw::ApplySavedGame(const TSavedGame& game) {
-  JigInfo = game.Info;
+  FJigInfo = game.Info;
   if (game.HasState)
-    JigState = game.State;
+    FJigState = game.State;
   else
-    ResetJigState(static_cast<int32_t>(FHost.Ctl().Get("MainForm").Color));
+    ResetJigState(FJigState, static_cast<int32_t>(FHost.Ctl().Get("MainForm").Color));
   for (int k = 0; k < PieceTotal(); ++k) {
     TFormPiece& p = Piece(k);
     CopyKeptFields(p, game.Pieces[static_cast<size_t>(k)]);

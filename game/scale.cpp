@@ -121,11 +121,11 @@ void DrawPreviewPiece(gfx::Canvas& canvas, int b, int d, int style, int oddness)
                gfx::PixelFromColor(clRed));
 }
 
-bool PreviewPiece(gfx::Canvas* canvas, int scale, int style, int oddness) {
+bool PreviewPiece(gfx::Canvas* canvas, const TJigInfo& info, int scale, int style, int oddness) {
   // Without a grid there is no cell to show.
-  if (JigInfo.Columns == 0 || JigInfo.Rows == 0) return false;
-  const int64_t b = int64_t{scale} * JigInfo.PictureWidth / 100 / JigInfo.Columns;
-  const int64_t d = int64_t{scale} * JigInfo.PictureHeight / 100 / JigInfo.Rows;
+  if (info.Columns == 0 || info.Rows == 0) return false;
+  const int64_t b = int64_t{scale} * info.PictureWidth / 100 / info.Columns;
+  const int64_t d = int64_t{scale} * info.PictureHeight / 100 / info.Rows;
   if (b < MinPreviewCell || d < MinPreviewCell || b > MaxPreviewCell || d > MaxPreviewCell)
     return false;
   if (canvas) DrawPreviewPiece(*canvas, static_cast<int>(b), static_cast<int>(d), style, oddness);
@@ -171,12 +171,13 @@ void TPieceSizeChooser::SetOddnessPosition(int position) {
 
 void TPieceSizeChooser::FormShow() {
   Controls& c = FHost.Ctl();
-  SetScalePosition(JigInfo.Scale);
-  SetOddnessPosition(JigInfo.Oddness);
+  const TJigInfo& info = FJigsaw->Info();
+  SetScalePosition(info.Scale);
+  SetOddnessPosition(info.Oddness);
   c.SetCaption(P + "LabelScale", std::to_string(ScalePosition()) + "%");
   c.SetCaption(P + "LabelOdd", std::to_string(OddnessPosition()));
-  LightLamp(JigInfo.CutStyle);
-  FChosenStyle = std::clamp(JigInfo.CutStyle, int32_t{csClassic}, int32_t{csMixture});
+  LightLamp(info.CutStyle);
+  FChosenStyle = std::clamp(info.CutStyle, int32_t{csClassic}, int32_t{csMixture});
   DrawPreview();
   FChanged = false;
 }
@@ -209,7 +210,7 @@ bool TPieceSizeChooser::DrawPreview() {
   canvas.SetPenColor(color);
   canvas.SetBrushColor(color);
   canvas.Rectangle(0, 0, PreviewWidth, PreviewHeight);
-  return PreviewPiece(&canvas, ScalePosition(), FChosenStyle, OddnessPosition());
+  return PreviewPiece(&canvas, FJigsaw->Info(), ScalePosition(), FChosenStyle, OddnessPosition());
 }
 
 void TPieceSizeChooser::ApplyClick() {

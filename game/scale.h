@@ -8,6 +8,7 @@
 
 #include "gfx/bitmap.h"
 #include "host/host.h"
+#include "util/jiginfo.h"
 
 namespace gfx {
 class Canvas;
@@ -45,9 +46,10 @@ void ResetLastGoodScale();
 // No random draw is made.
 void DrawPreviewPiece(gfx::Canvas& canvas, int cellWidth, int cellHeight, int style, int oddness);
 
-// Whether a cell of the jigsaw's grid at scale percent lies within the
-// preview's limits; with a canvas, the piece is drawn there too.
-bool PreviewPiece(gfx::Canvas* canvas, int scale, int style, int oddness);
+// Whether a cell of the jigsaw's grid (info's columns and rows over its
+// picture) at scale percent lies within the preview's limits; with a canvas,
+// the piece is drawn there too.
+bool PreviewPiece(gfx::Canvas* canvas, const TJigInfo& info, int scale, int style, int oddness);
 
 class TPieceSizeChooser {
 public:

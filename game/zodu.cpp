@@ -106,28 +106,28 @@ bool HoldsGiftMusic(const std::string& path, const std::string& giftPath, const 
   }
 }
 
-void FillJigInfoFromTrailer(const TZoduTrailer& t) {
-  JigInfo.RequestedPieces = t.PieceCount;
-  JigInfo.Oddness = t.Oddness;
-  JigInfo.Seed = t.Seed;
-  JigInfo.Scale = 100;
-  JigInfo.FormatVersion = 5;
-  JigInfo.Version = t.Version.substr(0, 15);
-  JigInfo.Created = t.Created;
-  JigInfo.Title = t.Title.substr(0, 64);
-  JigInfo.Creator = t.Creator.substr(0, 64);
-  JigInfo.InfoText = t.InfoText;
-  JigInfo.Reserved4 = 24;
-  JigInfo.Solved = false;
-  JigInfo.SolvedCount = 0;
-  JigInfo.Seconds = 0;
-  JigInfo.CheatCount = 0;
-  JigInfo.AutoSolveUsed = false;
-  JigInfo.ShowInfoText = true;
-  JigInfo.Reserved5.clear();
-  JigInfo.Reserved6.clear();
-  JigInfo.Reserved7 = 0;
-  JigInfo.CutStyle = t.CutStyle;
+void FillJigInfoFromTrailer(const TZoduTrailer& t, TJigInfo& info) {
+  info.RequestedPieces = t.PieceCount;
+  info.Oddness = t.Oddness;
+  info.Seed = t.Seed;
+  info.Scale = 100;
+  info.FormatVersion = 5;
+  info.Version = t.Version.substr(0, 15);
+  info.Created = t.Created;
+  info.Title = t.Title.substr(0, 64);
+  info.Creator = t.Creator.substr(0, 64);
+  info.InfoText = t.InfoText;
+  info.Reserved4 = 24;
+  info.Solved = false;
+  info.SolvedCount = 0;
+  info.Seconds = 0;
+  info.CheatCount = 0;
+  info.AutoSolveUsed = false;
+  info.ShowInfoText = true;
+  info.Reserved5.clear();
+  info.Reserved6.clear();
+  info.Reserved7 = 0;
+  info.CutStyle = t.CutStyle;
 }
 
 } // namespace
@@ -163,7 +163,7 @@ void TJigsaw::LoadZodu() {
     c.SetDown("SpeedMusic", false);
   }
 
-  FillJigInfoFromTrailer(FTrailer);
+  FillJigInfoFromTrailer(FTrailer, FJigInfo);
 
   c.Change("MainForm",
            [&](ControlState& s) { s.Color = static_cast<uint32_t>(FTrailer.BackColor); });

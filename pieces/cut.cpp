@@ -57,17 +57,18 @@ void MarkCode(uint8_t* maskRow, int x0, const uint8_t* mapRow, int width, uint8_
 
 void TPieces::BuildPieceMap(bool oldGenerator) {
   TLongWork work(FHost);
-  const TGridSize grid{JigInfo.ScaledWidth, JigInfo.ScaledHeight, JigInfo.Columns, JigInfo.Rows};
+  const TGridSize grid{FJigInfo.ScaledWidth, FJigInfo.ScaledHeight, FJigInfo.Columns,
+                       FJigInfo.Rows};
   FPieceMap.assign(static_cast<size_t>(grid.Width) * grid.Height, 0);
   ::BuildPieceMap(
-      FPieceMap.data(), grid, JigInfo.CutStyle, JigInfo.Oddness, oldGenerator, FSeeds,
+      FPieceMap.data(), grid, FJigInfo.CutStyle, FJigInfo.Oddness, oldGenerator, FSeeds,
       [this](int done, int total) { ShowProgress(FHost, done, total, "Generating: "); });
   if (FCutSnapshots) FCutSnapshots->PieceMap = FPieceMap;
 }
 
 int TPieces::ExtractPieces(std::vector<uint8_t>& workMap) {
-  const int W = JigInfo.ScaledWidth, H = JigInfo.ScaledHeight;
-  const int C = JigInfo.Columns, R = JigInfo.Rows;
+  const int W = FJigInfo.ScaledWidth, H = FJigInfo.ScaledHeight;
+  const int C = FJigInfo.Columns, R = FJigInfo.Rows;
   ZODU_ASSERT(workMap.size() == static_cast<size_t>(W) * H);
   ZODU_ASSERT(FSeeds.Columns() == C && FSeeds.Rows() == R && PieceTotal() == C * R);
   const TMapView map{workMap.data(), W, H};
@@ -101,19 +102,19 @@ int TPieces::ExtractPieces(std::vector<uint8_t>& workMap) {
   // rather than drawn into sheets too small for it.
   if (sizes.SheetWidth > 0xFFFF || sizes.SheetHeight > 0xFFFF)
     throw ZoduError("The pieces are too large for the piece sheets at this scale.");
-  JigInfo.PieceExtent = static_cast<uint16_t>(sizes.PieceExtent);
-  JigInfo.CellSize = static_cast<uint16_t>(sizes.CellSize);
-  JigInfo.SheetWidth = static_cast<uint16_t>(sizes.SheetWidth);
-  JigInfo.SheetHeight = static_cast<uint16_t>(sizes.SheetHeight);
+  FJigInfo.PieceExtent = static_cast<uint16_t>(sizes.PieceExtent);
+  FJigInfo.CellSize = static_cast<uint16_t>(sizes.CellSize);
+  FJigInfo.SheetWidth = static_cast<uint16_t>(sizes.SheetWidth);
+  FJigInfo.SheetHeight = static_cast<uint16_t>(sizes.SheetHeight);
   if (FCutSnapshots) FCutSnapshots->WorkMap = workMap;
   return sizes.SheetWidth / 8 * sizes.SheetHeight;
 }
 
 void TPieces::BuildMasks(const std::vector<uint8_t>& lineMap, const std::vector<uint8_t>& workMap,
                          std::vector<uint8_t>& maskBuffer) {
-  const int W = JigInfo.ScaledWidth, C = JigInfo.Columns, n = PieceTotal();
-  const int rowBytes = JigInfo.SheetWidth / 8;
-  const size_t half = static_cast<size_t>(rowBytes) * JigInfo.SheetHeight;
+  const int W = FJigInfo.ScaledWidth, C = FJigInfo.Columns, n = PieceTotal();
+  const int rowBytes = FJigInfo.SheetWidth / 8;
+  const size_t half = static_cast<size_t>(rowBytes) * FJigInfo.SheetHeight;
   ZODU_ASSERT(maskBuffer.size() >= 2 * half);
   const std::vector<uint8_t>* sources[2] = {&lineMap, &workMap};
   // Item i < n is piece i's outline, item n + i its shape: every item writes
@@ -125,7 +126,7 @@ void TPieces::BuildMasks(const std::vector<uint8_t>& lineMap, const std::vector<
         const TFormPiece& p = Piece(k);
         uint8_t* mask = maskBuffer.data() + pass * half;
         const uint8_t code = PieceCode(k / C + 1, k % C + 1);
-        const int x0 = (k % C) * JigInfo.CellSize, y0 = (k / C) * JigInfo.PieceExtent;
+        const int x0 = (k % C) * FJigInfo.CellSize, y0 = (k / C) * FJigInfo.PieceExtent;
         for (int y = 0; y < p.Height; ++y)
           MarkCode(mask + static_cast<size_t>(y0 + y) * rowBytes, x0,
                    sources[pass]->data() + static_cast<size_t>(p.HomeY + y) * W + p.HomeX, p.Width,
@@ -139,10 +140,10 @@ void TPieces::BuildMaskBuffer() {
   // Extraction clears the status line itself when it is done.
   TLongWork work(FHost, true, TLongWork::KeepStatusLine);
   std::vector<uint8_t> workMap = FPieceMap;
-  JigInfo.MaskBytes = 2 * ExtractPieces(workMap);
+  FJigInfo.MaskBytes = 2 * ExtractPieces(workMap);
   FMaskBuffer.clear();
   FMaskBuffer.shrink_to_fit();
-  FMaskBuffer.assign(static_cast<size_t>(JigInfo.MaskBytes), 255);
+  FMaskBuffer.assign(static_cast<size_t>(FJigInfo.MaskBytes), 255);
   BuildMasks(FPieceMap, workMap, FMaskBuffer);
   FPieceMap.clear();
   FPieceMap.shrink_to_fit();
@@ -155,7 +156,7 @@ void TPieces::BuildMaskBuffer() {
 }
 
 void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
-  const int SW = JigInfo.SheetWidth, SH = JigInfo.SheetHeight, C = JigInfo.Columns;
+  const int SW = FJigInfo.SheetWidth, SH = FJigInfo.SheetHeight, C = FJigInfo.Columns;
   const size_t half = static_cast<size_t>(SW / 8) * SH;
   ZODU_ASSERT(maskBuffer.size() >= 2 * half);
   // The picture stays as the gift's maker made it: no caption is drawn on it,
@@ -163,11 +164,11 @@ void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
   FOutlineMask = gfx::MonoBitmap::Wrap(maskBuffer.data(), half, SW, SH);
   FShapeMask = gfx::MonoBitmap::Wrap(maskBuffer.data() + half, half, SW, SH);
   BuildOutlineSprites(maskBuffer);
-  const gfx::Rect picture{0, 0, JigInfo.ScaledWidth, JigInfo.ScaledHeight};
+  const gfx::Rect picture{0, 0, FJigInfo.ScaledWidth, FJigInfo.ScaledHeight};
   for (int k = 0; k < PieceTotal(); ++k) {
     TFormPiece& p = Piece(k);
-    p.SheetX = (k % C) * JigInfo.CellSize;
-    p.SheetY = (k / C) * JigInfo.PieceExtent;
+    p.SheetX = (k % C) * FJigInfo.CellSize;
+    p.SheetY = (k / C) * FJigInfo.PieceExtent;
     const gfx::Rect source = gfx::RectOfSize(p.HomeX, p.HomeY, p.Width, p.Height);
     ZODU_ASSERT(gfx::Intersect(source, picture) == source);
     if (k + 1 == PieceTotal() || (k + 1) % C == 0)
@@ -176,7 +177,7 @@ void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
 }
 
 gfx::Bitmap24 TPieces::ImageSheet() const {
-  gfx::Bitmap sheet(JigInfo.SheetWidth, JigInfo.SheetHeight);
+  gfx::Bitmap sheet(FJigInfo.SheetWidth, FJigInfo.SheetHeight);
   for (int k = 0; k < PieceTotal(); ++k) {
     const TFormPiece& p = *FPieces[static_cast<size_t>(k)];
     const gfx::Point at{p.SheetX, p.SheetY};

@@ -119,13 +119,14 @@ void TPieces::LoadWoodTexture() {
 
 void TPieces::BuildOutlineSprites(std::vector<uint8_t>& maskBuffer) {
   const int style = FConfig->OutlineStyle;
-  const int CS = JigInfo.CellSize, PE = JigInfo.PieceExtent, C = JigInfo.Columns, R = JigInfo.Rows;
+  const int CS = FJigInfo.CellSize, PE = FJigInfo.PieceExtent, C = FJigInfo.Columns,
+            R = FJigInfo.Rows;
   FBevelWidth = BevelWidthFor(style, CS);
   FWoodDepth = WoodDepthFor(PE);
   if (style == osWood) ZODU_ASSERT(FWoodTexture.Width > 0 && FWoodTexture.Height > 0);
   // The whole buffer as one mask: the shape half follows the outline half.
   const gfx::MonoBitmap mask = gfx::MonoBitmap::Wrap(maskBuffer.data(), maskBuffer.size(),
-                                                     JigInfo.SheetWidth, 2 * JigInfo.SheetHeight);
+                                                     FJigInfo.SheetWidth, 2 * FJigInfo.SheetHeight);
   // Each worker builds its pieces' sprites in its own work buffer from the
   // shape read once for both sprites.
   struct TScratch {
@@ -160,7 +161,7 @@ void TPieces::BuildOutlineSprites(std::vector<uint8_t>& maskBuffer) {
 
 void TPieces::BuildBevelSprite(TFormPiece& piece, const gfx::MonoBitmap& mask, int x0, int y0,
                                std::vector<uint8_t>& work) {
-  const int W = piece.Width, H = piece.Height, CS = JigInfo.CellSize;
+  const int W = piece.Width, H = piece.Height, CS = FJigInfo.CellSize;
   ZODU_ASSERT(W <= CS && work.size() >= static_cast<size_t>(CS) * H);
   TShapeRows shape;
   shape.Read(mask, x0, y0, W, H);
@@ -170,7 +171,7 @@ void TPieces::BuildBevelSprite(TFormPiece& piece, const gfx::MonoBitmap& mask, i
 
 void TPieces::BuildWoodSprite(TFormPiece& piece, const gfx::MonoBitmap& mask, int x0, int y0,
                               std::vector<uint8_t>& work) {
-  const int W = piece.Width, H = piece.Height, CS = JigInfo.CellSize;
+  const int W = piece.Width, H = piece.Height, CS = FJigInfo.CellSize;
   ZODU_ASSERT(W <= CS && work.size() >= static_cast<size_t>(CS) * (H + FWoodDepth));
   ZODU_ASSERT(FWoodTexture.Width > 0 && FWoodTexture.Height > 0);
   TShapeRows shape;

@@ -18,33 +18,33 @@ int RoundExtended(long double value) {
 
 } // namespace
 
-void TFormPiece::RelativeToBoard(const gfx::Rect& c) {
+void TFormPiece::RelativeToBoard(const gfx::Rect& c, const TPictureSize& picture) {
   // A picture without size has no units to map from: the piece keeps the
   // container's corner instead of dividing by zero.
-  if (JigInfo.PictureWidth == 0 || JigInfo.PictureHeight == 0) {
+  if (picture.Width == 0 || picture.Height == 0) {
     Left = c.Left;
     Top = c.Top;
     return;
   }
   Left = c.Left + RoundExtended((static_cast<long double>(RelX) - c.Left) * (c.Right - c.Left) /
-                                JigInfo.PictureWidth);
+                                picture.Width);
   Top = c.Top + RoundExtended((static_cast<long double>(RelY) - c.Top) * (c.Bottom - c.Top) /
-                              JigInfo.PictureHeight);
+                              picture.Height);
 }
 
-void TFormPiece::BoardToRelative(const gfx::Rect& c) {
+void TFormPiece::BoardToRelative(const gfx::Rect& c, const TPictureSize& picture) {
   const int32_t spanX = c.Right - c.Left, spanY = c.Bottom - c.Top;
   // A container without width or height maps every position onto its corner.
-  RelX = spanX == 0 ? c.Left
-                    : static_cast<double>(JigInfo.PictureWidth * (Left - c.Left)) / spanX + c.Left;
-  RelY = spanY == 0 ? c.Top
-                    : static_cast<double>(JigInfo.PictureHeight * (Top - c.Top)) / spanY + c.Top;
+  RelX =
+      spanX == 0 ? c.Left : static_cast<double>(picture.Width * (Left - c.Left)) / spanX + c.Left;
+  RelY = spanY == 0 ? c.Top : static_cast<double>(picture.Height * (Top - c.Top)) / spanY + c.Top;
 }
 
-void TFormPiece::SetPosition(int x, int y, const gfx::Rect& container) {
+void TFormPiece::SetPosition(int x, int y, const gfx::Rect& container,
+                             const TPictureSize& picture) {
   Left = x;
   Top = y;
-  BoardToRelative(container);
+  BoardToRelative(container, picture);
 }
 
 std::optional<gfx::Point> FitPosition(const TFormPiece& a, const TFormPiece& b) {
@@ -80,8 +80,8 @@ TPieces::~TPieces() = default;
 
 void TPieces::CreatePieceList() {
   FPieces.clear();
-  FPieces.reserve(JigInfo.PieceCount);
-  for (int i = 0; i < JigInfo.PieceCount; ++i) {
+  FPieces.reserve(FJigInfo.PieceCount);
+  for (int i = 0; i < FJigInfo.PieceCount; ++i) {
     FPieces.push_back(std::make_unique<TFormPiece>());
     FPieces.back()->Index = i;
   }
@@ -130,7 +130,7 @@ void TPieces::StampShapes(const TPieceList& list, gfx::Bitmap& bitmap) const {
 }
 
 bool TPieces::KeepInArea(gfx::Rect& r, const gfx::Rect& a) const {
-  const int c = JigInfo.CellSize / 2, b = JigInfo.PieceExtent / 2;
+  const int c = FJigInfo.CellSize / 2, b = FJigInfo.PieceExtent / 2;
   int dx = 0, dy = 0;
   if (r.Right < a.Left + c) dx = a.Left + c - r.Right;
   if (r.Bottom < a.Top + b) dy = a.Top + b - r.Bottom;
@@ -154,14 +154,14 @@ bool TPieces::KeepInArea(gfx::Rect& r, const gfx::Rect& a) const {
 
 void TPieces::ClassifyShapes(const TPieceList& list) {
   for (TFormPiece* piece : list)
-    piece->ShapeClass = ShapeClassOf(piece->Index, JigInfo.PieceCount, JigInfo.Columns);
+    piece->ShapeClass = ShapeClassOf(piece->Index, FJigInfo.PieceCount, FJigInfo.Columns);
 }
 
 void TPieces::Scatter(const TPieceList& list, const gfx::Rect& rect) {
-  const int half = JigInfo.CellSize / 2;
+  const int half = FJigInfo.CellSize / 2;
   for (TFormPiece* piece : list) {
     if (piece->Joined) continue;
-    piece->Group = JigInfo.NextGroupId++;
+    piece->Group = FJigInfo.NextGroupId++;
     if (FConfig->AllowRotation) piece->PendingTurns = static_cast<uint8_t>(Random(4));
     piece->Left = rect.Left + static_cast<int>(
                                   Random(static_cast<uint32_t>(rect.Right - rect.Left - half + 1)));
@@ -169,7 +169,7 @@ void TPieces::Scatter(const TPieceList& list, const gfx::Rect& rect) {
                  static_cast<int>(Random(static_cast<uint32_t>(rect.Bottom - rect.Top - half + 1)));
     gfx::Rect r = piece->PieceRect();
     KeepInArea(r, rect);
-    piece->SetPosition(r.Left, r.Top, rect);
+    piece->SetPosition(r.Left, r.Top, rect, PictureSize());
     piece->Placed = false;
     piece->RandomKey = static_cast<uint16_t>(Random(65535));
   }
@@ -198,7 +198,7 @@ TCutProducts TPieces::SetCutAside() {
   saved.Pieces.reserve(FPieces.size());
   for (auto& piece : FPieces)
     saved.Pieces.push_back(std::move(*piece));
-  saved.Info = JigInfo;
+  saved.Info = FJigInfo;
   saved.RandomState = RandomState;
   saved.BevelWidth = FBevelWidth;
   saved.WoodDepth = FWoodDepth;
@@ -213,7 +213,7 @@ void TPieces::RestoreCut(TCutProducts&& saved) {
   FMaskBuffer = std::move(saved.MaskBuffer);
   for (size_t k = 0; k < FPieces.size(); ++k)
     *FPieces[k] = std::move(saved.Pieces[k]);
-  JigInfo = saved.Info;
+  FJigInfo = saved.Info;
   RandomState = saved.RandomState;
   FBevelWidth = saved.BevelWidth;
   FWoodDepth = saved.WoodDepth;
@@ -223,7 +223,7 @@ void TPieces::RestoreCut(TCutProducts&& saved) {
   FSeeds.Clear();
   const size_t half = FMaskBuffer.size() / 2;
   FOutlineMask =
-      gfx::MonoBitmap::Wrap(FMaskBuffer.data(), half, JigInfo.SheetWidth, JigInfo.SheetHeight);
-  FShapeMask = gfx::MonoBitmap::Wrap(FMaskBuffer.data() + half, half, JigInfo.SheetWidth,
-                                     JigInfo.SheetHeight);
+      gfx::MonoBitmap::Wrap(FMaskBuffer.data(), half, FJigInfo.SheetWidth, FJigInfo.SheetHeight);
+  FShapeMask = gfx::MonoBitmap::Wrap(FMaskBuffer.data() + half, half, FJigInfo.SheetWidth,
+                                     FJigInfo.SheetHeight);
 }

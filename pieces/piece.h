@@ -1,5 +1,6 @@
 // TFormPiece and TPieces: the piece record and the lowest layer of the game
-// object. TPieces owns the master list of pieces (always in Index order), the
+// object. TPieces owns the jigsaw's description (TJigInfo), the master list of
+// pieces (always in Index order), the
 // picture at the current scale, the piece map and seeds of a cut, the mask
 // buffer with its two mask sheets, the wood texture and the two sprite
 // painters. It cuts the picture into
@@ -31,6 +32,12 @@ enum ShapeClassIndex : uint8_t {
   scInterior = 5
 };
 
+// The picture's size in TJigInfo, the units of a piece's relative position.
+struct TPictureSize {
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+
 class TFormPiece {
 public:
   gfx::Rect PieceRect() const { return gfx::RectOfSize(Left, Top, Width, Height); }
@@ -47,10 +54,10 @@ public:
   }
   // Left and Top from the relative position inside a container (picture units
   // mapped onto the container's span), rounded half to even.
-  void RelativeToBoard(const gfx::Rect& container);
+  void RelativeToBoard(const gfx::Rect& container, const TPictureSize& picture);
   // The inverse: the relative position of Left and Top inside the container.
-  void BoardToRelative(const gfx::Rect& container);
-  void SetPosition(int x, int y, const gfx::Rect& container);
+  void BoardToRelative(const gfx::Rect& container, const TPictureSize& picture);
+  void SetPosition(int x, int y, const gfx::Rect& container, const TPictureSize& picture);
 
   uint32_t Tray = 0;
   int32_t Index = 0;
@@ -145,6 +152,11 @@ public:
 
   Host& GetHost() { return FHost; }
   TJigConfig& Config() { return *FConfig; }
+  // The jigsaw's description: filled from the gift, set by every cut, saved
+  // with the game.
+  TJigInfo& Info() { return FJigInfo; }
+  const TJigInfo& Info() const { return FJigInfo; }
+  TPictureSize PictureSize() const { return {FJigInfo.PictureWidth, FJigInfo.PictureHeight}; }
 
   // The master list.
   void CreatePieceList();
@@ -254,6 +266,7 @@ protected:
   void MeasureColor(TFormPiece& piece) const;
 
   Host& FHost;
+  TJigInfo FJigInfo;
   std::unique_ptr<TJigConfig> FConfig;
   int32_t FBevelWidth = 0;
   bool FJoinPending = false;

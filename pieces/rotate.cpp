@@ -96,6 +96,7 @@ void TRotate::TurnRows(int turns, int bitsPerPixel, int rowBytes, const uint8_t*
 
 // One set of blocks for a whole pass.
 struct TRotationBuffers {
+  int RowBytes = 0; // of a block row, CellSize pixels wide
   std::vector<uint8_t> Source;
   std::vector<uint8_t> Destination;
   std::vector<uint8_t> Work; // the sprite builders' byte grid, kept zeroed
@@ -109,7 +110,7 @@ namespace {
 // of a row keeps the bits right of the square.
 void ReadMaskSquare(const gfx::MonoBitmap& sheet, int x0, int y0, int size, int blockHeight,
                     TRotationBuffers& b) {
-  const int rowBytes = BlockRowBytes(JigInfo.CellSize, 1);
+  const int rowBytes = b.RowBytes;
   const size_t bytes = static_cast<size_t>(size + 7) / 8;
   for (int y = 0; y < size; ++y) {
     const size_t at = static_cast<size_t>(blockHeight - 1 - y) * rowBytes;
@@ -120,7 +121,7 @@ void ReadMaskSquare(const gfx::MonoBitmap& sheet, int x0, int y0, int size, int 
 
 void WriteMaskSquare(gfx::MonoBitmap& sheet, int x0, int y0, int size, int blockHeight,
                      const TRotationBuffers& b) {
-  const int rowBytes = BlockRowBytes(JigInfo.CellSize, 1);
+  const int rowBytes = b.RowBytes;
   const int whole = size / 8, rest = size % 8;
   const uint8_t keep = static_cast<uint8_t>(0xFF >> rest);
   for (int y = 0; y < size; ++y) {
@@ -138,8 +139,7 @@ void RotateSquare(const TRotate& rotator, int turns, gfx::MonoBitmap& sheet, int
                   int size, TRotationBuffers& b) {
   const int blockHeight = rotator.LastRow + 1;
   ReadMaskSquare(sheet, x0, y0, size, blockHeight, b);
-  rotator.TurnRows(turns, 1, BlockRowBytes(JigInfo.CellSize, 1), b.Source.data(),
-                   b.Destination.data());
+  rotator.TurnRows(turns, 1, b.RowBytes, b.Source.data(), b.Destination.data());
   WriteMaskSquare(sheet, x0, y0, size, blockHeight, b);
 }
 
@@ -154,11 +154,11 @@ void TPieces::RotateOne(TFormPiece& piece, int extraTurns, TRotationBuffers& buf
     piece.PendingTurns = 0;
     return;
   }
-  const int blockHeight = JigInfo.PieceExtent;
+  const int blockHeight = FJigInfo.PieceExtent;
   if (size > 0) {
     // The image needs no turning: it is drawn from the picture as the shape
     // lies in its cell.
-    ZODU_ASSERT(size <= blockHeight && blockHeight <= JigInfo.CellSize);
+    ZODU_ASSERT(size <= blockHeight && blockHeight <= FJigInfo.CellSize);
     ZODU_ASSERT(piece.SheetX + size <= FShapeMask.Width() &&
                 piece.SheetY + size <= FShapeMask.Height());
     const TRotate rotator{w - 1, blockHeight - h, blockHeight - 1};
@@ -178,15 +178,17 @@ void TPieces::RotateOne(TFormPiece& piece, int extraTurns, TRotationBuffers& buf
 }
 
 void TPieces::RotatePieces(const TPieceList& list, int extraTurns, bool showProgress) {
-  const size_t CS = JigInfo.CellSize, PE = JigInfo.PieceExtent;
+  const size_t CS = FJigInfo.CellSize, PE = FJigInfo.PieceExtent;
   // Each piece turns in its own cells of the mask sheets, whose columns start
   // on whole bytes, and builds its own sprites: the pieces are spread over
   // the workers, each with its own blocks.
   const int count = static_cast<int>(list.size());
   const int workers = std::min(WorkerCount(), std::max(count, 1));
   std::vector<TRotationBuffers> buffers(static_cast<size_t>(workers));
-  const size_t blockBytes = static_cast<size_t>(BlockRowBytes(JigInfo.CellSize, 1)) * PE;
+  const int rowBytes = BlockRowBytes(FJigInfo.CellSize, 1);
+  const size_t blockBytes = static_cast<size_t>(rowBytes) * PE;
   for (TRotationBuffers& b : buffers) {
+    b.RowBytes = rowBytes;
     b.Source.resize(blockBytes);
     b.Destination.resize(blockBytes);
     b.Work.assign(CS * (PE + static_cast<size_t>(std::max(FWoodDepth, 0))), 0);
@@ -198,7 +200,7 @@ void TPieces::RotatePieces(const TPieceList& list, int extraTurns, bool showProg
         RotateOne(*list[static_cast<size_t>(k)], extraTurns, buffers[static_cast<size_t>(worker)]);
       },
       [&](int k) {
-        if (showProgress) ShowProgress(FHost, k + 1, JigInfo.PieceCount, "Rotating: ");
+        if (showProgress) ShowProgress(FHost, k + 1, FJigInfo.PieceCount, "Rotating: ");
       });
 }
 

@@ -63,20 +63,21 @@ CutJob ParseCutArguments(const ToolArgs& args) {
 }
 
 std::string CutJson(TJigsaw& jigsaw, uint32_t randomState) {
+  const TJigInfo& info = jigsaw.Info();
   JsonWriter json;
   json.BeginObject();
-  json.Field("Columns", JigInfo.Columns);
-  json.Field("Rows", JigInfo.Rows);
-  json.Field("PieceCount", JigInfo.PieceCount);
-  json.Field("PictureWidth", JigInfo.PictureWidth);
-  json.Field("PictureHeight", JigInfo.PictureHeight);
-  json.Field("ScaledWidth", JigInfo.ScaledWidth);
-  json.Field("ScaledHeight", JigInfo.ScaledHeight);
-  json.Field("CellSize", JigInfo.CellSize);
-  json.Field("PieceExtent", JigInfo.PieceExtent);
-  json.Field("SheetWidth", JigInfo.SheetWidth);
-  json.Field("SheetHeight", JigInfo.SheetHeight);
-  json.Field("MaskBytes", JigInfo.MaskBytes);
+  json.Field("Columns", info.Columns);
+  json.Field("Rows", info.Rows);
+  json.Field("PieceCount", info.PieceCount);
+  json.Field("PictureWidth", info.PictureWidth);
+  json.Field("PictureHeight", info.PictureHeight);
+  json.Field("ScaledWidth", info.ScaledWidth);
+  json.Field("ScaledHeight", info.ScaledHeight);
+  json.Field("CellSize", info.CellSize);
+  json.Field("PieceExtent", info.PieceExtent);
+  json.Field("SheetWidth", info.SheetWidth);
+  json.Field("SheetHeight", info.SheetHeight);
+  json.Field("MaskBytes", info.MaskBytes);
   json.Key("RandomState");
   json.Int(randomState);
   json.Key("pieces");
@@ -96,8 +97,8 @@ int CutCommand(const ToolArgs& args) {
   TJigsaw jigsaw(host, job.Gift);
   jigsaw.LoadZodu();
   if (job.Style || job.Oddness)
-    jigsaw.SetCutOptions(job.Oddness.value_or(JigInfo.Oddness),
-                         job.Style.value_or(JigInfo.CutStyle));
+    jigsaw.SetCutOptions(job.Oddness.value_or(jigsaw.Info().Oddness),
+                         job.Style.value_or(jigsaw.Info().CutStyle));
   jigsaw.ForceOldGenerator(job.OldGenerator);
   TCutSnapshots maps;
   jigsaw.KeepCutMaps(&maps);

@@ -164,7 +164,7 @@ int InfoCommand(const ToolArgs& args) {
   json.Key("trailer");
   WriteJson(json, jigsaw.Trailer(), raw);
   json.Key("jiginfo");
-  WriteJson(json, JigInfo, raw);
+  WriteJson(json, jigsaw.Info(), raw);
   WriteBundle(json, path);
   json.EndObject();
   std::fputs(json.Text().c_str(), stdout);

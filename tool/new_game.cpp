@@ -56,10 +56,10 @@ std::string NewGameJson(TJigsaw& jigsaw) {
   JsonWriter json;
   json.BeginObject();
   json.Key("jiginfo");
-  WriteJson(json, JigInfo);
+  WriteJson(json, jigsaw.Info());
   json.Key("RandomState");
   json.Int(RandomState);
-  json.Field("NextGroupId", JigInfo.NextGroupId);
+  json.Field("NextGroupId", jigsaw.Info().NextGroupId);
   json.Key("pieces");
   json.BeginArray();
   for (int k = 0; k < jigsaw.PieceTotal(); ++k)

@@ -159,27 +159,28 @@ public:
   }
 
   std::string State() {
+    const TJigInfo& info = Game().Info();
     JsonWriter json(JsonWriter::Compact);
     const Controls& c = FHost.Ctl();
     json.BeginObject();
-    json.Field("SolvedCount", JigInfo.SolvedCount);
-    json.Field("PieceCount", JigInfo.PieceCount);
-    json.Field("CheatCount", JigInfo.CheatCount);
-    json.Field("AutoSolveUsed", JigInfo.AutoSolveUsed);
-    json.Field("Seconds", JigInfo.Seconds);
-    json.Field("Solved", JigInfo.Solved);
+    json.Field("SolvedCount", info.SolvedCount);
+    json.Field("PieceCount", info.PieceCount);
+    json.Field("CheatCount", info.CheatCount);
+    json.Field("AutoSolveUsed", info.AutoSolveUsed);
+    json.Field("Seconds", info.Seconds);
+    json.Field("Solved", info.Solved);
     json.Field("SolvedText", Game().GetSolvedText());
     json.Field("TimerText", c.Get("TimerStatus").Caption);
     json.Field("CounterText", c.Get("SolvedStatus").Caption);
     json.Field("BoardWidth", c.Get("PaintBox1").Width);
     json.Field("BoardHeight", c.Get("PaintBox1").Height);
     json.Field("DragState", static_cast<int>(Game().DragState()));
-    json.Field("NextGroupId", JigInfo.NextGroupId);
-    json.Field("Scale", JigInfo.Scale);
-    json.Field("Oddness", JigInfo.Oddness);
-    json.Field("CutStyle", JigInfo.CutStyle);
-    json.Field("Columns", JigInfo.Columns);
-    json.Field("Rows", JigInfo.Rows);
+    json.Field("NextGroupId", info.NextGroupId);
+    json.Field("Scale", info.Scale);
+    json.Field("Oddness", info.Oddness);
+    json.Field("CutStyle", info.CutStyle);
+    json.Field("Columns", info.Columns);
+    json.Field("Rows", info.Rows);
     json.Field("BackColor", c.Get("MainForm").Color);
     json.Field("RightMouseAction", FSession.RightMouseAction());
     json.Field("status", c.Get("StatusLine").Caption);

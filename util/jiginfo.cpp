@@ -7,9 +7,6 @@
 
 #include "util/error.h"
 
-TJigInfo JigInfo;
-TJigState JigState;
-
 namespace record {
 
 namespace {
@@ -297,19 +294,14 @@ TJigState DecodeJigState(std::span<const uint8_t> bytes) {
   return state;
 }
 
-void ResetJigState(int32_t backColor) {
-  JigState.Reserved1 = 0;
-  JigState.Reserved2 = 0;
-  JigState.TrayCount = 0;
-  JigState.FirstTrayButton = 1;
-  JigState.TimerMode = false;
-  JigState.FixedTime = false;
-  JigState.TimeLimit = 600;
-  JigState.BackColor = backColor;
-  JigState.TrayStackCounter = 0;
-}
-
-void ResetJigRecords() {
-  JigInfo = TJigInfo{};
-  JigState = TJigState{};
+void ResetJigState(TJigState& state, int32_t backColor) {
+  state.Reserved1 = 0;
+  state.Reserved2 = 0;
+  state.TrayCount = 0;
+  state.FirstTrayButton = 1;
+  state.TimerMode = false;
+  state.FixedTime = false;
+  state.TimeLimit = 600;
+  state.BackColor = backColor;
+  state.TrayStackCounter = 0;
 }

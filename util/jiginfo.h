@@ -1,5 +1,5 @@
-// TJigInfo and TJigState: the program-wide jigsaw description with its play
-// progress, and the board and tray state; plus the little-endian field codec
+// TJigInfo and TJigState: the jigsaw description with its play progress, and
+// the board and tray state, as the game object holds them; plus the little-endian field codec
 // every stored record of the program is built from. The records are exactly
 // 4457 and 27 bytes on disk and are read and written field by field at fixed
 // offsets, never by casting memory. Nothing here knows a file or a window.
@@ -163,10 +163,6 @@ struct TJigState {
   friend bool operator==(const TJigState&, const TJigState&) = default;
 };
 
-// The program's one instance of each; both survive the game object's replacement.
-extern TJigInfo JigInfo;
-extern TJigState JigState;
-
 // Texts longer than their field are an internal error (InternalError from ZODU_ASSERT).
 std::array<uint8_t, JigInfoSize> EncodeJigInfo(const TJigInfo& info);
 // bytes must hold exactly JigInfoSize bytes.
@@ -177,7 +173,4 @@ TJigState DecodeJigState(std::span<const uint8_t> bytes);
 
 // The defaults of a saved game too old to carry the state; CountDown keeps its
 // value. backColor is the main window's current colour.
-void ResetJigState(int32_t backColor);
-
-// Both records back to their program-start state (all zero), for tests.
-void ResetJigRecords();
+void ResetJigState(TJigState& state, int32_t backColor);

@@ -571,7 +571,8 @@ private slots:
       previewMoved = moved != before;
       for (QToolButton* b : form->findChildren<QToolButton*>())
         if (b->toolTip() == "Squares") b->click();
-      styleOnlyPreviewed = form->grab(preview).toImage() != moved && JigInfo.CutStyle == 1;
+      styleOnlyPreviewed =
+          form->grab(preview).toImage() != moved && sample.Jigsaw->Info().CutStyle == 1;
       // 96 cells of the 600 x 400 picture are 5 pixels wide at 10 %: refused.
       scale->setValue(10);
       refusedTo = scale->value();
@@ -591,8 +592,8 @@ private slots:
     QCOMPARE(refusedLabel, QString("150%"));
     // Apply cut the jigsaw at the chosen settings; Cancel kept it.
     QCOMPARE(applied, 1);
-    QCOMPARE(int(JigInfo.Scale), 150);
-    QCOMPARE(JigInfo.CutStyle, 3);
+    QCOMPARE(int(sample.Jigsaw->Info().Scale), 150);
+    QCOMPARE(sample.Jigsaw->Info().CutStyle, 3);
     QCOMPARE(sample.Jigsaw->Picture().Width(), 900);
   }
 

@@ -19,7 +19,6 @@
 #include "game/jigsaw.h"
 #include "game/saved_game.h"
 #include "host/forms.h"
-#include "util/jiginfo.h"
 
 namespace {
 
@@ -41,7 +40,6 @@ class SolveShellTest : public QObject {
   Q_OBJECT
 private slots:
   void init() {
-    ResetJigRecords();
     Host = std::make_unique<QtHost>();
     DefineAllControls(Host->Ctl());
   }

@@ -39,15 +39,16 @@ public:
   // its own cell of cell x cell; the picture is at least pictureW x pictureH.
   void LayOut(const std::vector<HandPiece>& pieces, int boardW, int boardH, int pictureW = 200,
               int pictureH = 100, int cell = 40) {
-    ResetJigRecords();
+    FJigInfo = TJigInfo{};
+    FJigState = TJigState{};
     const int n = static_cast<int>(pieces.size());
-    JigInfo.PieceCount = JigInfo.Columns = static_cast<uint16_t>(n);
-    JigInfo.Rows = 1;
-    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(pictureW);
-    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(pictureH);
-    JigInfo.CellSize = JigInfo.PieceExtent = static_cast<uint16_t>(cell);
-    JigInfo.SheetWidth = static_cast<uint16_t>(n * cell);
-    JigInfo.SheetHeight = static_cast<uint16_t>(cell);
+    FJigInfo.PieceCount = FJigInfo.Columns = static_cast<uint16_t>(n);
+    FJigInfo.Rows = 1;
+    FJigInfo.PictureWidth = FJigInfo.ScaledWidth = static_cast<uint16_t>(pictureW);
+    FJigInfo.PictureHeight = FJigInfo.ScaledHeight = static_cast<uint16_t>(pictureH);
+    FJigInfo.CellSize = FJigInfo.PieceExtent = static_cast<uint16_t>(cell);
+    FJigInfo.SheetWidth = static_cast<uint16_t>(n * cell);
+    FJigInfo.SheetHeight = static_cast<uint16_t>(cell);
     FConfig->OutlineStyle = osNone;
     Host.Ctl().Change("Outlines", [](ControlState& s) { s.Tag = osNone; });
     // Each piece's box of the picture is its own colour.
@@ -86,15 +87,16 @@ public:
 
   // A real cut of a synthetic picture, scattered over a board in play.
   void Cut(int pictureW, int pictureH, int columns, int rows, int outline, int boardW, int boardH) {
-    ResetJigRecords();
-    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(pictureW);
-    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(pictureH);
-    JigInfo.Columns = static_cast<uint16_t>(columns);
-    JigInfo.Rows = static_cast<uint16_t>(rows);
-    JigInfo.PieceCount = static_cast<uint16_t>(columns * rows);
-    JigInfo.CutStyle = 1;
-    JigInfo.Oddness = 1;
-    JigInfo.Seed = 12345;
+    FJigInfo = TJigInfo{};
+    FJigState = TJigState{};
+    FJigInfo.PictureWidth = FJigInfo.ScaledWidth = static_cast<uint16_t>(pictureW);
+    FJigInfo.PictureHeight = FJigInfo.ScaledHeight = static_cast<uint16_t>(pictureH);
+    FJigInfo.Columns = static_cast<uint16_t>(columns);
+    FJigInfo.Rows = static_cast<uint16_t>(rows);
+    FJigInfo.PieceCount = static_cast<uint16_t>(columns * rows);
+    FJigInfo.CutStyle = 1;
+    FJigInfo.Oddness = 1;
+    FJigInfo.Seed = 12345;
     FConfig->OutlineStyle = outline;
     Host.Ctl().Change("Outlines", [&](ControlState& s) { s.Tag = outline; });
     FPicture.SetSize(pictureW, pictureH);
@@ -102,7 +104,7 @@ public:
       for (int x = 0; x < pictureW; ++x)
         FPicture.SetPixel(x, y,
                           gfx::RGBPixel(1 + (x * 7) % 255, 1 + (y * 5) % 255, 1 + (x + y) % 200));
-    RandomState = static_cast<uint32_t>(JigInfo.Seed);
+    RandomState = static_cast<uint32_t>(FJigInfo.Seed);
     BuildPieceMap(false);
     CreatePieceList();
     BuildMaskBuffer();
@@ -128,7 +130,7 @@ public:
 
   // A framed tray at rect holding the given pieces (moved from the board).
   TBox& AddTray(int number, const gfx::Rect& rect, const std::vector<int>& pieces = {}) {
-    FTrays.push_back(std::make_unique<TBox>(number, *FConfig, Host.Ctl(), FCascadePosition));
+    FTrays.push_back(MakeTray(number));
     TBox& tray = *FTrays.back();
     tray.SetBounds(rect);
     TPieceList list;

@@ -41,26 +41,27 @@ TEST(Board, NewTraysCascadeAndStackOnTop) {
   TestBoard board(host);
   board.LayOut({}, 100, 80);
   TBox& a = board.AddTray(1, gfx::RectOfSize(0, 0, 200, 150));
-  TBox b(2, *board.FConfig, host.Ctl(), board.FCascadePosition);
-  TBox c(3, *board.FConfig, host.Ctl(), board.FCascadePosition);
+  int32_t& counter = board.State().TrayStackCounter;
+  TBox b(2, *board.FConfig, host.Ctl(), board.FCascadePosition, counter);
+  TBox c(3, *board.FConfig, host.Ctl(), board.FCascadePosition, counter);
   // (x + 20) mod (100 - 32), (y + 20) mod (80 - 32), from (0, 0) at the board.
   EXPECT_EQ(b.FLeft, 40);
   EXPECT_EQ(b.FTop, 40);
   EXPECT_EQ(c.FLeft, 60);
   EXPECT_EQ(c.FTop, 12);
   EXPECT_EQ(b.FColor, 0x00C080FFu);
-  EXPECT_TRUE(c.IsTop());
-  EXPECT_FALSE(a.IsTop());
-  a.StampOnTop();
-  EXPECT_TRUE(a.IsTop());
+  EXPECT_TRUE(board.IsTop(c));
+  EXPECT_FALSE(board.IsTop(a));
+  board.StampOnTop(a);
+  EXPECT_TRUE(board.IsTop(a));
 }
 
 TEST(Board, TinyBoardCascadesWithoutDividingByZero) {
   HeadlessHost host;
   TestBoard board(host);
   board.LayOut({}, 32, 20);
-  TBox tray(1, *board.FConfig, host.Ctl(), board.FCascadePosition);
-  TBox next(2, *board.FConfig, host.Ctl(), board.FCascadePosition);
+  TBox tray(1, *board.FConfig, host.Ctl(), board.FCascadePosition, board.State().TrayStackCounter);
+  TBox next(2, *board.FConfig, host.Ctl(), board.FCascadePosition, board.State().TrayStackCounter);
   EXPECT_EQ(next.FLeft, 0);
   EXPECT_EQ(next.FTop, 0);
 }
@@ -164,7 +165,7 @@ TEST(Trays, SortedByStampWithTheBoardAlwaysFirst) {
   board.LayOut({}, 300, 200);
   TBox& a = board.AddTray(2, gfx::RectOfSize(0, 0, 200, 150));
   TBox& b = board.AddTray(1, gfx::RectOfSize(0, 0, 200, 150));
-  a.StampOnTop();
+  board.StampOnTop(a);
   b.FStamp = 0; // as a damaged saved game could have it
   board.SortTrays(0);
   EXPECT_EQ(&board.Tray(0), &board.Board());
@@ -202,7 +203,7 @@ TEST_F(StackedTrays, AreDrawnInStampOrder) {
   // (125, 102) holds the first tray's red piece, under the second tray's frame.
   EXPECT_NE(PixelAfterRedraw(125, 102), Red);
   EXPECT_EQ(PixelAfterRedraw(135, 110), Green);
-  first->StampOnTop();
+  board.StampOnTop(*first);
   board.SortTrays(0);
   EXPECT_EQ(PixelAfterRedraw(125, 102), Red);
   EXPECT_EQ(PixelAfterRedraw(135, 110), Red) << "the first tray's piece now covers the second's";
@@ -345,8 +346,8 @@ protected:
     b.FColor = 0x00112233;
     b.SetDescription("Edges");
     b.FOpen = false;
-    saved.Piece(0).SetPosition(130, 90, a.InnerRect());
-    saved.Piece(2).SetPosition(200, 120, b.InnerRect());
+    saved.Piece(0).SetPosition(130, 90, a.InnerRect(), saved.PictureSize());
+    saved.Piece(2).SetPosition(200, 120, b.InnerRect(), saved.PictureSize());
     records = saved.SaveTrays();
 
     restored.LayOut({{0, 0, 20, 20, 1, Red}, {30, 10, 20, 20, 2, Green}, {0, 0, 20, 20, 3, Blue}},
@@ -357,7 +358,7 @@ protected:
       p.RelX = saved.Piece(k).RelX;
       p.RelY = saved.Piece(k).RelY;
     }
-    JigState.TrayStackCounter = 7;
+    restored.State().TrayStackCounter = 7;
   }
   HeadlessHost host;
   TestBoard saved{host};
@@ -388,7 +389,7 @@ TEST_F(LoadingTrays, RoundTripRestoresTraysAndPutsPiecesInThem) {
   EXPECT_EQ(restored.Piece(0).Top, 90);
   EXPECT_EQ(restored.Piece(2).Left, 200);
   EXPECT_EQ(restored.Piece(2).Top, 120);
-  EXPECT_EQ(JigState.TrayStackCounter, 7) << "the saved stamp counter stays";
+  EXPECT_EQ(restored.State().TrayStackCounter, 7) << "the saved stamp counter stays";
   EXPECT_EQ(restored.SaveTrays(), records);
 }
 
@@ -413,7 +414,7 @@ TEST_F(LoadingTrays, DamagedRecordsChangeNothing) {
     EXPECT_EQ(restored.Board().PieceCount(), 3);
     EXPECT_EQ(restored.Piece(0).Left, 0);
   }
-  EXPECT_EQ(JigState.TrayStackCounter, 7);
+  EXPECT_EQ(restored.State().TrayStackCounter, 7);
 }
 
 TEST_F(LoadingTrays, NoRecordsLeaveTheBoardAlone) {

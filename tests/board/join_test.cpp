@@ -69,7 +69,7 @@ TEST_F(Join3x3, ALoneNeighbourJumpsToTheDroppedPiece) {
   EXPECT_TRUE(board.Piece(0).Joined);
   EXPECT_TRUE(board.Piece(1).Joined);
   EXPECT_EQ(board.Piece(0).Group, board.Piece(1).Group);
-  EXPECT_EQ(JigInfo.SolvedCount, 2);
+  EXPECT_EQ(board.Info().SolvedCount, 2);
   EXPECT_EQ(host.Sounds, std::vector<int>{1});
   EXPECT_FALSE(board.JoinPending());
   EXPECT_EQ(CheckPlayInvariants(board), "");
@@ -84,7 +84,7 @@ TEST_F(Join3x3, APieceJumpsToAGroupWhichStays) {
   EXPECT_EQ(TopLeft(board.Piece(0)), group0);
   EXPECT_EQ(TopLeft(board.Piece(3)), group3);
   EXPECT_EQ(board.GroupSize(board.Piece(1)), 3);
-  EXPECT_EQ(JigInfo.SolvedCount, 3);
+  EXPECT_EQ(board.Info().SolvedCount, 3);
   EXPECT_EQ(CheckPlayInvariants(board), "");
 }
 
@@ -98,7 +98,7 @@ TEST_F(Join3x3, TwoCandidatesOfOneGroupJoinTwiceAndClickTwice) {
   EXPECT_EQ(TopLeft(board.Piece(4)), fit);
   EXPECT_EQ(TopLeft(board.Piece(0)), group) << "the group stays where it lies";
   EXPECT_EQ(board.GroupSize(board.Piece(4)), 4);
-  EXPECT_EQ(JigInfo.SolvedCount, 4);
+  EXPECT_EQ(board.Info().SolvedCount, 4);
   EXPECT_EQ(host.Sounds, (std::vector<int>{1, 1})) << "one click for each join";
   EXPECT_EQ(CheckPlayInvariants(board), "");
 }
@@ -122,9 +122,9 @@ TEST_F(Join3x3, NeighboursInAnotherTrayOrTurnedOtherwiseNeverJoin) {
 TEST_F(Join3x3, TheLastJoinSetsTheJoinPendingFlag) {
   board.LayOutGrid(3, 1, 40, 40, 500, 400, Spread(3, 1));
   DropAt(board, 1, Fit(1, 0));
-  EXPECT_FALSE(board.JoinPending()) << JigInfo.SolvedCount;
+  EXPECT_FALSE(board.JoinPending()) << board.Info().SolvedCount;
   DropAt(board, 2, Fit(2, 1));
-  EXPECT_EQ(JigInfo.SolvedCount, 3);
+  EXPECT_EQ(board.Info().SolvedCount, 3);
   EXPECT_TRUE(board.JoinPending());
 }
 
@@ -173,7 +173,7 @@ TEST_F(JoinTwoGroups, TheGroupOfThreeComesFirstAndTheGroupOfTenStays) {
   for (int k : {0, 1, 2, 7})
     EXPECT_EQ(TopLeft(board.Piece(k)), (Point{(k % 5) * 40 + 100, (k / 5) * 40 + 100})) << k;
   EXPECT_EQ(board.GroupSize(board.Piece(7)), 14);
-  EXPECT_EQ(JigInfo.SolvedCount, 14);
+  EXPECT_EQ(board.Info().SolvedCount, 14);
   EXPECT_EQ(host.Sounds, (std::vector<int>{1, 1})) << "two joins, two clicks";
   EXPECT_EQ(CheckPlayInvariants(board), "");
 }
@@ -189,19 +189,19 @@ TEST_F(JoinTwoGroups, WhileSolvingOnlyTheFirstCandidateJoins) {
 
 TEST_F(Join3x3, UnlockingTakesOnePieceOutAndLeavesTheRestJoined) {
   board.Join({0, 1, 2});
-  const int32_t old = board.Piece(1).Group, next = JigInfo.NextGroupId;
+  const int32_t old = board.Piece(1).Group, next = board.Info().NextGroupId;
   const Point at = TopLeft(board.Piece(1));
   board.Piece(1).Placed = true;
   board.UnlockFromGroup(board.Piece(1));
   EXPECT_EQ(board.Piece(1).Group, next) << "on top of the stack";
-  EXPECT_EQ(JigInfo.NextGroupId, next + 1);
+  EXPECT_EQ(board.Info().NextGroupId, next + 1);
   EXPECT_FALSE(board.Piece(1).Joined);
   EXPECT_FALSE(board.Piece(1).Placed);
   EXPECT_EQ(TopLeft(board.Piece(1)), at) << "it stays where it is";
   EXPECT_EQ(board.Piece(0).Group, old);
   EXPECT_TRUE(board.Piece(0).Joined);
   EXPECT_TRUE(board.Piece(2).Joined) << "two pieces are left of the group";
-  EXPECT_EQ(JigInfo.SolvedCount, 2);
+  EXPECT_EQ(board.Info().SolvedCount, 2);
   board.SortByGroup(board.Board().Pieces());
   EXPECT_EQ(CheckPlayInvariants(board), "");
 }
@@ -218,7 +218,7 @@ TEST_F(Join3x3, UnlockingOneOfTwoLeavesTheOtherLooseAndOtherGroupsAlone) {
   EXPECT_TRUE(board.Piece(3).Joined);
   EXPECT_TRUE(board.Piece(3).Placed);
   EXPECT_FALSE(board.Piece(3).Surrounded) << "every neighbour is open now";
-  EXPECT_EQ(JigInfo.SolvedCount, 2);
+  EXPECT_EQ(board.Info().SolvedCount, 2);
   board.SortByGroup(board.Board().Pieces());
   EXPECT_EQ(CheckPlayInvariants(board), "");
 }

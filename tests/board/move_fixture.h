@@ -50,17 +50,18 @@ public:
   void LayOutGrid(int columns, int rows, int w, int h, int boardW, int boardH,
                   const std::vector<gfx::Point>& places = {}) {
     PutDown();
-    ResetJigRecords();
+    this->FJigInfo = TJigInfo{};
+    this->FJigState = TJigState{};
     const int n = columns * rows;
     const int cell = RoundUp8(std::max(w, h));
-    JigInfo.PieceCount = static_cast<uint16_t>(n);
-    JigInfo.Columns = static_cast<uint16_t>(columns);
-    JigInfo.Rows = static_cast<uint16_t>(rows);
-    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(columns * w);
-    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(rows * h);
-    JigInfo.CellSize = JigInfo.PieceExtent = static_cast<uint16_t>(cell);
-    JigInfo.SheetWidth = static_cast<uint16_t>(n * cell);
-    JigInfo.SheetHeight = static_cast<uint16_t>(cell);
+    this->FJigInfo.PieceCount = static_cast<uint16_t>(n);
+    this->FJigInfo.Columns = static_cast<uint16_t>(columns);
+    this->FJigInfo.Rows = static_cast<uint16_t>(rows);
+    this->FJigInfo.PictureWidth = this->FJigInfo.ScaledWidth = static_cast<uint16_t>(columns * w);
+    this->FJigInfo.PictureHeight = this->FJigInfo.ScaledHeight = static_cast<uint16_t>(rows * h);
+    this->FJigInfo.CellSize = this->FJigInfo.PieceExtent = static_cast<uint16_t>(cell);
+    this->FJigInfo.SheetWidth = static_cast<uint16_t>(n * cell);
+    this->FJigInfo.SheetHeight = static_cast<uint16_t>(cell);
     UsePlainPieces();
     this->FPicture.SetSize(columns * w, rows * h);
     this->FShapeMask.SetSize(n * cell, cell);
@@ -85,22 +86,23 @@ public:
       // The notch: outside the shape, as a cut leaves it.
       gfx::FillRect(this->FShapeMask, gfx::RectOfSize(p.SheetX, 0, w / 4, h / 4), true);
     }
-    JigInfo.NextGroupId = n;
+    this->FJigInfo.NextGroupId = n;
     StartPlay(boardW, boardH);
   }
 
   // A real cut of a synthetic picture, scattered over a board in play.
   void Cut(int pictureW, int pictureH, int columns, int rows, int outline, int boardW, int boardH) {
     PutDown();
-    ResetJigRecords();
-    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(pictureW);
-    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(pictureH);
-    JigInfo.Columns = static_cast<uint16_t>(columns);
-    JigInfo.Rows = static_cast<uint16_t>(rows);
-    JigInfo.PieceCount = static_cast<uint16_t>(columns * rows);
-    JigInfo.CutStyle = 1;
-    JigInfo.Oddness = 1;
-    JigInfo.Seed = 12345;
+    this->FJigInfo = TJigInfo{};
+    this->FJigState = TJigState{};
+    this->FJigInfo.PictureWidth = this->FJigInfo.ScaledWidth = static_cast<uint16_t>(pictureW);
+    this->FJigInfo.PictureHeight = this->FJigInfo.ScaledHeight = static_cast<uint16_t>(pictureH);
+    this->FJigInfo.Columns = static_cast<uint16_t>(columns);
+    this->FJigInfo.Rows = static_cast<uint16_t>(rows);
+    this->FJigInfo.PieceCount = static_cast<uint16_t>(columns * rows);
+    this->FJigInfo.CutStyle = 1;
+    this->FJigInfo.Oddness = 1;
+    this->FJigInfo.Seed = 12345;
     this->FConfig->OutlineStyle = outline;
     Host.Ctl().Change("Outlines", [&](ControlState& s) { s.Tag = outline; });
     this->FConfig->SnapDivisor = PlayingSnapDivisor;
@@ -109,7 +111,7 @@ public:
       for (int x = 0; x < pictureW; ++x)
         this->FPicture.SetPixel(
             x, y, gfx::RGBPixel(1 + (x * 7) % 255, 1 + (y * 5) % 255, 1 + (x + y) % 200));
-    RandomState = static_cast<uint32_t>(JigInfo.Seed);
+    RandomState = static_cast<uint32_t>(this->FJigInfo.Seed);
     this->BuildPieceMap(false);
     this->CreatePieceList();
     this->BuildMaskBuffer();
@@ -137,8 +139,7 @@ public:
 
   // A framed tray at rect holding the given pieces (moved from the board).
   TBox& AddTray(int number, const gfx::Rect& rect, const std::vector<int>& pieces = {}) {
-    this->FTrays.push_back(
-        std::make_unique<TBox>(number, *this->FConfig, Host.Ctl(), this->FCascadePosition));
+    this->FTrays.push_back(this->MakeTray(number));
     TBox& tray = *this->FTrays.back();
     tray.SetBounds(rect);
     TPieceList list;
@@ -168,7 +169,7 @@ public:
     int joined = 0;
     for (int k = 0; k < this->PieceTotal(); ++k)
       joined += this->Piece(k).Joined ? 1 : 0;
-    JigInfo.SolvedCount = static_cast<uint16_t>(joined);
+    this->FJigInfo.SolvedCount = static_cast<uint16_t>(joined);
     for (int t = 0; t < this->TrayCount(); ++t)
       this->SortByGroup(this->Tray(t).Pieces());
     this->RepaintRect(this->Board().BoundsRect());
@@ -259,9 +260,9 @@ inline std::string CheckPlayInvariants(TMove& game) {
     groups[p.Group].push_back(&p);
     joined += p.Joined ? 1 : 0;
   }
-  if (JigInfo.SolvedCount != joined)
-    return "SolvedCount " + std::to_string(JigInfo.SolvedCount) + " but " + std::to_string(joined) +
-           " joined";
+  if (game.Info().SolvedCount != joined)
+    return "SolvedCount " + std::to_string(game.Info().SolvedCount) + " but " +
+           std::to_string(joined) + " joined";
   const gfx::Rect board = game.Board().BoundsRect();
   for (const auto& [group, members] : groups) {
     const TFormPiece& first = *members.front();

@@ -36,14 +36,14 @@ protected:
 
 TEST_F(Lift, AGroupGoesOnTopOfTheStackAndShowsWithItsShadow) {
   board.Join({0, 1});
-  const int32_t next = JigInfo.NextGroupId;
+  const int32_t next = board.Info().NextGroupId;
   ASSERT_EQ(Screen(135, 125), PiecePixel(4)) << "piece 4 lies on top before";
   board.LiftGroup(board.Piece(1));
 
   ASSERT_EQ(board.Moving(), (TPieceList{&board.Piece(1), &board.Piece(0)}));
   EXPECT_EQ(board.Piece(0).Group, next);
   EXPECT_EQ(board.Piece(1).Group, next);
-  EXPECT_EQ(JigInfo.NextGroupId, next + 1);
+  EXPECT_EQ(board.Info().NextGroupId, next + 1);
   EXPECT_EQ(board.Board().Pieces().back(), &board.Piece(1)) << "the tray list stays sorted";
   EXPECT_TRUE(board.Piece(0).Hidden && board.Piece(1).Hidden);
 
@@ -67,11 +67,11 @@ TEST_F(Lift, WithoutShadowsTheImageIsThePiecesAlone) {
 
 TEST_F(Lift, LiftPieceTakesOnlyThatPieceAndKeepsTheStack) {
   board.Join({0, 1});
-  const int32_t next = JigInfo.NextGroupId, group = board.Piece(1).Group;
+  const int32_t next = board.Info().NextGroupId, group = board.Piece(1).Group;
   board.LiftPiece(board.Piece(1));
   EXPECT_EQ(board.Moving(), TPieceList{&board.Piece(1)});
   EXPECT_EQ(board.Piece(1).Group, group);
-  EXPECT_EQ(JigInfo.NextGroupId, next);
+  EXPECT_EQ(board.Info().NextGroupId, next);
   EXPECT_FALSE(board.Piece(0).Hidden);
   board.Release();
   EXPECT_EQ(FirstDifference(host.Screen(), board.FullRedraw()), "") << "shown again as before";

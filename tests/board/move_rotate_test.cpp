@@ -109,7 +109,7 @@ TEST(RotateNearTheEdge, AGroupTurnedWhollyOffTheBoardComesBackHalfACell) {
   // piece 1 above it: both would lie above the board.
   board.RotateGroup(board.Piece(0), 3, false);
   EXPECT_EQ(board.Piece(0).Left, 100);
-  EXPECT_EQ(board.Piece(0).Top + board.Piece(0).Height, JigInfo.PieceExtent / 2);
+  EXPECT_EQ(board.Piece(0).Top + board.Piece(0).Height, board.Info().PieceExtent / 2);
   EXPECT_EQ(CheckPlayInvariants(board), "");
 }
 

@@ -128,20 +128,18 @@ public:
 
 class TrayCaption : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ResetJigRecords();
-    gfx::InstallTextRenderer(&Text);
-  }
+  void SetUp() override { gfx::InstallTextRenderer(&Text); }
   void TearDown() override { gfx::InstallTextRenderer(nullptr); }
 
   RecordingText Text;
   HeadlessHost Host;
   gfx::Point Cascade;
+  int32_t StackCounter = 0;
   TJigConfig Config{Host};
 };
 
 TEST_F(TrayCaption, NamesTheTrayAndItsDescriptionClippedBeforeTheMinimiseBox) {
-  TBox tray(3, Config, Host.Ctl(), Cascade);
+  TBox tray(3, Config, Host.Ctl(), Cascade, StackCounter);
   tray.SetBounds(gfx::RectOfSize(40, 30, 200, 150));
   gfx::Bitmap b(300, 200);
   tray.Draw(Host, b, nullptr);
@@ -159,8 +157,8 @@ TEST_F(TrayCaption, NamesTheTrayAndItsDescriptionClippedBeforeTheMinimiseBox) {
 }
 
 TEST_F(TrayCaption, NothingForTheBoardAMinimisedTrayOrOutsideTheClip) {
-  TBox board(0, Config, Host.Ctl(), Cascade);
-  TBox tray(2, Config, Host.Ctl(), Cascade);
+  TBox board(0, Config, Host.Ctl(), Cascade, StackCounter);
+  TBox tray(2, Config, Host.Ctl(), Cascade, StackCounter);
   tray.SetBounds(gfx::RectOfSize(0, 0, 200, 150));
   gfx::Bitmap b(300, 200);
   gfx::FillRect(b, b.Bounds(), Paper);
@@ -178,7 +176,7 @@ TEST_F(TrayCaption, NothingForTheBoardAMinimisedTrayOrOutsideTheClip) {
 }
 
 TEST_F(TrayCaption, ShadowFallsBelowAndRightOnly) {
-  TBox tray(1, Config, Host.Ctl(), Cascade);
+  TBox tray(1, Config, Host.Ctl(), Cascade, StackCounter);
   tray.SetBounds(gfx::RectOfSize(10, 10, 50, 40));
   gfx::Bitmap b(80, 80);
   gfx::FillRect(b, b.Bounds(), Paper);

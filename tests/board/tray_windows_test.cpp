@@ -79,7 +79,7 @@ TEST_F(TrayWindows, TheMinimiseBoxIsHitInItsSixteenPixelsOnly) {
 
 TEST_F(TrayWindows, ALiftedTrayIsDraggedWithinTheBoardAndDroppedWithItsPieces) {
   const Point piece = TopLeft(0);
-  one->StampOnTop();
+  board.StampOnTop(*one);
   board.LiftTray(*one);
   EXPECT_TRUE(one->FLifted);
   EXPECT_TRUE(board.Piece(0).Hidden);
@@ -128,12 +128,12 @@ TEST_F(TrayWindows, TheDraggedImagesShadowFallsOnlyRightAndBelow) {
 
 TEST_F(TrayWindows, RaisingPutsALowerTrayOnTopAndLeavesTheTopOneAlone) {
   // (270, 220) lies in both trays; the second is on top.
-  const int32_t counter = JigState.TrayStackCounter;
+  const int32_t counter = board.State().TrayStackCounter;
   board.RaiseTray(*two);
   board.RaiseTray(board.Board());
-  EXPECT_EQ(JigState.TrayStackCounter, counter) << "nothing for the top tray or the board";
+  EXPECT_EQ(board.State().TrayStackCounter, counter) << "nothing for the top tray or the board";
   board.RaiseTray(*one);
-  EXPECT_TRUE(one->IsTop());
+  EXPECT_TRUE(board.IsTop(*one));
   EXPECT_EQ(&board.Tray(2), one);
   EXPECT_EQ(&board.TrayAt(270, 220), one);
   EXPECT_EQ(FirstDifference(host.Screen(), board.FullRedraw()), "");
@@ -194,11 +194,11 @@ TEST_F(TrayWindows, MinimisingAndRestoringSoundAndZoomAndRestackTheTray) {
   EXPECT_EQ(FirstDifference(host.Screen(), board.FullRedraw()), "") << "the zoom leaves nothing";
   EXPECT_EQ(&board.TrayAt(270, 220), one);
 
-  one->StampOnTop();
+  board.StampOnTop(*one);
   board.SortTrays(0);
   board.ToggleMinimised(*two);
   EXPECT_TRUE(two->FOpen);
-  EXPECT_TRUE(two->IsTop()) << "a restored tray comes on top";
+  EXPECT_TRUE(board.IsTop(*two)) << "a restored tray comes on top";
   EXPECT_EQ(&board.Tray(2), two);
   EXPECT_EQ(host.Sounds, (std::vector<int>{4, 4}));
   EXPECT_EQ(FirstDifference(host.Screen(), board.FullRedraw()), "");
@@ -249,7 +249,7 @@ TEST_F(TrayWindows, TheTrayBarLaysTheButtonsOutByNumberAndScrollsOnlyWhenTheyDoN
   // Twelve trays, ten buttons: numbers 1, 2, 9 .. 18, in that order.
   for (const Case& k : {Case{1, 1, false, true}, Case{2, 2, true, true}, Case{3, 9, true, false},
                         Case{900, 9, true, false}}) {
-    JigState.FirstTrayButton = k.First;
+    board.State().FirstTrayButton = k.First;
     board.LayoutTrayBar(true);
     std::vector<int> shown;
     board.SortTrays(1);
@@ -262,7 +262,7 @@ TEST_F(TrayWindows, TheTrayBarLaysTheButtonsOutByNumberAndScrollsOnlyWhenTheyDoN
     EXPECT_EQ(c.Get("SpeedBoxLeft").Enabled, k.Left) << "first " << k.First;
     EXPECT_EQ(c.Get("SpeedBoxRight").Enabled, k.Right) << "first " << k.First;
   }
-  EXPECT_EQ(JigState.FirstTrayButton, 3) << "no first button past the last ten";
+  EXPECT_EQ(board.State().FirstTrayButton, 3) << "no first button past the last ten";
 
   board.LayoutTrayBar(false);
   EXPECT_FALSE(c.Get("SpeedBoxLeft").Enabled);

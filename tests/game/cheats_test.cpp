@@ -155,7 +155,7 @@ TEST_F(Cheats, ThePiecePopupEnablesItsCheatsByNeighbourTurnAndOption) {
   game.RotateGroup(game.Piece(0), 3, false);
   game.Join({0, 1, 2, 3, 4, 5, 6, 7, 8});
   EXPECT_EQ(popupOn(4), (std::vector<bool>{false, false, false}));
-  EXPECT_EQ(JigInfo.CheatCount, 0) << "opening the popup is no cheat";
+  EXPECT_EQ(game.Info().CheatCount, 0) << "opening the popup is no cheat";
 }
 
 // ---- Fetching and showing ----
@@ -167,8 +167,8 @@ TEST_F(Cheats, ShiftLeftFetchesTheNeighbourTowardThePressAndJoinsItOnce) {
   EXPECT_EQ(TopLeft(5), Fit(5, 4));
   EXPECT_EQ(TopLeft(4), (Point{140, 110})) << "the pressed piece stays";
   EXPECT_TRUE(game.Piece(5).Joined);
-  EXPECT_EQ(JigInfo.SolvedCount, 2);
-  EXPECT_EQ(JigInfo.CheatCount, 1);
+  EXPECT_EQ(game.Info().SolvedCount, 2);
+  EXPECT_EQ(game.Info().CheatCount, 1);
   EXPECT_EQ(host.Sounds, std::vector<int>{1});
   EXPECT_EQ(game.DragState(), dsIdle);
   // 80 pixels at speed 6: a frame every 6 pixels on a 4 ms grid.
@@ -187,7 +187,7 @@ TEST_F(Cheats, FetchingFromThePopupTurnsTheNeighbourLikeThePieceFirst) {
   EXPECT_TRUE(game.Piece(1).Joined);
   EXPECT_EQ(TopLeft(1), Fit(1, 4));
   EXPECT_FALSE(game.Piece(5).Joined);
-  EXPECT_EQ(JigInfo.CheatCount, 1);
+  EXPECT_EQ(game.Info().CheatCount, 1);
   EXPECT_EQ(CheckPlayInvariants(game), "");
 }
 
@@ -199,7 +199,7 @@ TEST_F(Cheats, ShiftRightFlashesTheNeighbourEightTimesWithItsShadow) {
   EXPECT_EQ(Shadowed, std::vector<bool>(8, true));
   EXPECT_FALSE(game.Config().ShowShadows) << "the option comes back";
   EXPECT_GE(clock.Now - before, 16u * 100u);
-  EXPECT_EQ(JigInfo.CheatCount, 1);
+  EXPECT_EQ(game.Info().CheatCount, 1);
   EXPECT_EQ(TopLeft(1), (Point{140, 20})) << "nothing moves";
   EXPECT_EQ(CheckPlayInvariants(game), "");
 }
@@ -222,7 +222,7 @@ TEST_F(Cheats, WithCheatsOffShiftPressesAreOrdinaryOnes) {
   mouse.Down(mbLeft, {175, 130}, true);
   EXPECT_EQ(game.DragState(), dsDragPieces);
   mouse.Up({175, 130});
-  EXPECT_EQ(JigInfo.CheatCount, 0);
+  EXPECT_EQ(game.Info().CheatCount, 0);
   EXPECT_FALSE(game.Piece(5).Joined);
 }
 
@@ -238,7 +238,7 @@ TEST_F(Cheats, RightWayUpTurnsAJoinedPiecesGroupAboutIt) {
   EXPECT_EQ(game.Piece(5).Rotation, 0);
   EXPECT_EQ(TopLeft(5), pressed);
   EXPECT_EQ(TopLeft(4), Fit(4, 5));
-  EXPECT_EQ(JigInfo.CheatCount, 1);
+  EXPECT_EQ(game.Info().CheatCount, 1);
   EXPECT_EQ(CheckPlayInvariants(game), "");
 }
 
@@ -253,8 +253,8 @@ TEST_F(Cheats, RightWayUpJoinsALoosePieceWhereItThenFits) {
   mouse.RightClick(game.Middle(4), "RightWayUp2");
   EXPECT_EQ(game.Piece(4).Rotation, 0);
   EXPECT_TRUE(game.Piece(4).Joined);
-  EXPECT_EQ(JigInfo.SolvedCount, 2);
-  EXPECT_EQ(JigInfo.CheatCount, 1);
+  EXPECT_EQ(game.Info().SolvedCount, 2);
+  EXPECT_EQ(game.Info().CheatCount, 1);
 }
 
 // ---- The hint ----
@@ -275,7 +275,7 @@ TEST_F(Cheats, TheHintDrawsTheOpenPieceOfTheLargestGroupAndFlashesItWithItsNeigh
     game.CheatHint();
     EXPECT_EQ(RandomState, NextState(c.Seed)) << "one draw";
     EXPECT_EQ(Flashes, Flashing(c.Pair, 8)) << "seed " << c.Seed;
-    EXPECT_EQ(JigInfo.CheatCount, 1);
+    EXPECT_EQ(game.Info().CheatCount, 1);
     EXPECT_EQ(CheckPlayInvariants(game), "");
   }
 }
@@ -303,7 +303,7 @@ TEST_F(Cheats, AHintOnACompletePuzzleDoesNothingAndOnAnEmptyBoardCountsOnly) {
   game.Join({0, 1, 2, 3, 4, 5, 6, 7, 8});
   RandomState = 9;
   game.CheatHint();
-  EXPECT_EQ(JigInfo.CheatCount, 0);
+  EXPECT_EQ(game.Info().CheatCount, 0);
   EXPECT_EQ(RandomState, 9u);
   EXPECT_TRUE(Flashes.empty());
 
@@ -312,7 +312,7 @@ TEST_F(Cheats, AHintOnACompletePuzzleDoesNothingAndOnAnEmptyBoardCountsOnly) {
   game.AddTray(1, {0, 0, 500, 400}, {0, 1, 2, 3, 4, 5, 6, 7, 8});
   RandomState = 9;
   RunBoardCommand(game, "Hint1");
-  EXPECT_EQ(JigInfo.CheatCount, 1);
+  EXPECT_EQ(game.Info().CheatCount, 1);
   EXPECT_EQ(RandomState, 9u);
   EXPECT_TRUE(Flashes.empty());
 }
@@ -332,7 +332,7 @@ TEST_F(Cheats, AutoSolveDrawsOneOpenPieceOfTheLargestGroupEachPass) {
     RandomState = c.Seed;
     game.AutoSolve();
     EXPECT_EQ(RandomState, NextState(c.Seed)) << "one draw for one pass";
-    EXPECT_EQ(JigInfo.SolvedCount, 4) << "seed " << c.Seed;
+    EXPECT_EQ(game.Info().SolvedCount, 4) << "seed " << c.Seed;
     EXPECT_TRUE(game.Piece(c.Joined).Joined) << "seed " << c.Seed;
     EXPECT_EQ(CheckPlayInvariants(game), "");
   }
@@ -348,14 +348,14 @@ TEST_F(Cheats, AutoSolveFromScratchCentresTheSeedUprightAndAddsANeighbourEachPas
   // the 120 x 120 picture is centred on the 500 x 400 board.
   EXPECT_EQ(game.Piece(0).Rotation, 0);
   EXPECT_EQ(TopLeft(0), (Point{250 - 60, 200 - 60}));
-  EXPECT_EQ(JigInfo.SolvedCount, 0);
+  EXPECT_EQ(game.Info().SolvedCount, 0);
 
   SetUp();
   // Four passes: the first joins a pair, every later one at most one more
   // piece (a piece drawn by a stale Surrounded flag finds no neighbour).
   std::vector<int> solved;
   host.OnProcess = [&](int call) {
-    if (call >= 3) solved.push_back(JigInfo.SolvedCount);
+    if (call >= 3) solved.push_back(game.Info().SolvedCount);
     if (call == 6) game.StopSolving();
   };
   game.AutoSolve();
@@ -366,8 +366,8 @@ TEST_F(Cheats, AutoSolveFromScratchCentresTheSeedUprightAndAddsANeighbourEachPas
   EXPECT_GE(solved.back(), 4);
   EXPECT_FALSE(game.IsSolving());
   EXPECT_TRUE(game.Moving().empty());
-  EXPECT_EQ(JigInfo.CheatCount, 1);
-  EXPECT_TRUE(JigInfo.AutoSolveUsed);
+  EXPECT_EQ(game.Info().CheatCount, 1);
+  EXPECT_TRUE(game.Info().AutoSolveUsed);
   EXPECT_EQ(CheckPlayInvariants(game), "");
 }
 
@@ -375,7 +375,7 @@ TEST_F(Cheats, AHeldLeftButtonPausesTheJoiningAndAPressCutsTheGlideShort) {
   host.LeftDown = true;
   StopAt(5);
   game.AutoSolve();
-  EXPECT_EQ(JigInfo.SolvedCount, 0);
+  EXPECT_EQ(game.Info().SolvedCount, 0);
   EXPECT_EQ(TopLeft(0), (Point{190, 140})) << "the seed is placed all the same";
 
   SetUp();
@@ -387,7 +387,7 @@ TEST_F(Cheats, AHeldLeftButtonPausesTheJoiningAndAPressCutsTheGlideShort) {
   };
   game.AutoSolve();
   EXPECT_EQ(TopLeft(0), (Point{24, 23})) << "the seed's glide stopped at its first frame";
-  EXPECT_EQ(JigInfo.SolvedCount, 2) << "the next glide went to its end";
+  EXPECT_EQ(game.Info().SolvedCount, 2) << "the next glide went to its end";
   EXPECT_EQ(CheckPlayInvariants(game), "");
 }
 
@@ -401,7 +401,7 @@ TEST_F(Cheats, WhileAutoSolveRunsTheCommandsThatWouldReplaceItsPiecesAreRefused)
       if (host.Ctl().Get(item).Enabled) enabledInside.push_back(item);
     EXPECT_FALSE(RunBoardCommand(game, "Solve2")) << "a second auto-solve";
     game.AutoSolveInWindow(); // even when asked for directly
-    EXPECT_EQ(JigInfo.CheatCount, 1);
+    EXPECT_EQ(game.Info().CheatCount, 1);
     game.StopSolving();
   };
   RunBoardCommand(game, "Solve1");
@@ -431,7 +431,7 @@ TEST_F(Cheats, TheSolveWindowShowsWhileSolvingWithTheProgressAndStopsWhenItClose
   host.Ctl().Change("SolveDlg.SolveGauge", [](ControlState& s) { s.Tag = 50; });
   progress.clear();
   RunBoardCommand(game, "Solve2");
-  EXPECT_EQ(JigInfo.SolvedCount, 9);
+  EXPECT_EQ(game.Info().SolvedCount, 9);
   EXPECT_EQ(visible, (std::vector<bool>{true, false}));
   // 2 of 9 at the start, then every new percentage.
   EXPECT_EQ(progress, (std::vector<int>{22, 33, 44, 55, 66, 77, 88}));
@@ -446,7 +446,7 @@ TEST_F(Cheats, AResizeOrADeletedSaveWhileAutoSolveServesMessagesIsSafe) {
     }
   };
   game.AutoSolve();
-  EXPECT_EQ(JigInfo.SolvedCount, 9);
+  EXPECT_EQ(game.Info().SolvedCount, 9);
   EXPECT_EQ(CheckPlayInvariants(game), "");
 
   SetUp();
@@ -464,7 +464,7 @@ TEST_F(Cheats, AutoSolveMinimisesATrayAsSoonAsItIsEmpty) {
   std::vector<bool> openAtCall;
   host.OnProcess = [&](int) { openAtCall.push_back(tray.FOpen); };
   game.AutoSolve();
-  EXPECT_EQ(JigInfo.SolvedCount, 9);
+  EXPECT_EQ(game.Info().SolvedCount, 9);
   EXPECT_FALSE(tray.FOpen);
   EXPECT_EQ(std::count(host.Sounds.begin(), host.Sounds.end(), 4), 1);
   // Once piece 8 has left it, the tray is minimised by the end of that pass.
@@ -482,12 +482,13 @@ TEST_F(Cheats, TheClockRunsWhileAutoSolveWorksInAnApplicationInTheBackground) {
                         {true, false, true, 0},
                         {false, true, true, 1}};
   for (const Case& c : cases) {
-    JigInfo.Seconds = 0;
+    game.Info().Seconds = 0;
     game.FSolving = c.Solving;
     host.PlayWindowActive = c.PlayWindowActive;
     host.ApplicationActive = c.ApplicationActive;
     game.TimerTick();
-    EXPECT_EQ(JigInfo.Seconds, c.Seconds) << c.Solving << c.PlayWindowActive << c.ApplicationActive;
+    EXPECT_EQ(game.Info().Seconds, c.Seconds)
+        << c.Solving << c.PlayWindowActive << c.ApplicationActive;
   }
   game.FSolving = false;
 }
@@ -511,7 +512,7 @@ TEST_F(Cheats, AutoSolveMendsPiecesThatShareAGroupUnjoinedAndSolvesThePuzzle) {
            game.Piece(k).Group = 0;
            game.Piece(k).Joined = false;
          }
-         JigInfo.NextGroupId = 0;
+         game.Info().NextGroupId = 0;
        }},
       // Piece 8, the last of the run, is the one really surrounded.
       {"the two right columns joined, every piece marked surrounded",
@@ -536,10 +537,10 @@ TEST_F(Cheats, AutoSolveMendsPiecesThatShareAGroupUnjoinedAndSolvesThePuzzle) {
     RandomState = 1;
     game.AutoSolve();
     EXPECT_LT(host.Processed, HungAfterRounds) << c.Name << ": it ended by itself";
-    EXPECT_EQ(JigInfo.SolvedCount, 9) << c.Name;
+    EXPECT_EQ(game.Info().SolvedCount, 9) << c.Name;
     for (int k = 1; k < 9; ++k)
       EXPECT_EQ(game.Piece(k).Group, game.Piece(0).Group) << c.Name << ", piece " << k;
-    EXPECT_GT(JigInfo.NextGroupId, game.Piece(0).Group) << c.Name;
+    EXPECT_GT(game.Info().NextGroupId, game.Piece(0).Group) << c.Name;
     EXPECT_TRUE(game.Moving().empty()) << c.Name;
     EXPECT_EQ(CheckPlayInvariants(game), "") << c.Name;
   }
@@ -577,7 +578,7 @@ TEST_F(Cheats, AutoSolveEndsAfterAPassThatCouldJoinNothing) {
     for (int pass = 0; pass < c.Passes; ++pass)
       state = NextState(state);
     EXPECT_EQ(RandomState, state) << c.Name << ": one draw a pass";
-    EXPECT_EQ(JigInfo.SolvedCount, 0) << c.Name;
+    EXPECT_EQ(game.Info().SolvedCount, 0) << c.Name;
     EXPECT_FALSE(game.IsSolving()) << c.Name;
     EXPECT_FALSE(host.Ctl().Get("SolveDlg.SolveDlg").Visible) << c.Name;
     EXPECT_TRUE(host.Ctl().Get("Solve1").Enabled) << c.Name << ": it can be started again";
@@ -597,15 +598,15 @@ TEST(AutoSolve, AHundredPiecesAreSolvedInVirtualTimeAndCongratulatedByTheNextTic
   ASSERT_EQ(game.PieceTotal(), 100);
   game.AutoSolve();
   InstallClock(nullptr);
-  EXPECT_EQ(JigInfo.SolvedCount, 100);
+  EXPECT_EQ(game.Info().SolvedCount, 100);
   for (int k = 0; k < 100; ++k)
     ASSERT_EQ(game.Piece(k).Group, game.Piece(0).Group) << "piece " << k;
-  EXPECT_TRUE(JigInfo.AutoSolveUsed);
-  EXPECT_EQ(JigInfo.CheatCount, 1);
+  EXPECT_TRUE(game.Info().AutoSolveUsed);
+  EXPECT_EQ(game.Info().CheatCount, 1);
   EXPECT_EQ(CheckPlayInvariants(game), "");
   EXPECT_GT(clock.Now, 1000u) << "the glides waited on the virtual clock";
   game.TimerTick();
-  EXPECT_TRUE(JigInfo.Solved);
+  EXPECT_TRUE(game.Info().Solved);
   EXPECT_EQ(host.Sounds.back(), 2);
   EXPECT_EQ(host.ModalForms, (std::vector<std::string>{"CongratsDlg", "ZoomForm"}));
   EXPECT_EQ(host.Ctl().Get("CongratsDlg.JigStatus").Caption.substr(0, 31),

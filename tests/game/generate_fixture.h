@@ -76,7 +76,6 @@ protected:
                                     value ? std::optional<std::string>(value) : std::nullopt);
       ::setenv(variable, folder.c_str(), 1);
     }
-    ResetJigRecords();
     ResetRandom();
     SetBoardSize(BoardWidth, BoardHeight);
   }
@@ -170,7 +169,7 @@ struct CutRecord {
   std::vector<TSpriteData> Sprites;
 
   static CutRecord Of(TJigsaw& j) {
-    CutRecord r{JigInfo, j.MaskBuffer(), j.ImageSheet(), j.Picture(), {}, {}};
+    CutRecord r{j.Info(), j.MaskBuffer(), j.ImageSheet(), j.Picture(), {}, {}};
     for (int k = 0; k < j.PieceTotal(); ++k) {
       const TFormPiece& p = j.Piece(k);
       r.Pieces.push_back({p.Tray, p.Index, p.HomeX, p.HomeY, p.Left, p.Top, p.SheetX, p.SheetY,

@@ -34,10 +34,11 @@ class BuildPuzzleTest : public GameTest {};
 TEST_F(BuildPuzzleTest, StoresTheGridAndPutsEveryPieceOnTheBoard) {
   TestJigsaw& j = Load({99});
   j.BuildPuzzle();
-  EXPECT_EQ(ChooseGrid(600, 400, 99), (TGrid{JigInfo.Columns, JigInfo.Rows, JigInfo.PieceCount}));
-  EXPECT_EQ(JigInfo.PictureWidth, 600);
-  EXPECT_EQ(JigInfo.ScaledHeight, 400);
-  ASSERT_EQ(j.PieceTotal(), JigInfo.PieceCount);
+  EXPECT_EQ(ChooseGrid(600, 400, 99),
+            (TGrid{Jigsaw->Info().Columns, Jigsaw->Info().Rows, Jigsaw->Info().PieceCount}));
+  EXPECT_EQ(Jigsaw->Info().PictureWidth, 600);
+  EXPECT_EQ(Jigsaw->Info().ScaledHeight, 400);
+  ASSERT_EQ(j.PieceTotal(), Jigsaw->Info().PieceCount);
   ASSERT_EQ(j.TrayCount(), 1);
   EXPECT_EQ(j.CurrentTray(), &j.Board());
   EXPECT_EQ(j.Board().Pieces(), j.AllPieces()) << "the board holds every piece in index order";
@@ -88,7 +89,7 @@ TEST_F(BuildPuzzleTest, TakesOverTheDecodeStartedBeforeTheWindowOfItsOwnGiftOnly
   TestJigsaw& changed = Load({.Picture = "rocket.jpg"});
   changed.StartJigsaw(false);
   EXPECT_EQ(changed.Picture().Width(), 640);
-  EXPECT_EQ(JigInfo.PictureWidth, 640);
+  EXPECT_EQ(Jigsaw->Info().PictureWidth, 640);
 }
 
 // LoadZodu starts the picture's decode; the cut takes its picture, or its
@@ -173,7 +174,7 @@ TEST_F(NewLayoutTest, ScattersEveryPieceOverTheBoardInItsOwnGroup) {
     EXPECT_FALSE(j.FJoinPending);
     EXPECT_EQ(j.Config().BoardWidth, BoardWidth);
     EXPECT_EQ(j.Config().BoardHeight, BoardHeight);
-    EXPECT_EQ(JigInfo.NextGroupId, j.PieceTotal());
+    EXPECT_EQ(Jigsaw->Info().NextGroupId, j.PieceTotal());
     // Left, top and random key per piece, and the turn before them with rotation.
     const uint32_t layoutState = RandomState;
     RandomState = cutState;
@@ -181,7 +182,7 @@ TEST_F(NewLayoutTest, ScattersEveryPieceOverTheBoardInItsOwnGroup) {
       Random(1);
     EXPECT_EQ(RandomState, layoutState) << "rotation " << rotation;
 
-    const int c = JigInfo.CellSize / 2, b = JigInfo.PieceExtent / 2;
+    const int c = Jigsaw->Info().CellSize / 2, b = Jigsaw->Info().PieceExtent / 2;
     int turned = 0;
     for (TFormPiece* p : j.AllPieces()) {
       EXPECT_EQ(p->Group, p->Index);
@@ -250,12 +251,12 @@ TEST_F(RecutTest, KeepsGridTurnsGroupsAndPlacesAndComesBackExactly) {
   ASSERT_GT(std::count_if(turns.begin(), turns.end(), [](int r) { return r != 0; }), 0);
 
   j.Recut(50);
-  EXPECT_EQ(JigInfo.Scale, 50);
-  EXPECT_EQ(JigInfo.ScaledWidth, 300);
-  EXPECT_EQ(JigInfo.ScaledHeight, 200);
-  EXPECT_EQ(JigInfo.Columns, before.Info.Columns);
-  EXPECT_EQ(JigInfo.Rows, before.Info.Rows);
-  EXPECT_LT(JigInfo.CellSize, before.Info.CellSize);
+  EXPECT_EQ(Jigsaw->Info().Scale, 50);
+  EXPECT_EQ(Jigsaw->Info().ScaledWidth, 300);
+  EXPECT_EQ(Jigsaw->Info().ScaledHeight, 200);
+  EXPECT_EQ(Jigsaw->Info().Columns, before.Info.Columns);
+  EXPECT_EQ(Jigsaw->Info().Rows, before.Info.Rows);
+  EXPECT_LT(Jigsaw->Info().CellSize, before.Info.CellSize);
   for (TFormPiece* p : j.AllPieces()) {
     const size_t k = static_cast<size_t>(p->Index);
     EXPECT_EQ(p->Rotation, turns[k]);
@@ -277,12 +278,12 @@ TEST_F(RecutTest, KeepsGridTurnsGroupsAndPlacesAndComesBackExactly) {
 
 TEST_F(RecutTest, ThreeHundredPercentCutsTheLargePicture) {
   TestJigsaw& j = StartNewGame({12});
-  const int columns = JigInfo.Columns, rows = JigInfo.Rows;
+  const int columns = Jigsaw->Info().Columns, rows = Jigsaw->Info().Rows;
   j.Recut(300);
   EXPECT_EQ(j.Picture().Width(), 1800);
   EXPECT_EQ(j.Picture().Height(), 1200);
-  EXPECT_EQ(JigInfo.Columns, columns);
-  EXPECT_EQ(JigInfo.Rows, rows);
+  EXPECT_EQ(Jigsaw->Info().Columns, columns);
+  EXPECT_EQ(Jigsaw->Info().Rows, rows);
   for (TFormPiece* p : j.AllPieces()) {
     ASSERT_LE(p->HomeX + p->Width, 1800);
     ASSERT_LE(p->HomeY + p->Height, 1200);
@@ -321,13 +322,13 @@ TEST_F(RecutTest, ResumeCutRestoresScaleColourAndAsksAboutTurnedPieces) {
     TestJigsaw& j = StartNewGame({12, 2, true});
     // What a saved game restores: scale, board colour, pieces turned while
     // the menu has rotation off.
-    JigInfo.Scale = 120;
-    JigState.BackColor = 0x00123456;
+    Jigsaw->Info().Scale = 120;
+    Jigsaw->State().BackColor = 0x00123456;
     Host.Ctl().SetChecked("Rotation", false);
     Host.Messages.clear();
     Host.Answers = {c.Reply};
     j.ResumeCut();
-    EXPECT_EQ(JigInfo.ScaledWidth, 720);
+    EXPECT_EQ(Jigsaw->Info().ScaledWidth, 720);
     EXPECT_EQ(Host.Ctl().Get("MainForm").Color, 0x00123456u);
     EXPECT_EQ(j.CurrentTray(), &j.Board());
     EXPECT_EQ(Host.Messages, std::vector<std::string>{ResumedRotationQuestion});
@@ -337,7 +338,7 @@ TEST_F(RecutTest, ResumeCutRestoresScaleColourAndAsksAboutTurnedPieces) {
     for (TFormPiece* p : j.AllPieces())
       turned += p->Rotation != 0;
     EXPECT_EQ(turned > 0, c.RotationAfter) << "Yes turns every piece upright";
-    EXPECT_EQ(JigInfo.CheatCount, c.RotationAfter ? 0 : 1);
+    EXPECT_EQ(Jigsaw->Info().CheatCount, c.RotationAfter ? 0 : 1);
   }
 }
 

@@ -186,7 +186,6 @@ protected:
   // BuildPuzzle does; else what probe finds.
   std::string Start(const fs::path& gift, const Probe& probe = Pieces) {
     return WithinTimeBound([&]() -> std::string {
-      ResetJigRecords();
       ResetRandom();
       HeadlessHost host;
       TJigsaw jigsaw(host, gift.string());
@@ -195,7 +194,7 @@ protected:
         jigsaw.LoadZodu();
       } catch (const ZoduError& e) {
         std::string line = std::string("refused: ") + e.what();
-        if (!(JigInfo == TJigInfo{})) line += " [the description changed]";
+        if (!(jigsaw.Info() == TJigInfo{})) line += " [the description changed]";
         if (!host.MusicFile().empty() || MusicFilesIn(Dir) != tunes) line += " [music extracted]";
         if (!host.Ctl().Get("SplashForm.Memo1").Caption.empty()) line += " [splash filled]";
         return line;

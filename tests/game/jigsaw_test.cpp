@@ -103,14 +103,14 @@ TEST_F(OptionSetters, RotationOffAsksOnlyWhenAPieceIsTurned) {
   EXPECT_EQ(Host.Messages, std::vector<std::string>{RotationOffQuestion});
   EXPECT_TRUE(j.Config().AllowRotation);
   EXPECT_EQ(j.Piece(3).Rotation, 1);
-  EXPECT_EQ(JigInfo.CheatCount, 0);
+  EXPECT_EQ(Jigsaw->Info().CheatCount, 0);
 
   Host.Answers = {Answer::Yes};
   EXPECT_FALSE(j.SetRotation(false, RotationOffQuestion));
   EXPECT_EQ(Host.Messages.size(), 2u) << "asked once however many pieces are turned";
   EXPECT_EQ(j.Piece(3).Rotation, 0);
   EXPECT_EQ(j.Piece(7).Rotation, 0);
-  EXPECT_EQ(JigInfo.CheatCount, 1) << "turning all pieces upright counts as one cheat";
+  EXPECT_EQ(Jigsaw->Info().CheatCount, 1) << "turning all pieces upright counts as one cheat";
   EXPECT_FALSE(Host.Ctl().Get("RotateLeft").Enabled);
 }
 
@@ -134,7 +134,7 @@ TEST_F(OptionSetters, AllRightWayUpTurnsAJoinedGroupAsAWhole) {
   Host.StatusTexts.clear();
 
   j.CheatAllRightWayUp();
-  EXPECT_EQ(JigInfo.CheatCount, 1);
+  EXPECT_EQ(Jigsaw->Info().CheatCount, 1);
   for (TFormPiece* p : j.AllPieces())
     EXPECT_EQ(p->Rotation, 0) << "piece " << p->Index;
   const CutRecord now = CutRecord::Of(j);

@@ -92,7 +92,6 @@ protected:
     const char* run = std::getenv("XDG_RUNTIME_DIR");
     SavedRun = run ? std::optional<std::string>(run) : std::nullopt;
     ::setenv("XDG_RUNTIME_DIR", Run.c_str(), 1);
-    ResetJigRecords();
   }
   void TearDown() override {
     fs::current_path(SavedCwd);
@@ -140,42 +139,42 @@ protected:
 
 TEST_F(LoadZoduTest, FillsTheJigsawDescription) {
   // Fields the loader does not own keep their values; the counters restart.
-  JigInfo.PieceCount = 77;
-  JigInfo.Columns = 7;
-  JigInfo.MaskBytes = 1234;
-  JigInfo.SolvedCount = 5;
-  JigInfo.Seconds = 99;
-  JigInfo.CheatCount = 3;
-  JigInfo.Solved = true;
-  JigInfo.AutoSolveUsed = true;
-  JigInfo.Reserved5 = "old";
-  JigInfo.Reserved7 = 9;
   TJigsaw jigsaw(Host, MakeGift(SampleTrailer(), false).string());
+  jigsaw.Info().PieceCount = 77;
+  jigsaw.Info().Columns = 7;
+  jigsaw.Info().MaskBytes = 1234;
+  jigsaw.Info().SolvedCount = 5;
+  jigsaw.Info().Seconds = 99;
+  jigsaw.Info().CheatCount = 3;
+  jigsaw.Info().Solved = true;
+  jigsaw.Info().AutoSolveUsed = true;
+  jigsaw.Info().Reserved5 = "old";
+  jigsaw.Info().Reserved7 = 9;
   jigsaw.LoadZodu();
 
-  EXPECT_EQ(JigInfo.FormatVersion, 5);
-  EXPECT_EQ(JigInfo.Version, "v4.04");
-  EXPECT_EQ(JigInfo.Created, 38081.5);
-  EXPECT_EQ(JigInfo.Title, "Coffee");
-  EXPECT_EQ(JigInfo.Creator, "A. Maker");
-  EXPECT_EQ(JigInfo.InfoText, "A cup of coffee.");
-  EXPECT_EQ(JigInfo.RequestedPieces, 99);
-  EXPECT_EQ(JigInfo.Oddness, 1);
-  EXPECT_EQ(JigInfo.Seed, 4242);
-  EXPECT_EQ(JigInfo.Scale, 100);
-  EXPECT_EQ(JigInfo.CutStyle, 1);
-  EXPECT_EQ(JigInfo.Reserved4, 24);
-  EXPECT_TRUE(JigInfo.ShowInfoText);
-  EXPECT_FALSE(JigInfo.Solved);
-  EXPECT_FALSE(JigInfo.AutoSolveUsed);
-  EXPECT_EQ(JigInfo.SolvedCount, 0);
-  EXPECT_EQ(JigInfo.Seconds, 0);
-  EXPECT_EQ(JigInfo.CheatCount, 0);
-  EXPECT_EQ(JigInfo.Reserved5, "");
-  EXPECT_EQ(JigInfo.Reserved7, 0);
-  EXPECT_EQ(JigInfo.PieceCount, 77);
-  EXPECT_EQ(JigInfo.Columns, 7);
-  EXPECT_EQ(JigInfo.MaskBytes, 1234);
+  EXPECT_EQ(jigsaw.Info().FormatVersion, 5);
+  EXPECT_EQ(jigsaw.Info().Version, "v4.04");
+  EXPECT_EQ(jigsaw.Info().Created, 38081.5);
+  EXPECT_EQ(jigsaw.Info().Title, "Coffee");
+  EXPECT_EQ(jigsaw.Info().Creator, "A. Maker");
+  EXPECT_EQ(jigsaw.Info().InfoText, "A cup of coffee.");
+  EXPECT_EQ(jigsaw.Info().RequestedPieces, 99);
+  EXPECT_EQ(jigsaw.Info().Oddness, 1);
+  EXPECT_EQ(jigsaw.Info().Seed, 4242);
+  EXPECT_EQ(jigsaw.Info().Scale, 100);
+  EXPECT_EQ(jigsaw.Info().CutStyle, 1);
+  EXPECT_EQ(jigsaw.Info().Reserved4, 24);
+  EXPECT_TRUE(jigsaw.Info().ShowInfoText);
+  EXPECT_FALSE(jigsaw.Info().Solved);
+  EXPECT_FALSE(jigsaw.Info().AutoSolveUsed);
+  EXPECT_EQ(jigsaw.Info().SolvedCount, 0);
+  EXPECT_EQ(jigsaw.Info().Seconds, 0);
+  EXPECT_EQ(jigsaw.Info().CheatCount, 0);
+  EXPECT_EQ(jigsaw.Info().Reserved5, "");
+  EXPECT_EQ(jigsaw.Info().Reserved7, 0);
+  EXPECT_EQ(jigsaw.Info().PieceCount, 77);
+  EXPECT_EQ(jigsaw.Info().Columns, 7);
+  EXPECT_EQ(jigsaw.Info().MaskBytes, 1234);
   EXPECT_EQ(jigsaw.ZoduFileName(), (Dir / "gift").string());
   EXPECT_EQ(jigsaw.Trailer().Title, "Coffee");
 }
@@ -197,7 +196,7 @@ TEST_F(LoadZoduTest, CutsALongVersionTo15Characters) {
   WriteFile(path, gift);
   TJigsaw jigsaw(Host, path.string());
   jigsaw.LoadZodu();
-  EXPECT_EQ(JigInfo.Version, "ABCDEFGHIJKLMNO");
+  EXPECT_EQ(jigsaw.Info().Version, "ABCDEFGHIJKLMNO");
 }
 
 TEST_F(LoadZoduTest, FillsTheSplashWindowAndTheOrderForm) {
@@ -240,7 +239,7 @@ TEST_F(LoadZoduTest, ShowsTheGiftsAnsiTextsAsUtf8) {
   jigsaw.LoadZodu();
   EXPECT_EQ(Ctl("SplashForm.Memo1").Caption, "Caf\xC3\xA9 \xE2\x82\xAC");
   EXPECT_EQ(Ctl("OrderDlg.Distrib").Caption, "Ren\xC3\xA9");
-  EXPECT_EQ(JigInfo.Creator, "Ren\xE9"); // the description keeps the gift's bytes
+  EXPECT_EQ(jigsaw.Info().Creator, "Ren\xE9"); // the description keeps the gift's bytes
 }
 
 TEST_F(LoadZoduTest, MemoColourNames) {
@@ -350,7 +349,6 @@ TEST_F(LoadZoduTest, RefusesDamagedGiftsAndChangesNothing) {
   };
   for (const Case& c : cases) {
     HeadlessHost host;
-    ResetJigRecords();
     WriteFile(Dir / "damaged", c.Bytes);
     TJigsaw jigsaw(host, (Dir / "damaged").string());
     try {
@@ -359,7 +357,7 @@ TEST_F(LoadZoduTest, RefusesDamagedGiftsAndChangesNothing) {
     } catch (const ZoduError& e) {
       EXPECT_STREQ(e.what(), Damaged) << c.What;
     }
-    EXPECT_EQ(JigInfo, TJigInfo{}) << c.What;
+    EXPECT_EQ(jigsaw.Info(), TJigInfo{}) << c.What;
     EXPECT_EQ(host.Ctl().Get("SplashForm.Memo1").Caption, "") << c.What;
     EXPECT_TRUE(host.MusicFile().empty()) << c.What;
   }
@@ -513,7 +511,7 @@ TEST_F(LoadZoduTest, AFolderThatTakesNoTuneCostsTheMusicNotTheJigsaw) {
   EXPECT_EQ(Host.Messages[0].rfind("The music of this jigsaw cannot be played: ", 0), 0u)
       << Host.Messages[0];
   EXPECT_TRUE(MusicFilesIn(Run).empty());
-  EXPECT_EQ(JigInfo.Seed, 4242); // the jigsaw itself was read
+  EXPECT_EQ(jigsaw.Info().Seed, 4242); // the jigsaw itself was read
 }
 
 TEST_F(LoadZoduTest, SetClosingTextsFillsTheFarewell) {

@@ -111,7 +111,7 @@ public:
     const gfx::Rect image = game.MoveRect();
     // Where the piece shows now: its place moved with the image.
     const Point shown{p.Left + image.Left - game.FLiftPos.X, p.Top + image.Top - game.FLiftPos.Y};
-    const int t = JigInfo.PieceExtent / 4;
+    const int t = game.Info().PieceExtent / 4;
     return {Mouse.X + fit->X - shown.X + Below(2 * t) - t,
             Mouse.Y + fit->Y - shown.Y + Below(2 * t) - t};
   }
@@ -235,7 +235,7 @@ TEST(MouseSession, ThousandsOfRandomEventsKeepEveryInvariant) {
     const std::vector<int>& sounds = session.host.Sounds;
     EXPECT_GT(std::count(sounds.begin(), sounds.end(), 1), 15) << "seed " << seed << ": joining";
     EXPECT_GT(std::count(sounds.begin(), sounds.end(), 4), 5) << "seed " << seed << ": trays";
-    EXPECT_GT(JigInfo.CheatCount, 5) << "seed " << seed << ": cheats";
+    EXPECT_GT(session.game.Info().CheatCount, 5) << "seed " << seed << ": cheats";
     EXPECT_GT(session.Solves, 0) << "seed " << seed << ": auto-solve";
   }
 }

@@ -57,7 +57,7 @@ TEST_F(Mouse, AClickWithoutMovingBringsTheGroupOnTopAndTestsTheJoinOnTheSpot) {
   game.Piece(1).Left = Fit(1, 0).X + 2;
   game.Piece(1).Top = Fit(1, 0).Y;
   game.Recount();
-  const int32_t next = JigInfo.NextGroupId;
+  const int32_t next = game.Info().NextGroupId;
   mouse.Down(mbLeft, game.Middle(1));
   mouse.Up(game.Middle(1));
   EXPECT_EQ(game.Piece(1).Group, next) << "on top of the stack";
@@ -257,7 +257,7 @@ TEST_F(Mouse, UnlockFromThePopupLeavesThePieceLoose) {
   game.Join({0, 1, 2});
   mouse.RightClick(game.Middle(1), "Unlock");
   EXPECT_FALSE(game.Piece(1).Joined);
-  EXPECT_EQ(JigInfo.SolvedCount, 2);
+  EXPECT_EQ(game.Info().SolvedCount, 2);
   mouse.Drag(game.Middle(1), {game.Middle(1).X, game.Middle(1).Y + 100});
   EXPECT_EQ(game.Piece(0).Top, 20) << "the piece moves alone now";
   EXPECT_EQ(game.Piece(1).Top, 120);

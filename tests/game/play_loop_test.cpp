@@ -19,7 +19,7 @@ protected:
   void SolveAll(TestJigsaw& j) {
     for (int k = 0; k < j.PieceTotal(); ++k)
       j.Piece(k).Group = j.Piece(0).Group;
-    JigInfo.SolvedCount = JigInfo.PieceCount;
+    Jigsaw->Info().SolvedCount = Jigsaw->Info().PieceCount;
     j.FJoinPending = true;
   }
 };
@@ -46,11 +46,11 @@ TEST_F(PlayLoopTest, ClockShowsTheTimeTheModeAsks) {
   TestJigsaw& j = StartNewGame();
   Host.PlayWindowActive = false; // the clock shows but does not move
   for (const Case& c : cases) {
-    JigInfo.Seconds = c.Seconds;
-    JigState.TimerMode = c.TimerMode;
-    JigState.CountDown = c.CountDown;
-    JigState.FixedTime = c.FixedTime;
-    JigState.TimeLimit = c.TimeLimit;
+    Jigsaw->Info().Seconds = c.Seconds;
+    Jigsaw->State().TimerMode = c.TimerMode;
+    Jigsaw->State().CountDown = c.CountDown;
+    Jigsaw->State().FixedTime = c.FixedTime;
+    Jigsaw->State().TimeLimit = c.TimeLimit;
     j.TimerTick();
     EXPECT_EQ(Caption("TimerStatus"), c.Text) << c.Seconds;
     EXPECT_EQ(Host.Ctl().Get("TimerStatus").Alignment, c.Alignment) << c.Seconds;
@@ -60,62 +60,62 @@ TEST_F(PlayLoopTest, ClockShowsTheTimeTheModeAsks) {
 TEST_F(PlayLoopTest, CounterAndClockFollowTheirMenuItems) {
   TestJigsaw& j = StartNewGame();
   j.TimerTick();
-  EXPECT_EQ(Caption("SolvedStatus"), "Solved 0 of " + std::to_string(JigInfo.PieceCount));
+  EXPECT_EQ(Caption("SolvedStatus"), "Solved 0 of " + std::to_string(Jigsaw->Info().PieceCount));
   EXPECT_EQ(Caption("TimerStatus"), "00:00:00");
 
   Host.Ctl().SetChecked("ShowNum", false);
   Host.Ctl().SetChecked("ShowTimer", false);
-  JigInfo.SolvedCount = 3;
+  Jigsaw->Info().SolvedCount = 3;
   j.TimerTick();
-  EXPECT_EQ(Caption("SolvedStatus"), "Solved 0 of " + std::to_string(JigInfo.PieceCount));
+  EXPECT_EQ(Caption("SolvedStatus"), "Solved 0 of " + std::to_string(Jigsaw->Info().PieceCount));
   EXPECT_EQ(Caption("TimerStatus"), "00:00:00");
-  EXPECT_EQ(JigInfo.Seconds, 2) << "the playing time counts whatever shows";
+  EXPECT_EQ(Jigsaw->Info().Seconds, 2) << "the playing time counts whatever shows";
 }
 
 TEST_F(PlayLoopTest, PlayingTimeRunsOnlyWhileAPlayWindowIsActiveAndUnsolved) {
   TestJigsaw& j = StartNewGame();
   j.TimerTick();
   j.TimerTick();
-  EXPECT_EQ(JigInfo.Seconds, 2);
+  EXPECT_EQ(Jigsaw->Info().Seconds, 2);
   Host.PlayWindowActive = false;
   j.TimerTick();
-  EXPECT_EQ(JigInfo.Seconds, 2);
+  EXPECT_EQ(Jigsaw->Info().Seconds, 2);
   Host.PlayWindowActive = true;
-  JigInfo.Solved = true;
+  Jigsaw->Info().Solved = true;
   j.TimerTick();
-  EXPECT_EQ(JigInfo.Seconds, 2);
+  EXPECT_EQ(Jigsaw->Info().Seconds, 2);
   // The count stops at its largest value rather than wrapping.
-  JigInfo.Solved = false;
-  JigInfo.Seconds = INT32_MAX;
+  Jigsaw->Info().Solved = false;
+  Jigsaw->Info().Seconds = INT32_MAX;
   j.TimerTick();
-  EXPECT_EQ(JigInfo.Seconds, INT32_MAX);
+  EXPECT_EQ(Jigsaw->Info().Seconds, INT32_MAX);
 }
 
 TEST_F(PlayLoopTest, NothingHappensBeforePlay) {
   TestJigsaw& j = Load();
   j.TimerTick();
-  EXPECT_EQ(JigInfo.Seconds, 0);
+  EXPECT_EQ(Jigsaw->Info().Seconds, 0);
   EXPECT_EQ(Caption("SolvedStatus"), "");
 }
 
 TEST_F(PlayLoopTest, CompletionPlaysTheSoundAndShowsBothWindowsOnce) {
   TestJigsaw& j = StartNewGame();
-  JigInfo.Seconds = 125;
-  JigInfo.CheatCount = 2;
+  Jigsaw->Info().Seconds = 125;
+  Jigsaw->Info().CheatCount = 2;
   SolveAll(j);
   Host.Sounds.clear();
   j.TimerTick();
-  EXPECT_TRUE(JigInfo.Solved);
+  EXPECT_TRUE(Jigsaw->Info().Solved);
   EXPECT_FALSE(j.FJoinPending);
   EXPECT_EQ(Host.Sounds, std::vector<int>{2});
   EXPECT_EQ(Host.ModalForms, (std::vector<std::string>{"CongratsDlg", "ZoomForm"}));
   EXPECT_EQ(Caption("CongratsDlg.JigStatus"),
-            "You solved all " + std::to_string(JigInfo.PieceCount) +
+            "You solved all " + std::to_string(Jigsaw->Info().PieceCount) +
                 " pieces in 2 minutes and 6 seconds by cheating 2 times!");
   // Later ticks refresh the panels only; the clock stands still.
   j.TimerTick();
   EXPECT_EQ(Host.ModalForms.size(), 2u);
-  EXPECT_EQ(JigInfo.Seconds, 126);
+  EXPECT_EQ(Jigsaw->Info().Seconds, 126);
 }
 
 TEST_F(PlayLoopTest, ACountReachedWithTwoGroupsLeftIsNoCompletion) {
@@ -123,7 +123,7 @@ TEST_F(PlayLoopTest, ACountReachedWithTwoGroupsLeftIsNoCompletion) {
   SolveAll(j);
   j.Piece(j.PieceTotal() - 1).Group = j.Piece(0).Group + 1;
   j.TimerTick();
-  EXPECT_FALSE(JigInfo.Solved);
+  EXPECT_FALSE(Jigsaw->Info().Solved);
   EXPECT_FALSE(j.FJoinPending);
   EXPECT_TRUE(Host.ModalForms.empty());
 }
@@ -134,7 +134,7 @@ TEST_F(PlayLoopTest, CompletionIsSilentWithSoundOff) {
   SolveAll(j);
   Host.Sounds.clear();
   j.TimerTick();
-  EXPECT_TRUE(JigInfo.Solved);
+  EXPECT_TRUE(Jigsaw->Info().Solved);
   EXPECT_TRUE(Host.Sounds.empty());
 }
 
@@ -149,12 +149,12 @@ TEST_F(PlayLoopTest, ResultTextsCarryTheCheatSuffix) {
       {0, true, ".  You used Auto-solve!"}, {7, true, ".  You used Auto-solve!"},
   };
   TestJigsaw& j = StartNewGame();
-  JigInfo.Seconds = 3725;
-  JigInfo.SolvedCount = 5;
-  const std::string pieces = std::to_string(JigInfo.PieceCount);
+  Jigsaw->Info().Seconds = 3725;
+  Jigsaw->Info().SolvedCount = 5;
+  const std::string pieces = std::to_string(Jigsaw->Info().PieceCount);
   for (const Case& c : cases) {
-    JigInfo.CheatCount = c.Cheats;
-    JigInfo.AutoSolveUsed = c.AutoSolve;
+    Jigsaw->Info().CheatCount = c.Cheats;
+    Jigsaw->Info().AutoSolveUsed = c.AutoSolve;
     EXPECT_EQ(j.GetSolvedText(),
               "You solved all " + pieces + " pieces in 62 minutes and 5 seconds" + c.Suffix);
     j.FillAboutJigsaw();
@@ -167,16 +167,17 @@ TEST_F(PlayLoopTest, AboutThisJigsawDescribesTheGift) {
   TestJigsaw& j = StartNewGame();
   j.FillAboutJigsaw();
   EXPECT_EQ(Caption("AboutJigDlg.TitleName"), "Coffee");
-  EXPECT_EQ(Caption("AboutJigDlg.PuzzleStats"), std::to_string(JigInfo.PieceCount) + " pieces " +
-                                                    std::to_string(JigInfo.Columns) + "x" +
-                                                    std::to_string(JigInfo.Rows) + ", (600x400)");
+  EXPECT_EQ(Caption("AboutJigDlg.PuzzleStats"),
+            std::to_string(Jigsaw->Info().PieceCount) + " pieces " +
+                std::to_string(Jigsaw->Info().Columns) + "x" + std::to_string(Jigsaw->Info().Rows) +
+                ", (600x400)");
   // 38081.5 is 2004-04-04 at noon; the C locale's short date.
   EXPECT_EQ(Caption("AboutJigDlg.CreationStats"), "Created 04/04/04 by version v4.04 ");
-  JigInfo.InfoText = "About the coffee";
-  JigInfo.ShowInfoText = false;
+  Jigsaw->Info().InfoText = "About the coffee";
+  Jigsaw->Info().ShowInfoText = false;
   j.FillAboutJigsaw();
   EXPECT_EQ(Caption("AboutJigDlg.Memo1"), "");
-  JigInfo.ShowInfoText = true;
+  Jigsaw->Info().ShowInfoText = true;
   j.FillAboutJigsaw();
   EXPECT_EQ(Caption("AboutJigDlg.Memo1"), "About the coffee");
 }
@@ -194,8 +195,8 @@ TEST_F(PlayLoopTest, VersionNoteNamesTheMajorVersionTheFormatExpects) {
   };
   TestJigsaw& j = StartNewGame();
   for (const Case& c : cases) {
-    JigInfo.FormatVersion = c.Format;
-    JigInfo.Version = c.Version;
+    Jigsaw->Info().FormatVersion = c.Format;
+    Jigsaw->Info().Version = c.Version;
     j.FillAboutJigsaw();
     const std::string text = Caption("AboutJigDlg.CreationStats");
     EXPECT_EQ(text.substr(text.find(" by version ") + 12), std::string(c.Version) + " " + c.Note)

@@ -30,7 +30,7 @@ struct GameRecord {
 
   static GameRecord Of(TJigsaw& j, const Controls& c) {
     GameRecord r{
-        JigInfo, JigState, {}, {}, {}, c.Get("PaintBox1").Width, c.Get("PaintBox1").Height};
+        j.Info(), j.State(), {}, {}, {}, c.Get("PaintBox1").Width, c.Get("PaintBox1").Height};
     for (int k = 0; k < j.PieceTotal(); ++k) {
       const TFormPiece& p = j.Piece(k);
       r.Pieces.push_back({p.Tray, p.Left, p.Top, p.Width, p.Height, p.Group, p.Rotation, p.Joined,
@@ -61,11 +61,10 @@ class ResumeTest : public GameTest {
 protected:
   fs::path SaveFile() const { return Dir / "gift.sav"; }
 
-  // The next start of the player: a new game object on the same gift,
-  // program-wide records as a new process has them, resumed if it can be.
+  // The next start of the player: a new game object on the same gift, as a
+  // new process makes it, resumed if it can be.
   bool StartAgain(const GiftSpec& settings = {}) {
     Jigsaw.reset();
-    ResetJigRecords();
     ResetRandom();
     Jigsaw = std::make_unique<TestJigsaw>(Host, (Dir / "gift.exe").string());
     MakeGift(settings);
@@ -83,8 +82,8 @@ protected:
     j.JoinPieces(j.Piece(0), j.Piece(1), area);
     j.RotateGroup(j.Piece(0), 2, false); // the group turns as a whole
     j.UpdateRelativePositions(j.Board());
-    JigInfo.Seconds = 77;
-    JigInfo.CheatCount = 3;
+    Jigsaw->Info().Seconds = 77;
+    Jigsaw->Info().CheatCount = 3;
     Host.Ctl().SetChecked("Shadows", false);
     j.SetShadows(false);
     EXPECT_EQ(j.Piece(1).Rotation, j.Piece(0).Rotation);
@@ -115,7 +114,7 @@ protected:
     j.Piece(4).Tray = 7;
     j.Piece(5).Tray = 9;
     j.LoadTrays(records);
-    JigState.TrayStackCounter = 12;
+    Jigsaw->State().TrayStackCounter = 12;
     // As a drop leaves them: inside their trays, their relative places stored.
     for (int k = 1; k < j.TrayCount(); ++k) {
       j.FitPiecesInTray(j.Tray(k));
@@ -131,14 +130,14 @@ TEST_F(ResumeTest, ASavedGameResumesWholeAndSavesTheSameBytes) {
   j.SaveGame();
   const GameRecord before = GameRecord::Of(j, Host.Ctl());
   const std::vector<uint8_t> first = ReadBytes(SaveFile());
-  EXPECT_EQ(first.size(), 4510u + 36u * JigInfo.PieceCount);
+  EXPECT_EQ(first.size(), 4510u + 36u * Jigsaw->Info().PieceCount);
 
   Host.Ctl().SetChecked("Shadows", true); // the save's options win over the menus
   ASSERT_TRUE(StartAgain({.Pieces = 20, .Rotation = true}));
   EXPECT_TRUE(Host.Messages.empty()) << Host.Messages.front();
   GameRecord::Of(*Jigsaw, Host.Ctl()).ExpectEqual(before);
-  EXPECT_EQ(JigInfo.Seconds, 77);
-  EXPECT_EQ(JigInfo.CheatCount, 3);
+  EXPECT_EQ(Jigsaw->Info().Seconds, 77);
+  EXPECT_EQ(Jigsaw->Info().CheatCount, 3);
   EXPECT_FALSE(Jigsaw->Config().ShowShadows);
 
   Jigsaw->SaveGame();
@@ -151,14 +150,14 @@ TEST_F(ResumeTest, TraysComeBackWithTheirPieces) {
   ASSERT_EQ(j.TrayCount(), 4);
   j.SaveGame();
   const GameRecord before = GameRecord::Of(j, Host.Ctl());
-  EXPECT_EQ(ReadBytes(SaveFile()).size(), 4510u + 36u * JigInfo.PieceCount + 3u * 148u);
+  EXPECT_EQ(ReadBytes(SaveFile()).size(), 4510u + 36u * Jigsaw->Info().PieceCount + 3u * 148u);
 
   ASSERT_TRUE(StartAgain({.Pieces = 20}));
   GameRecord::Of(*Jigsaw, Host.Ctl()).ExpectEqual(before);
   EXPECT_EQ(Jigsaw->TrayByNumber(5).PieceCount(), 2);
   EXPECT_EQ(Jigsaw->TrayByNumber(7).Pieces().front(), &Jigsaw->Piece(4));
-  EXPECT_EQ(Jigsaw->Board().PieceCount(), JigInfo.PieceCount - 4);
-  EXPECT_EQ(JigState.TrayStackCounter, 12);
+  EXPECT_EQ(Jigsaw->Board().PieceCount(), Jigsaw->Info().PieceCount - 4);
+  EXPECT_EQ(Jigsaw->State().TrayStackCounter, 12);
 }
 
 TEST_F(ResumeTest, WithoutASaveOrWhenNotAskedANewGameIsLaidOut) {
@@ -208,9 +207,9 @@ TEST_F(ResumeTest, AnUnusableSaveGivesItsMessageAndANewGameAndStaysUntouched) {
     EXPECT_EQ(ReadBytes(SaveFile()), bad) << c.Name;
     // A new game: the gift's description, every piece loose on the board.
     EXPECT_TRUE(Jigsaw->IsPlaying()) << c.Name;
-    EXPECT_EQ(JigInfo.Seconds, 0) << c.Name;
-    EXPECT_EQ(JigInfo.Oddness, 1) << c.Name;
-    EXPECT_EQ(JigInfo.PieceCount, Jigsaw->PieceTotal()) << c.Name;
+    EXPECT_EQ(Jigsaw->Info().Seconds, 0) << c.Name;
+    EXPECT_EQ(Jigsaw->Info().Oddness, 1) << c.Name;
+    EXPECT_EQ(Jigsaw->Info().PieceCount, Jigsaw->PieceTotal()) << c.Name;
     EXPECT_EQ(Jigsaw->TrayCount(), 1) << c.Name;
     for (int k = 0; k < Jigsaw->PieceTotal(); ++k)
       EXPECT_EQ(Jigsaw->Piece(k).Group, k) << c.Name;
@@ -333,7 +332,7 @@ TEST_F(ResumeTest, SolvedGamesAndOldLayoutsResume) {
   TestJigsaw& j = StartNewGame(gift);
   j.AutoSolve();
   j.TimerTick();
-  ASSERT_TRUE(JigInfo.Solved);
+  ASSERT_TRUE(Jigsaw->Info().Solved);
   auto resumesAsSaved = [&](const char* what) {
     SCOPED_TRACE(what);
     Jigsaw->SaveGame();
@@ -342,16 +341,16 @@ TEST_F(ResumeTest, SolvedGamesAndOldLayoutsResume) {
     GameRecord::Of(*Jigsaw, Host.Ctl()).ExpectEqual(before);
   };
   resumesAsSaved("solved");
-  EXPECT_TRUE(JigInfo.Solved);
-  EXPECT_EQ(JigInfo.SolvedCount, JigInfo.PieceCount);
+  EXPECT_TRUE(Jigsaw->Info().Solved);
+  EXPECT_EQ(Jigsaw->Info().SolvedCount, Jigsaw->Info().PieceCount);
   // After the congratulations a piece can still be unlocked from the picture.
   // An unlock keeps the relative place the piece had inside its group: the
   // drop that follows it stores where it lies.
   Jigsaw->UnlockFromGroup(Jigsaw->Piece(5));
   Jigsaw->UpdateRelativePositions(Jigsaw->Board());
   resumesAsSaved("solved, then a piece unlocked");
-  EXPECT_TRUE(JigInfo.Solved);
-  EXPECT_EQ(JigInfo.SolvedCount, JigInfo.PieceCount - 1);
+  EXPECT_TRUE(Jigsaw->Info().Solved);
+  EXPECT_EQ(Jigsaw->Info().SolvedCount, Jigsaw->Info().PieceCount - 1);
 
   // The oldest layouts have no board state: version 2, and a negative
   // version, whose pieces were written without heights.
@@ -363,12 +362,12 @@ TEST_F(ResumeTest, SolvedGamesAndOldLayoutsResume) {
     old.erase(old.begin() + JigInfoSize, old.begin() + JigInfoSize + JigStateSize);
     record::PutI16(old, 0, version);
     if (version < 0)
-      for (size_t k = 0; k < JigInfo.PieceCount; ++k)
+      for (size_t k = 0; k < Jigsaw->Info().PieceCount; ++k)
         record::PutU16(old, JigInfoSize + 12 * k + 6, 0);
     WriteBytes(SaveFile(), old);
     EXPECT_TRUE(StartAgain(gift)) << (Host.Messages.empty() ? "" : Host.Messages.front());
-    EXPECT_EQ(JigInfo.FormatVersion, version);
-    EXPECT_EQ(JigInfo.SolvedCount, JigInfo.PieceCount - 1);
+    EXPECT_EQ(Jigsaw->Info().FormatVersion, version);
+    EXPECT_EQ(Jigsaw->Info().SolvedCount, Jigsaw->Info().PieceCount - 1);
     EXPECT_EQ(Jigsaw->Piece(5).Joined, false);
     EXPECT_EQ(Jigsaw->Piece(4).Group, Jigsaw->Piece(0).Group);
   }
@@ -377,12 +376,12 @@ TEST_F(ResumeTest, SolvedGamesAndOldLayoutsResume) {
 TEST_F(ResumeTest, ASaveOfAnotherPuzzleIsNotApplied) {
   StartNewGame({.Pieces = 12});
   Jigsaw->SaveGame();
-  const uint16_t saved = JigInfo.PieceCount;
+  const uint16_t saved = Jigsaw->Info().PieceCount;
   EXPECT_FALSE(StartAgain({.Pieces = 40}));
   ASSERT_EQ(Host.Messages.size(), 1u);
   EXPECT_NE(Host.Messages[0].find(std::to_string(saved)), std::string::npos) << Host.Messages[0];
-  EXPECT_NE(JigInfo.PieceCount, saved);
-  EXPECT_EQ(Jigsaw->PieceTotal(), JigInfo.PieceCount);
+  EXPECT_NE(Jigsaw->Info().PieceCount, saved);
+  EXPECT_EQ(Jigsaw->PieceTotal(), Jigsaw->Info().PieceCount);
 }
 
 TEST_F(ResumeTest, AFifoInTheSavesPlaceIsRefusedWithoutWaiting) {
@@ -432,7 +431,7 @@ TEST_F(ResumeTest, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
   // A folder the user may not write into keeps the older save (root writes anyway).
   Jigsaw->SaveGame();
   const std::vector<uint8_t> older = ReadBytes(SaveFile());
-  JigInfo.Seconds = 500;
+  Jigsaw->Info().Seconds = 500;
   ::chmod(Dir.c_str(), 0500);
   if (::access(Dir.c_str(), W_OK) != 0) {
     expectRefused("a read-only folder");
@@ -443,18 +442,18 @@ TEST_F(ResumeTest, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
 
 TEST_F(ResumeTest, AKilledSaveLeavesAWholeFile) {
   TestJigsaw& j = StartNewGame({.Pieces = 5000, .Picture = "seeding.jpg"});
-  ASSERT_GE(JigInfo.PieceCount, 4900);
+  ASSERT_GE(Jigsaw->Info().PieceCount, 4900);
   j.SaveGame();
-  const uint64_t whole = 4510u + 36u * JigInfo.PieceCount;
-  const TPuzzleFacts facts{JigInfo.PieceCount, JigInfo.Columns, JigInfo.Rows, JigInfo.PictureWidth,
-                           JigInfo.PictureHeight};
+  const uint64_t whole = 4510u + 36u * Jigsaw->Info().PieceCount;
+  const TPuzzleFacts facts{Jigsaw->Info().PieceCount, Jigsaw->Info().Columns, Jigsaw->Info().Rows,
+                           Jigsaw->Info().PictureWidth, Jigsaw->Info().PictureHeight};
   for (int round = 0; round < 12; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       // Saves again and again with a changing time, until killed.
       for (int k = 0;; ++k) {
-        JigInfo.Seconds = k;
+        Jigsaw->Info().Seconds = k;
         j.SaveGame();
       }
     }

@@ -45,7 +45,6 @@ protected:
   // A start of the player on gift as a new process makes it; true when resumed.
   bool Start(const fs::path& gift) {
     Jigsaw.reset();
-    ResetJigRecords();
     ResetRandom();
     Host.Messages.clear();
     LoadGift(gift);
@@ -55,7 +54,7 @@ protected:
   // A start whose game then has a time of its own, saved.
   void PlayAndSave(const fs::path& gift, int seconds) {
     Start(gift);
-    JigInfo.Seconds = seconds;
+    Jigsaw->Info().Seconds = seconds;
     Jigsaw->SaveGame();
   }
 };
@@ -93,7 +92,7 @@ TEST_F(SavePlaceTest, GiftsThatDifferOnlyInTheirEndingKeepTheirOwnGames) {
   for (const auto& [gift, seconds] : {std::pair{twentyFive, 25}, std::pair{twentySix, 26}}) {
     EXPECT_TRUE(Start(gift)) << gift;
     EXPECT_TRUE(Host.Messages.empty()) << gift << ": " << Host.Messages.front();
-    EXPECT_EQ(JigInfo.Seconds, seconds) << gift;
+    EXPECT_EQ(Jigsaw->Info().Seconds, seconds) << gift;
   }
 }
 
@@ -106,8 +105,8 @@ TEST_F(SavePlaceTest, ASaveOfAnotherGiftIsNeverResumedCalledDamagedOrWrittenOver
 
   EXPECT_FALSE(Start(zodu));
   EXPECT_TRUE(Host.Messages.empty()) << Host.Messages.front();
-  EXPECT_EQ(JigInfo.Seconds, 0);
-  JigInfo.Seconds = 22;
+  EXPECT_EQ(Jigsaw->Info().Seconds, 0);
+  Jigsaw->Info().Seconds = 22;
   Jigsaw->SaveGame();
   EXPECT_EQ(ReadBytes(Dir / "anna.sav"), annas);
   EXPECT_TRUE(fs::exists(Dir / "anna.zodu.sav"));
@@ -115,13 +114,13 @@ TEST_F(SavePlaceTest, ASaveOfAnotherGiftIsNeverResumedCalledDamagedOrWrittenOver
   Jigsaw->StartNewGame();
   EXPECT_FALSE(fs::exists(Dir / "anna.zodu.sav"));
   EXPECT_EQ(ReadBytes(Dir / "anna.sav"), annas);
-  JigInfo.Seconds = 22;
+  Jigsaw->Info().Seconds = 22;
   Jigsaw->SaveGame();
 
   for (const auto& [gift, seconds] : {std::pair{anna, 11}, std::pair{zodu, 22}}) {
     EXPECT_TRUE(Start(gift)) << gift;
     EXPECT_TRUE(Host.Messages.empty()) << gift << ": " << Host.Messages.front();
-    EXPECT_EQ(JigInfo.Seconds, seconds) << gift;
+    EXPECT_EQ(Jigsaw->Info().Seconds, seconds) << gift;
   }
 }
 
@@ -134,9 +133,9 @@ TEST_F(SavePlaceTest, AGiftWhoseNamesBesideItAreTakenSavesInTheUsersFolder) {
   EXPECT_EQ(ReadBytes(Dir / "anna.sav"), zodus);
   EXPECT_EQ(fs::path(Jigsaw->SavedGameName()).parent_path(), UserSaves());
   EXPECT_TRUE(Start(anna));
-  EXPECT_EQ(JigInfo.Seconds, 11);
+  EXPECT_EQ(Jigsaw->Info().Seconds, 11);
   EXPECT_TRUE(Start(zodu));
-  EXPECT_EQ(JigInfo.Seconds, 22);
+  EXPECT_EQ(Jigsaw->Info().Seconds, 22);
 }
 
 TEST_F(SavePlaceTest, AGiftInAProgramFolderSavesInTheUsersFolder) {
@@ -151,7 +150,7 @@ TEST_F(SavePlaceTest, AGiftInAProgramFolderSavesInTheUsersFolder) {
   PlayAndSave(gift, 21);
   const std::string target = Jigsaw->SavedGameName();
   EXPECT_TRUE(Start(gift));
-  const int32_t resumed = JigInfo.Seconds;
+  const int32_t resumed = Jigsaw->Info().Seconds;
   ::setenv("PATH", saved.c_str(), 1);
   EXPECT_EQ(fs::path(target).parent_path(), UserSaves());
   EXPECT_FALSE(fs::exists(bin / "zodu.sav"));
@@ -169,7 +168,6 @@ TEST_F(SavePlaceTest, AStartThatFailedSavesNothing) {
     bytes[k] = 0xFF;
   WriteBytes(gift, bytes);
   Jigsaw.reset();
-  ResetJigRecords();
   LoadGift(gift);
   EXPECT_THROW(Jigsaw->StartJigsaw(true), ZoduError);
   EXPECT_FALSE(Jigsaw->HasStartedGame());
@@ -185,7 +183,6 @@ TEST_F(SavePlaceTest, ASaveAskedForWhileTheDamagedSaveMessageIsUpWritesNothing) 
   WriteBytes(Dir / "gift.sav", damaged);
 
   Jigsaw.reset();
-  ResetJigRecords();
   ResetRandom();
   InterruptedHost host;
   host.Ctl().Change("PaintBox1", [](ControlState& s) {
@@ -216,7 +213,6 @@ TEST_F(SavePlaceTest, ASavedBoardSizeIsFollowedOnlyAsFarAsTheScreenHasRoom) {
   Jigsaw->SaveGame();
 
   Jigsaw.reset();
-  ResetJigRecords();
   ResetRandom();
   InterruptedHost host;
   host.Room = {640, 480};
@@ -234,14 +230,14 @@ TEST_F(SavePlaceTest, TheNewestSaveOfTheGiftIsResumedWhereverItLies) {
   const std::vector<uint8_t> older = ReadBytes(Dir / "gift.sav");
   // A later save that the gift's folder refused went to the user's folder.
   Start(gift);
-  JigInfo.Seconds = 41;
+  Jigsaw->Info().Seconds = 41;
   Jigsaw->SaveGame();
   fs::create_directories(UserSaves());
   fs::rename(Dir / "gift.sav", UserFolderSaveName(gift));
   WriteBytes(Dir / "gift.sav", older);
   fs::last_write_time(Dir / "gift.sav", fs::file_time_type::clock::now() - std::chrono::minutes(5));
   EXPECT_TRUE(Start(gift));
-  EXPECT_EQ(JigInfo.Seconds, 41);
+  EXPECT_EQ(Jigsaw->Info().Seconds, 41);
   // A restart throws away both.
   Jigsaw->StartNewGame();
   EXPECT_FALSE(fs::exists(Dir / "gift.sav"));

@@ -65,19 +65,18 @@ TEST(PreviewPiece, RefusesCellsUnder8OrOver640Pixels) {
       {640, 480, 0, 0, 100, false},                              // no grid yet
   };
   for (const auto& c : cases) {
-    ResetJigRecords();
-    JigInfo.PictureWidth = static_cast<uint16_t>(c.Width);
-    JigInfo.PictureHeight = static_cast<uint16_t>(c.Height);
-    JigInfo.Columns = static_cast<uint16_t>(c.Columns);
-    JigInfo.Rows = static_cast<uint16_t>(c.Rows);
-    EXPECT_EQ(PreviewPiece(nullptr, c.Scale, csClassic, 1), c.Allowed)
+    TJigInfo info;
+    info.PictureWidth = static_cast<uint16_t>(c.Width);
+    info.PictureHeight = static_cast<uint16_t>(c.Height);
+    info.Columns = static_cast<uint16_t>(c.Columns);
+    info.Rows = static_cast<uint16_t>(c.Rows);
+    EXPECT_EQ(PreviewPiece(nullptr, info, c.Scale, csClassic, 1), c.Allowed)
         << c.Width << "x" << c.Height << " in " << c.Columns << "x" << c.Rows << " at " << c.Scale;
     gfx::Bitmap bitmap(PreviewWidth, PreviewHeight);
     gfx::Canvas canvas(bitmap);
-    EXPECT_EQ(PreviewPiece(&canvas, c.Scale, csClassic, 1), c.Allowed);
+    EXPECT_EQ(PreviewPiece(&canvas, info, c.Scale, csClassic, 1), c.Allowed);
     EXPECT_EQ(RedArea::Of(bitmap).Count > 0, c.Allowed) << "a refused scale draws nothing";
   }
-  ResetJigRecords();
 }
 
 TEST(PreviewPiece, SquaresFillTheCellFromAQuarterInAndNothingElse) {
@@ -240,8 +239,8 @@ TEST_F(PieceSizeTest, ScaleBarsAreClampedToTheirRanges) {
 TEST_F(PieceSizeTest, ARefusedScaleSpringsBackToTheLastAcceptedOne) {
   // 500 pieces of the 600 x 400 picture: 27 x 18 cells, 6 pixels wide at 30 %.
   StartNewGame({500});
-  ASSERT_EQ(JigInfo.Columns, 27);
-  ASSERT_EQ(JigInfo.Rows, 18);
+  ASSERT_EQ(Jigsaw->Info().Columns, 27);
+  ASSERT_EQ(Jigsaw->Info().Rows, 18);
   TPieceSizeChooser dialog(Host);
   Cut();
   Open(dialog, Answer::Cancel, [&] {
@@ -260,7 +259,7 @@ TEST_F(PieceSizeTest, ARefusedScaleSpringsBackToTheLastAcceptedOne) {
 TEST_F(PieceSizeTest, ApplyCutsAtTheChosenSettingsKeepingTheGridAndTheLayout) {
   TestJigsaw& j = StartNewGame({20, 3, true, 4242, csClassic, 1});
   TPieceSizeChooser dialog(Host);
-  const int columns = JigInfo.Columns, rows = JigInfo.Rows;
+  const int columns = Jigsaw->Info().Columns, rows = Jigsaw->Info().Rows;
   const Layout before = LayoutOf(j);
   Cut();
   Open(dialog, Answer::Cancel, [&] {
@@ -273,12 +272,12 @@ TEST_F(PieceSizeTest, ApplyCutsAtTheChosenSettingsKeepingTheGridAndTheLayout) {
     EXPECT_FALSE(dialog.Changed());
   });
   // What Apply did stays after Cancel.
-  EXPECT_EQ(JigInfo.Scale, 50);
-  EXPECT_EQ(JigInfo.Oddness, 6);
-  EXPECT_EQ(JigInfo.CutStyle, csSquares);
-  EXPECT_EQ(JigInfo.ScaledWidth, 300);
-  EXPECT_EQ(JigInfo.Columns, columns);
-  EXPECT_EQ(JigInfo.Rows, rows);
+  EXPECT_EQ(Jigsaw->Info().Scale, 50);
+  EXPECT_EQ(Jigsaw->Info().Oddness, 6);
+  EXPECT_EQ(Jigsaw->Info().CutStyle, csSquares);
+  EXPECT_EQ(Jigsaw->Info().ScaledWidth, 300);
+  EXPECT_EQ(Jigsaw->Info().Columns, columns);
+  EXPECT_EQ(Jigsaw->Info().Rows, rows);
   EXPECT_TRUE(LayoutOf(j) == before);
   EXPECT_TRUE(Host.Messages.empty());
 
@@ -287,9 +286,9 @@ TEST_F(PieceSizeTest, ApplyCutsAtTheChosenSettingsKeepingTheGridAndTheLayout) {
   EXPECT_FALSE(Cut()) << "OK right after opening";
   Open(dialog, Answer::Ok, [&] { dialog.SetScalePosition(120); });
   EXPECT_TRUE(Cut());
-  EXPECT_EQ(JigInfo.Scale, 120);
-  EXPECT_EQ(JigInfo.CutStyle, csSquares);
-  EXPECT_EQ(JigInfo.Columns, columns);
+  EXPECT_EQ(Jigsaw->Info().Scale, 120);
+  EXPECT_EQ(Jigsaw->Info().CutStyle, csSquares);
+  EXPECT_EQ(Jigsaw->Info().Columns, columns);
   EXPECT_TRUE(LayoutOf(j) == before);
   Open(dialog, Answer::Ok, [&] {
     dialog.SetScalePosition(80);
@@ -312,10 +311,10 @@ TEST_F(PieceSizeTest, ACutThatCannotBeMadeIsReportedAndFallsBackTo100) {
     EXPECT_EQ(dialog.ScalePosition(), 300) << "the bar keeps the refused value";
   });
   EXPECT_EQ(Host.Messages, std::vector<std::string>{RecutFailedText});
-  EXPECT_EQ(JigInfo.Scale, 100);
-  EXPECT_EQ(JigInfo.ScaledWidth, 600);
+  EXPECT_EQ(Jigsaw->Info().Scale, 100);
+  EXPECT_EQ(Jigsaw->Info().ScaledWidth, 600);
   EXPECT_EQ(j.Picture().Width(), 600);
-  EXPECT_EQ(JigInfo.CutStyle, csBlip) << "cut again at 100 % in the chosen style";
+  EXPECT_EQ(Jigsaw->Info().CutStyle, csBlip) << "cut again at 100 % in the chosen style";
   EXPECT_TRUE(LayoutOf(j) == before);
   EXPECT_EQ(Host.ScreenCursor, CursorKind::Default);
   // The next opening starts from the scale in force.

@@ -50,7 +50,7 @@ TEST_F(TrayMouse, AFramePressLiftsTheTrayOnTopAndTheReleasePutsItDownMoved) {
   EXPECT_EQ(game.DragState(), dsDragTray);
   EXPECT_EQ(host.BoardCursor, CursorKind::SizeAll);
   EXPECT_TRUE(one->FLifted);
-  EXPECT_TRUE(one->IsTop());
+  EXPECT_TRUE(game.IsTop(*one));
   mouse.Move({170, 140});
   EXPECT_EQ(one->FLeft, 100) << "the tray moves at the drop";
   mouse.Up({170, 140});
@@ -69,7 +69,7 @@ TEST_F(TrayMouse, APressInsideRaisesTheTrayAndStartsABand) {
   mouse.Up({290, 245});
   mouse.Down(mbLeft, {120, 235}); // inside tray 1 only, beside its piece
   EXPECT_EQ(game.DragState(), dsBand);
-  EXPECT_TRUE(one->IsTop());
+  EXPECT_TRUE(game.IsTop(*one));
   EXPECT_EQ(&game.TrayAt(270, 220), one);
   mouse.Up({120, 235});
   EXPECT_EQ(FirstDifference(host.Screen(), game.FullRedraw()), "");

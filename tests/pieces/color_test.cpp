@@ -115,10 +115,9 @@ TEST(RankColorChain, ReportsEveryRankAndLeavesAnEmptyListAlone) {
 class ColorPieces : public ::testing::Test {
 protected:
   void SetUp() override {
-    ResetJigRecords();
-    JigInfo.PieceCount = JigInfo.Columns = 4;
-    JigInfo.Rows = 1;
     Pieces = std::make_unique<TPieces>(Host);
+    Pieces->Info().PieceCount = Pieces->Info().Columns = 4;
+    Pieces->Info().Rows = 1;
     Pieces->CreatePieceList();
     gfx::Bitmap24& picture = Pieces->Picture();
     picture.SetSize(40, 10);
@@ -213,12 +212,11 @@ TEST(SortPieces, EqualFirstKeysFallToTheSecondKey) {
 }
 
 TEST(SortPieces, ShapeModePutsTheFourCornersFirst) {
-  ResetJigRecords();
-  JigInfo.PieceCount = 12;
-  JigInfo.Columns = 4;
-  JigInfo.Rows = 3;
   HeadlessHost host;
   TPieces pieces(host);
+  pieces.Info().PieceCount = 12;
+  pieces.Info().Columns = 4;
+  pieces.Info().Rows = 3;
   pieces.CreatePieceList();
   TPieceList list = pieces.AllPieces();
   pieces.ClassifyShapes(list);

@@ -38,15 +38,15 @@ public:
   explicit CutPieces(Host& host) : TPieces(host) {}
 
   void Cut(const CutSpec& settings) {
-    ResetJigRecords();
-    JigInfo.PictureWidth = JigInfo.ScaledWidth = static_cast<uint16_t>(settings.Width);
-    JigInfo.PictureHeight = JigInfo.ScaledHeight = static_cast<uint16_t>(settings.Height);
-    JigInfo.Columns = static_cast<uint16_t>(settings.Columns);
-    JigInfo.Rows = static_cast<uint16_t>(settings.Rows);
-    JigInfo.PieceCount = static_cast<uint16_t>(settings.Columns * settings.Rows);
-    JigInfo.CutStyle = settings.Style;
-    JigInfo.Oddness = static_cast<uint16_t>(settings.Oddness);
-    JigInfo.Seed = settings.Seed;
+    FJigInfo = TJigInfo{};
+    FJigInfo.PictureWidth = FJigInfo.ScaledWidth = static_cast<uint16_t>(settings.Width);
+    FJigInfo.PictureHeight = FJigInfo.ScaledHeight = static_cast<uint16_t>(settings.Height);
+    FJigInfo.Columns = static_cast<uint16_t>(settings.Columns);
+    FJigInfo.Rows = static_cast<uint16_t>(settings.Rows);
+    FJigInfo.PieceCount = static_cast<uint16_t>(settings.Columns * settings.Rows);
+    FJigInfo.CutStyle = settings.Style;
+    FJigInfo.Oddness = static_cast<uint16_t>(settings.Oddness);
+    FJigInfo.Seed = settings.Seed;
     FConfig->OutlineStyle = settings.Outline;
     FPicture = TestPicture(settings.Width, settings.Height);
     KeepCutMaps(&Maps);
@@ -64,10 +64,10 @@ public:
   }
 
   uint8_t LineAt(int x, int y) const {
-    return Maps.PieceMap[static_cast<size_t>(y) * JigInfo.ScaledWidth + x];
+    return Maps.PieceMap[static_cast<size_t>(y) * FJigInfo.ScaledWidth + x];
   }
   uint8_t WorkAt(int x, int y) const {
-    return Maps.WorkMap[static_cast<size_t>(y) * JigInfo.ScaledWidth + x];
+    return Maps.WorkMap[static_cast<size_t>(y) * FJigInfo.ScaledWidth + x];
   }
 
   TCutSnapshots Maps;

@@ -183,8 +183,8 @@ TEST(CutProperties, BevelAndWoodSpritesMatchTheirPixelWalks) {
     for (uint8_t& v : texture.Indexes)
       v = static_cast<uint8_t>(random() % 256);
     pieces.Set(bevel, depth, texture);
-    ResetJigRecords();
-    JigInfo.CellSize = static_cast<uint16_t>(cell);
+    pieces.Info() = TJigInfo{};
+    pieces.Info().CellSize = static_cast<uint16_t>(cell);
 
     TFormPiece piece;
     piece.Width = static_cast<uint16_t>(W);

@@ -27,9 +27,9 @@ struct TDigest {
 
 uint64_t CutDigest(CutPieces& pieces) {
   TDigest d;
-  for (int64_t size :
-       {int64_t{JigInfo.CellSize}, int64_t{JigInfo.PieceExtent}, int64_t{JigInfo.SheetWidth},
-        int64_t{JigInfo.SheetHeight}, int64_t{JigInfo.MaskBytes}, int64_t{RandomState}})
+  const TJigInfo& info = pieces.Info();
+  for (int64_t size : {int64_t{info.CellSize}, int64_t{info.PieceExtent}, int64_t{info.SheetWidth},
+                       int64_t{info.SheetHeight}, int64_t{info.MaskBytes}, int64_t{RandomState}})
     d.Add(size);
   d.Add(pieces.Maps.PieceMap);
   d.Add(pieces.Maps.WorkMap);

@@ -35,14 +35,15 @@ TEST_P(CutInvariants, SizesBoxesMasksAndImagesAgree) {
   CutPieces pieces(host);
   const CutSpec& settings = GetParam().Settings;
   pieces.Cut(settings);
+  const TJigInfo& info = pieces.Info();
   const int W = settings.Width, H = settings.Height, C = settings.Columns;
 
-  EXPECT_EQ(JigInfo.CellSize % 8, 0);
-  EXPECT_EQ(JigInfo.SheetWidth % 16, 0);
-  EXPECT_GE(JigInfo.CellSize, JigInfo.PieceExtent);
-  EXPECT_GE(JigInfo.SheetWidth, JigInfo.CellSize * C);
-  EXPECT_EQ(JigInfo.SheetHeight, JigInfo.PieceExtent * settings.Rows);
-  EXPECT_EQ(JigInfo.MaskBytes, 2 * (JigInfo.SheetWidth / 8) * JigInfo.SheetHeight);
+  EXPECT_EQ(info.CellSize % 8, 0);
+  EXPECT_EQ(info.SheetWidth % 16, 0);
+  EXPECT_GE(info.CellSize, info.PieceExtent);
+  EXPECT_GE(info.SheetWidth, info.CellSize * C);
+  EXPECT_EQ(info.SheetHeight, info.PieceExtent * settings.Rows);
+  EXPECT_EQ(info.MaskBytes, 2 * (info.SheetWidth / 8) * info.SheetHeight);
   EXPECT_TRUE(pieces.PieceMap().empty()) << "the piece map is released after the masks";
 
   std::vector<int> owners(static_cast<size_t>(W) * H, 0);
@@ -54,9 +55,9 @@ TEST_P(CutInvariants, SizesBoxesMasksAndImagesAgree) {
     ASSERT_GE(p.HomeY, 0);
     ASSERT_LE(p.HomeX + p.Width, W) << "piece " << k;
     ASSERT_LE(p.HomeY + p.Height, H) << "piece " << k;
-    ASSERT_LE(std::max(p.Width, p.Height), JigInfo.PieceExtent);
-    EXPECT_EQ(p.SheetX, (k % C) * JigInfo.CellSize);
-    EXPECT_EQ(p.SheetY, (k / C) * JigInfo.PieceExtent);
+    ASSERT_LE(std::max(p.Width, p.Height), info.PieceExtent);
+    EXPECT_EQ(p.SheetX, (k % C) * info.CellSize);
+    EXPECT_EQ(p.SheetY, (k / C) * info.PieceExtent);
     int outlinePixels = 0;
     for (int y = 0; y < p.Height; ++y)
       for (int x = 0; x < p.Width; ++x) {
@@ -95,10 +96,9 @@ TEST(Cut, SameSeedGivesIdenticalMapsMasksAndBoxes) {
   const CutSpec settings{330, 250, 7, 5, csMixture, 6, 987654};
   first.Cut(settings);
   const uint32_t after = RandomState;
-  const TJigInfo info = JigInfo;
   second.Cut(settings);
   EXPECT_EQ(RandomState, after);
-  EXPECT_EQ(JigInfo, info);
+  EXPECT_EQ(second.Info(), first.Info());
   EXPECT_EQ(first.Maps.PieceMap, second.Maps.PieceMap);
   EXPECT_EQ(first.Maps.WorkMap, second.Maps.WorkMap);
   EXPECT_EQ(first.MaskBuffer(), second.MaskBuffer());
@@ -215,12 +215,12 @@ std::vector<uint8_t> DoubleLineMap() {
 TEST(Extraction, SeedOnADoubleLineStartsInItsOwnArea) {
   HeadlessHost host;
   CutPieces pieces(host);
-  ResetJigRecords();
-  JigInfo.ScaledWidth = DoubleWidth;
-  JigInfo.ScaledHeight = DoubleHeight;
-  JigInfo.Columns = 2;
-  JigInfo.Rows = 1;
-  JigInfo.PieceCount = 2;
+  TJigInfo& info = pieces.Info();
+  info.ScaledWidth = DoubleWidth;
+  info.ScaledHeight = DoubleHeight;
+  info.Columns = 2;
+  info.Rows = 1;
+  info.PieceCount = 2;
   pieces.CreatePieceList();
   pieces.Seeds().Reset(2, 1);
   pieces.Seeds().At(1, 1) = {10, 3};

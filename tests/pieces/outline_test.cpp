@@ -81,8 +81,7 @@ TEST(Outlines, SquarePieceInCardIsLitTopLeftAndShadedBottomRight) {
 TEST(Outlines, WoodHangsUnderEveryDownwardFacingBorder) {
   HeadlessHost host;
   WoodPieces pieces(host);
-  ResetJigRecords();
-  JigInfo.CellSize = 16;
+  pieces.Info().CellSize = 16;
   pieces.SetWoodDepth(3);
   // A 12 x 8 piece with a notch opening downward: columns 4 .. 7, rows 5 .. 7.
   std::vector<uint8_t> bits(2 * 12, 0xFF);

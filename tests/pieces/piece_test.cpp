@@ -30,12 +30,11 @@ TEST(ShapeClasses, FollowTheGridWithRightEdgesBeforeLeftEdges) {
 // A tray's loose pieces are classified on their own: each by its Index within
 // the whole grid, whatever the list's length and order; no other piece changes.
 TEST(ShapeClasses, ClassifyASubListByTheWholeGrid) {
-  ResetJigRecords();
-  JigInfo.PieceCount = 12;
-  JigInfo.Columns = 4;
-  JigInfo.Rows = 3;
   HeadlessHost host;
   TPieces pieces(host);
+  pieces.Info().PieceCount = 12;
+  pieces.Info().Columns = 4;
+  pieces.Info().Rows = 3;
   pieces.CreatePieceList();
   const uint8_t unset = 99;
   for (int k = 0; k < 12; ++k)
@@ -99,50 +98,46 @@ TEST(FitPosition, PlacesAByItsHomeOffsetTurnedWithB) {
 }
 
 TEST(RelativePositions, RelativeToBoardUndoesBoardToRelative) {
-  ResetJigRecords();
   const uint32_t seed = 20260101;
   RandomState = seed;
   for (int i = 0; i < 2000; ++i) {
-    JigInfo.PictureWidth = static_cast<uint16_t>(1 + Random(4000));
-    JigInfo.PictureHeight = static_cast<uint16_t>(1 + Random(3000));
+    const TPictureSize picture{static_cast<int32_t>(1 + Random(4000)),
+                               static_cast<int32_t>(1 + Random(3000))};
     const int l = static_cast<int>(Random(500)) - 250, t = static_cast<int>(Random(500)) - 250;
     const gfx::Rect c{l, t, l + 1 + static_cast<int>(Random(3000)),
                       t + 1 + static_cast<int>(Random(2000))};
     TFormPiece p;
     const int x = c.Left + static_cast<int>(Random(static_cast<uint32_t>(c.Width() + 200))) - 100;
     const int y = c.Top + static_cast<int>(Random(static_cast<uint32_t>(c.Height() + 200))) - 100;
-    p.SetPosition(x, y, c);
+    p.SetPosition(x, y, c, picture);
     p.Left = p.Top = -999;
-    p.RelativeToBoard(c);
+    p.RelativeToBoard(c, picture);
     ASSERT_EQ(p.Left, x) << "seed " << seed << " case " << i;
     ASSERT_EQ(p.Top, y) << "seed " << seed << " case " << i;
   }
 }
 
 TEST(RelativePositions, ScaleIntoAnotherContainerAndRoundHalvesToEven) {
-  ResetJigRecords();
-  JigInfo.PictureWidth = 100;
-  JigInfo.PictureHeight = 100;
+  const TPictureSize picture{100, 100};
   TFormPiece p;
-  p.SetPosition(50, 30, {0, 0, 200, 100});
+  p.SetPosition(50, 30, {0, 0, 200, 100}, picture);
   EXPECT_DOUBLE_EQ(p.RelX, 25.0);
   EXPECT_DOUBLE_EQ(p.RelY, 30.0);
   p.RelX = 2.5;
   p.RelY = 3.5;
-  p.RelativeToBoard({0, 0, 100, 100});
+  p.RelativeToBoard({0, 0, 100, 100}, picture);
   EXPECT_EQ(p.Left, 2);
   EXPECT_EQ(p.Top, 4);
-  p.SetPosition(5, 5, {5, 5, 5, 5}); // no span: no division by zero
-  p.RelativeToBoard({5, 5, 5, 5});
+  p.SetPosition(5, 5, {5, 5, 5, 5}, picture); // no span: no division by zero
+  p.RelativeToBoard({5, 5, 5, 5}, picture);
   EXPECT_EQ(p.Left, 5);
 }
 
 TEST(KeepInArea, MovesRectanglesBackToOverlapHalfACell) {
-  ResetJigRecords();
-  JigInfo.CellSize = 40;
-  JigInfo.PieceExtent = 40;
   HeadlessHost host;
   TPieces pieces(host);
+  pieces.Info().CellSize = 40;
+  pieces.Info().PieceExtent = 40;
   const gfx::Rect area{0, 0, 200, 100};
   const struct {
     gfx::Rect R;
@@ -164,16 +159,16 @@ TEST(KeepInArea, MovesRectanglesBackToOverlapHalfACell) {
 
 // The turns drawn with rotation allowed are checked with a real cut beside the rotation tests.
 TEST(Scatter, DrawsLeftTopAndKeyPerLoosePiece) {
-  ResetJigRecords();
-  JigInfo.PieceCount = 3;
-  JigInfo.Columns = 3;
-  JigInfo.Rows = 1;
-  JigInfo.CellSize = 40;
-  JigInfo.PieceExtent = 40;
-  JigInfo.PictureWidth = 300;
-  JigInfo.PictureHeight = 100;
   HeadlessHost host;
   TPieces pieces(host);
+  TJigInfo& info = pieces.Info();
+  info.PieceCount = 3;
+  info.Columns = 3;
+  info.Rows = 1;
+  info.CellSize = 40;
+  info.PieceExtent = 40;
+  info.PictureWidth = 300;
+  info.PictureHeight = 100;
   pieces.Config().AllowRotation = false;
   pieces.CreatePieceList();
   for (int k = 0; k < 3; ++k)
@@ -194,7 +189,7 @@ TEST(Scatter, DrawsLeftTopAndKeyPerLoosePiece) {
   }
   EXPECT_EQ(pieces.Piece(0).Group, 0);
   EXPECT_EQ(pieces.Piece(2).Group, 1);
-  EXPECT_EQ(JigInfo.NextGroupId, 2);
+  EXPECT_EQ(info.NextGroupId, 2);
   EXPECT_EQ(pieces.Piece(1).Left, 0) << "joined pieces stay";
   EXPECT_EQ(pieces.Piece(1).ShapeClass, scTopEdge);
   EXPECT_EQ(pieces.Piece(2).ShapeClass, scCorner);

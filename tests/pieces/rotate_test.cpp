@@ -317,12 +317,12 @@ TEST(Scatter, AppliesTheDrawnTurnsWhenRotationIsAllowed) {
   for (TFormPiece* p : pieces.AllPieces())
     cutSizes.emplace_back(p->Width, p->Height);
   pieces.Config().AllowRotation = true;
-  JigInfo.NextGroupId = 0;
+  pieces.Info().NextGroupId = 0;
   RandomState = 77;
   pieces.Scatter(pieces.AllPieces(), {0, 0, 600, 400});
   // Per piece the turn is drawn first, then left, top and the random key.
   RandomState = 77;
-  const uint32_t half = JigInfo.CellSize / 2;
+  const uint32_t half = pieces.Info().CellSize / 2;
   int turned = 0;
   for (TFormPiece* p : pieces.AllPieces()) {
     EXPECT_EQ(p->Rotation, Random(4)) << "piece " << p->Index;

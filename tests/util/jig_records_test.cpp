@@ -151,13 +151,9 @@ TEST(JigStateTest, EncodesEveryFieldAtItsOffset) {
 }
 
 TEST(JigStateTest, ResetGivesTheDefaultsAndKeepsCountDown) {
-  ResetJigRecords();
-  JigState = {9, 9, 9, 9, true, true, true, 9, 9, 9};
-  ResetJigState(0x123456);
-  EXPECT_EQ(JigState, (TJigState{0, 0, 0, 1, false, true, false, 600, 0x123456, 0}));
-  ResetJigRecords();
-  EXPECT_EQ(JigState, TJigState{});
-  EXPECT_EQ(JigInfo, TJigInfo{});
+  TJigState state = {9, 9, 9, 9, true, true, true, 9, 9, 9};
+  ResetJigState(state, 0x123456);
+  EXPECT_EQ(state, (TJigState{0, 0, 0, 1, false, true, false, 600, 0x123456, 0}));
 }
 
 std::vector<uint8_t> Real48Bytes(double value) {
