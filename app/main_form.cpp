@@ -33,6 +33,7 @@
 #include "app/tray_bar.h"
 #include "app/zoom.h"
 #include "audio/sounds.h"
+#include "game/options.h"
 #include "game/session.h"
 #include "host/forms.h"
 #include "util/error.h"

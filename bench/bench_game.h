@@ -13,6 +13,7 @@
 
 #include "board/move.h"
 #include "cut_records.h"
+#include "game/host_view.h"
 #include "gfx/image_io.h"
 #include "gfx/jpeg.h"
 #include "gfx/stretch.h"
@@ -34,11 +35,11 @@ inline const gfx::Bitmap24& Photo() {
   return photo;
 }
 
-class BenchGame : public TMove {
+class BenchGame : public TOverHost<TMove> {
 public:
   static constexpr int Requested = 1000;
 
-  BenchGame(HeadlessHost& host, BoardSize size) : TMove(host) {
+  BenchGame(HeadlessHost& host, BoardSize size) : TOverHost<TMove>(host) {
     const int w = size.Width * 4 / 5, h = size.Height * 4 / 5;
     FPicture = gfx::Stretched(Photo(), w, h);
     SetUpCutRecords(FJigInfo, w, h, Requested);

@@ -62,7 +62,7 @@ void PiecesOnly(benchmark::State& state, int k) {
   Game& game = GameFor<BenchBoard>(k);
   gfx::Bitmap target = game.Board->BoardBuffer();
   for (auto _ : state) {
-    game.Board->DrawTrays(game.Host, target, nullptr);
+    game.Board->DrawTrays(target, nullptr);
     benchmark::ClobberMemory();
   }
 }
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     };
     const std::pair<const char*, std::function<void(int)>> measured[] = {
         {"FullRedraw", [&](int) { board.RedrawRect(whole); }},
-        {"PiecesOnly", [&](int) { board.DrawTrays(game.Host, target, nullptr); }},
+        {"PiecesOnly", [&](int) { board.DrawTrays(target, nullptr); }},
         {"ResizeBoard", [&](int) { board.ResizeBoard(Sizes[k].Width, Sizes[k].Height, true); }},
     };
     for (const auto& [name, run] : measured) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cut_records.h"
+#include "game/host_view.h"
 #include "gfx/image_io.h"
 #include "gfx/jpeg.h"
 #include "gfx/stretch.h"
@@ -125,9 +126,9 @@ const std::vector<uint8_t>& Photo() {
   return jpeg;
 }
 
-class BenchPieces : public TPieces {
+class BenchPieces : public TOverHost<TPieces> {
 public:
-  explicit BenchPieces(Host& host) : TPieces(host) {}
+  explicit BenchPieces(Host& host) : TOverHost<TPieces>(host) {}
   std::vector<uint8_t>& Masks() { return FMaskBuffer; }
   void SetPicture(gfx::Bitmap24 picture) { FPicture = std::move(picture); }
 };

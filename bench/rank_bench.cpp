@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "game/host_view.h"
 #include "gfx/image_io.h"
 #include "gfx/jpeg.h"
 #include "gfx/stretch.h"
@@ -23,9 +24,9 @@ namespace {
 
 constexpr int Columns = 100, Rows = 50, Cell = 40, Box = 48;
 
-class BenchPieces : public TPieces {
+class BenchPieces : public TOverHost<TPieces> {
 public:
-  explicit BenchPieces(Host& host) : TPieces(host) {
+  explicit BenchPieces(Host& host) : TOverHost<TPieces>(host) {
     FJigInfo.Columns = Columns;
     FJigInfo.Rows = Rows;
     FJigInfo.PieceCount = Columns * Rows;

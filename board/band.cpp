@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "board/board_view.h"
 #include "gfx/canvas.h"
-#include "host/host.h"
 #include "util/mmtimer.h"
 
 void TBand::Draw(int left, int top, int right, int bottom) {
@@ -24,7 +24,7 @@ void TBand::Draw(int left, int top, int right, int bottom) {
   FCanvas->Present({right - 1, top, right, bottom});
 }
 
-void TBand::Start(Host& canvas, int x, int y) {
+void TBand::Start(TBoardView& canvas, int x, int y) {
   FCanvas = &canvas;
   FLeft = FRight = x;
   FTop = FBottom = y;
@@ -53,7 +53,7 @@ gfx::Rect TBand::Finish() {
   return {FLeft, FTop, FRight, FBottom};
 }
 
-void TBand::Zoom(Host& canvas, const gfx::Rect& from, const gfx::Rect& to) {
+void TBand::Zoom(TBoardView& canvas, const gfx::Rect& from, const gfx::Rect& to) {
   const THRTimer timer(10);
   Start(canvas, from.Left, from.Top);
   // Halves round to even, as the default floating-point rounding does.

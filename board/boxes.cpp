@@ -9,7 +9,6 @@
 #include "gfx/canvas.h"
 #include "gfx/raster.h"
 #include "gfx/text.h"
-#include "host/host.h"
 #include "pieces/color_sort.h"
 #include "pieces/config.h"
 #include "util/colors.h"
@@ -88,7 +87,7 @@ gfx::Rect BoundsOf(const TPieceList& list, size_t first, size_t end) {
 
 // ---- TBox ----
 
-TBox::TBox(int number, const TJigConfig& config, const Controls& controls, gfx::Point& cascade,
+TBox::TBox(int number, const TJigConfig& config, const gfx::Rect& buttonBounds, gfx::Point& cascade,
            int32_t& stackCounter)
     : FNumber(number) {
   FStamp = stackCounter++;
@@ -108,10 +107,7 @@ TBox::TBox(int number, const TJigConfig& config, const Controls& controls, gfx::
   FButton.Caption = std::to_string(number);
   FButton.GroupIndex = 100 + number;
   FButton.Visible = number != 0;
-  if (controls.Has("BoxBtn")) {
-    const ControlState& box = controls.Get("BoxBtn");
-    FButton.Bounds = gfx::RectOfSize(box.Left, box.Top, box.Width, box.Height);
-  }
+  FButton.Bounds = buttonBounds;
 }
 
 gfx::Rect TBox::InnerRect() const {
@@ -123,10 +119,8 @@ gfx::Rect TBox::CloseBoxRect() const {
   return {FLeft + FWidth - 23, FTop + 4, FLeft + FWidth - 7, FTop + 20};
 }
 
-gfx::Rect TBox::ButtonRect(const Controls& controls) const {
-  const ControlState& bar = controls.Get("BoxBar");
-  const ControlState& board = controls.Get("PaintBox1");
-  return FButton.Bounds.Offset(bar.Left - board.Left, bar.Top - board.Top);
+gfx::Rect TBox::ButtonRect(const TTrayBarRoom& bar) const {
+  return FButton.Bounds.Offset(bar.Offset.X, bar.Offset.Y);
 }
 
 void TBox::SetBounds(const gfx::Rect& rect) {
@@ -153,23 +147,23 @@ void TBox::SetDescription(const std::string& text) {
   FDescription = text.substr(0, DescriptionCapacity);
 }
 
-void TBox::Draw(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
+void TBox::Draw(TBoardView& view, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
   if (FNumber == 0 || !FOpen || FLifted) return;
   if (clip && gfx::Intersect(*clip, BoundsRect()).IsEmpty()) return;
   gfx::Canvas canvas(bitmap);
   if (clip) canvas.SetClipRect(*clip);
-  DrawTrayFrame(host, canvas, FLeft, FTop, FWidth, FHeight, 2, 4, 16, FColor, true);
+  DrawTrayFrame(view, canvas, FLeft, FTop, FWidth, FHeight, 2, 4, 16, FColor, true);
   const gfx::Rect box = CloseBoxRect();
-  DrawMinimizeButton(host, canvas, box.Left, box.Top, 16, 16, FCloseHot);
+  DrawMinimizeButton(view, canvas, box.Left, box.Top, 16, 16, FCloseHot);
 
-  const uint32_t face = ResolveColor(host, clBtnFace);
+  const uint32_t face = ResolveColor(view, clBtnFace);
   gfx::Rect strip{FLeft + 2, FTop + 2, box.Left - 1, FTop + 18};
   if (clip) strip = gfx::Intersect(strip, *clip);
   if (strip.IsEmpty()) return;
   gfx::FillRect(bitmap, strip, gfx::PixelFromColor(face));
   gfx::Font font;
   font.Height = 16;
-  font.Color = ResolveColor(host, clWindowText);
+  font.Color = ResolveColor(view, clWindowText);
   gfx::DrawText(bitmap, {FLeft + 6, FTop + 2}, Caption(), font, strip);
 }
 
@@ -178,25 +172,25 @@ bool TBox::HitCloseBox(int x, int y) {
   return FCloseHot;
 }
 
-CursorKind TBox::BorderCursor(int x, int y) const {
-  if (FNumber == 0 || !BoundsRect().Contains({x, y})) return CursorKind::Default;
+TrayBorder TBox::BorderAt(int x, int y) const {
+  if (FNumber == 0 || !BoundsRect().Contains({x, y})) return TrayBorder::None;
   const int dx = x - FLeft, dy = y - FTop;
   const bool bottom = dy > FHeight - 8, top = !bottom && dy <= 4;
   const bool right = dx > FWidth - 8, left = !right && dx < 8;
   if ((bottom || top) && (left || right))
-    return (bottom == right) ? CursorKind::SizeNWSE : CursorKind::SizeNESW;
-  if (bottom || top) return CursorKind::SizeNS;
-  if (left || right) return CursorKind::SizeWE;
-  return CursorKind::Default;
+    return (bottom == right) ? TrayBorder::SizeNWSE : TrayBorder::SizeNESW;
+  if (bottom || top) return TrayBorder::SizeNS;
+  if (left || right) return TrayBorder::SizeWE;
+  return TrayBorder::None;
 }
 
-void TBox::BeginResize(Host& host, int x, int y, TBand& band) {
-  FResize.Cursor = BorderCursor(x, y);
+void TBox::BeginResize(TBoardView& view, int x, int y, TBand& band) {
+  FResize.Border = BorderAt(x, y);
   // The half of the tray the press lies in names the edge that moves.
   if (x > FLeft + FWidth / 2)
-    FResize = {FResize.Cursor, {FLeft, 0}, {FLeft + FWidth - x, 0}};
+    FResize = {FResize.Border, {FLeft, 0}, {FLeft + FWidth - x, 0}};
   else
-    FResize = {FResize.Cursor, {FLeft + FWidth, 0}, {FLeft - x, 0}};
+    FResize = {FResize.Border, {FLeft + FWidth, 0}, {FLeft - x, 0}};
   if (y > FTop + FHeight / 2) {
     FResize.Anchor.Y = FTop;
     FResize.Offset.Y = FTop + FHeight - y;
@@ -204,17 +198,17 @@ void TBox::BeginResize(Host& host, int x, int y, TBand& band) {
     FResize.Anchor.Y = FTop + FHeight;
     FResize.Offset.Y = FTop - y;
   }
-  if (FResize.Cursor == CursorKind::SizeNS) FResize.Anchor.X = FLeft;
-  if (FResize.Cursor == CursorKind::SizeWE) FResize.Anchor.Y = FTop;
-  band.Start(host, FResize.Anchor.X, FResize.Anchor.Y);
+  if (FResize.Border == TrayBorder::SizeNS) FResize.Anchor.X = FLeft;
+  if (FResize.Border == TrayBorder::SizeWE) FResize.Anchor.Y = FTop;
+  band.Start(view, FResize.Anchor.X, FResize.Anchor.Y);
 }
 
 void TBox::TrackResize(int x, int y, TBand& band) const {
   x += FResize.Offset.X;
   y += FResize.Offset.Y;
   // A border on one side only moves that side.
-  if (FResize.Cursor == CursorKind::SizeNS) x = FLeft + FWidth;
-  if (FResize.Cursor == CursorKind::SizeWE) y = FTop + FHeight;
+  if (FResize.Border == TrayBorder::SizeNS) x = FLeft + FWidth;
+  if (FResize.Border == TrayBorder::SizeWE) y = FTop + FHeight;
   x = FResize.Anchor.X != FLeft ? std::min(x, FResize.Anchor.X - 100) : std::max(x, FLeft + 100);
   y = FResize.Anchor.Y != FTop ? std::min(y, FResize.Anchor.Y - 75) : std::max(y, FTop + 75);
   band.MoveTo(x, y);
@@ -228,13 +222,17 @@ void TBox::DrawShadow(gfx::Bitmap& bitmap, int size) const {
 
 // ---- TBoxes ----
 
-TBoxes::TBoxes(Host& host) : TPieces(host) {}
+TBoxes::TBoxes(TBoardView& view) : TPieces(view), FView(view) {}
 
 TBoxes::~TBoxes() = default;
 
 std::unique_ptr<TBox> TBoxes::MakeTray(int number) {
-  return std::make_unique<TBox>(number, *FConfig, FHost.Ctl(), FCascadePosition,
+  return std::make_unique<TBox>(number, *FConfig, FView.TrayBarRoom().Button, FCascadePosition,
                                 FJigState.TrayStackCounter);
+}
+
+void TBoxes::PlaySound(int slot) {
+  if (FConfig->SoundOn) FView.PlaySoundSlot(slot);
 }
 
 void TBoxes::StampOnTop(TBox& tray) {
@@ -250,13 +248,13 @@ void TBoxes::CreateBoard() {
   FTrays.clear();
   FTrays.push_back(MakeTray(0));
   FTrays.front()->AddPieces(AllPieces());
-  FHost.TrayButtonsChanged();
+  FView.TrayButtonsChanged();
 }
 
 void TBoxes::FreeTrays() {
   FTrays.clear();
   FreePieceList();
-  FHost.TrayButtonsChanged();
+  FView.TrayButtonsChanged();
 }
 
 TBox& TBoxes::Board() const {
@@ -327,26 +325,25 @@ void TBoxes::SortAllTrays(int mode) {
     SortPieces(tray->Pieces(), mode);
 }
 
-void TBoxes::DrawTray(Host& host, const TBox& tray, gfx::Bitmap& bitmap,
-                      const gfx::Rect* clip) const {
+void TBoxes::DrawTray(const TBox& tray, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
   if (!tray.FOpen) return;
   if (tray.FNumber == 0) {
     DrawPieces(tray.Pieces(), bitmap, clip);
     return;
   }
-  tray.Draw(host, bitmap, clip);
+  tray.Draw(FView, bitmap, clip);
   const gfx::Rect inner = clip ? gfx::Intersect(tray.InnerRect(), *clip) : tray.InnerRect();
   if (!inner.IsEmpty()) DrawPieces(tray.Pieces(), bitmap, &inner);
 }
 
-void TBoxes::DrawTrays(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
+void TBoxes::DrawTrays(gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
   for (const auto& tray : FTrays)
-    DrawTray(host, *tray, bitmap, clip);
+    DrawTray(*tray, bitmap, clip);
 }
 
-void TBoxes::DrawTraysAboveBoard(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
+void TBoxes::DrawTraysAboveBoard(gfx::Bitmap& bitmap, const gfx::Rect* clip) const {
   for (const auto& tray : FTrays)
-    if (tray->FNumber != 0) DrawTray(host, *tray, bitmap, clip);
+    if (tray->FNumber != 0) DrawTray(*tray, bitmap, clip);
 }
 
 void TBoxes::MovePiecesToTray(const TPieceList& list, TBox& target) {
@@ -360,7 +357,7 @@ void TBoxes::MovePiecesToTray(const TPieceList& list, TBox& target) {
   target.AddPieces(list);
   if (from.empty()) source.FButton.Glyph = TrayGlyph::Empty;
   if (targetWasEmpty) target.FButton.Glyph = TrayGlyph::Full;
-  if (from.empty() || targetWasEmpty) FHost.TrayButtonsChanged();
+  if (from.empty() || targetWasEmpty) FView.TrayButtonsChanged();
 }
 
 void TBoxes::MoveTray(TBox& tray, int dx, int dy) {
@@ -437,19 +434,10 @@ void TBoxes::KeepTrayOnBoard(gfx::Rect& r, const gfx::Rect& a) {
 }
 
 void TBoxes::LayoutTrayBar(bool playing) {
-  Controls& c = FHost.Ctl();
-  const int barWidth = c.Get("BoxBar").Width;
-  const ControlState button = c.Get("BoxBtn");
-  // The bar lies along the bottom of the window, so its buttons run from
-  // left to right between the left and the right scroll button.
-  c.SetVisible("SpeedBoxUp", false);
-  c.SetVisible("SpeedBoxDown", false);
-  c.SetVisible("SpeedBoxLeft", true);
-  c.SetVisible("SpeedBoxRight", true);
-  const int margin = c.Get("SpeedBoxLeft").Left;
-  c.Change("SpeedBoxRight", [&](ControlState& s) { s.Left = barWidth - s.Width - margin; });
-  const int step = button.Width + 6;
-  if (playing) FVisibleButtons = std::max(0, (barWidth - 2 * button.Left) / step);
+  const TTrayBarRoom bar = FView.TrayBarRoom();
+  const gfx::Rect& button = bar.Button;
+  const int step = button.Width() + 6;
+  if (playing) FVisibleButtons = std::max(0, (bar.Width - 2 * button.Left) / step);
 
   const int count = HasTrays() ? TrayCount() - 1 : 0;
   int first = 1;
@@ -463,20 +451,17 @@ void TBoxes::LayoutTrayBar(bool playing) {
     for (int i = 1; i <= count; ++i) {
       TTrayButton& b = FTrays[static_cast<size_t>(i)]->FButton;
       b.Visible = first <= i && i < first + FVisibleButtons;
-      b.Bounds = gfx::RectOfSize(button.Left + step * (i - first), button.Top, button.Width,
-                                 button.Height);
+      b.Bounds = gfx::RectOfSize(button.Left + step * (i - first), button.Top, button.Width(),
+                                 button.Height());
     }
     SortTrays(0);
   }
   const bool scrolls = playing && count > FVisibleButtons;
-  for (const char* back : {"SpeedBoxLeft", "SpeedBoxUp"})
-    c.SetEnabled(back, scrolls && first > 1);
-  for (const char* forward : {"SpeedBoxRight", "SpeedBoxDown"})
-    c.SetEnabled(forward, scrolls && count - FVisibleButtons >= first);
   // Trays come only from a saved game: the bar shows the buttons that
   // restore them while there are any.
-  c.SetVisible("BoxBar", playing && count > 0);
-  FHost.TrayButtonsChanged();
+  FView.ShowTrayBar(
+      {playing && count > 0, scrolls && first > 1, scrolls && count - FVisibleButtons >= first});
+  FView.TrayButtonsChanged();
 }
 
 std::vector<uint8_t> TBoxes::SaveTrays() const {
@@ -535,5 +520,5 @@ void TBoxes::LoadTrays(std::span<const uint8_t> records) {
     piece->Tray = 0;
   for (auto& tray : FTrays)
     SortByGroup(tray->Pieces());
-  FHost.TrayButtonsChanged();
+  FView.TrayButtonsChanged();
 }

@@ -3,7 +3,8 @@
 // from a saved game. Every piece lies in one
 // tray's list, kept in (Group, Index) order. It draws trays with their pieces
 // into a given bitmap, moves pieces between trays, keeps groups inside their
-// tray and codes the saved trays; it never draws to the screen or makes widgets.
+// tray and codes the saved trays; it never draws to the screen or makes widgets,
+// and reaches the window only through its TBoardView.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -11,12 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "board/board_view.h"
 #include "gfx/bitmap.h"
 #include "gfx/geometry.h"
-#include "host/host.h"
 #include "pieces/piece.h"
 
-class Controls;
 class TBand;
 class TJigConfig;
 
@@ -34,10 +34,16 @@ struct TTrayButton {
   gfx::Rect Bounds; // on the tray bar, as the template button BoxBtn
 };
 
-// A resize by a tray's border: the cursor of the border taken, the corner
-// that stays, and how far the press lay from the edges that move.
+// The border of a tray under a point, by the way it resizes the tray: none,
+// its top or bottom edge, its left or right edge, the top-left or
+// bottom-right corner, the top-right or bottom-left corner (the sizing
+// cursors' directions).
+enum class TrayBorder : uint8_t { None, SizeNS, SizeWE, SizeNWSE, SizeNESW };
+
+// A resize by a tray's border: the border taken, the corner that stays, and
+// how far the press lay from the edges that move.
 struct TTrayResize {
-  CursorKind Cursor = CursorKind::Default;
+  TrayBorder Border = TrayBorder::None;
   gfx::Point Anchor;
   gfx::Point Offset;
 };
@@ -50,8 +56,8 @@ public:
   // A new tray numbered number; number 0 is the board, as large as the board
   // size of config. Takes the next stamp of stackCounter and the cascade
   // place, which it moves on for the next tray (the board starts the cascade
-  // at the corner).
-  TBox(int number, const TJigConfig& config, const Controls& controls, gfx::Point& cascade,
+  // at the corner); its bar button starts with the template button's bounds.
+  TBox(int number, const TJigConfig& config, const gfx::Rect& buttonBounds, gfx::Point& cascade,
        int32_t& stackCounter);
 
   gfx::Rect BoundsRect() const { return gfx::RectOfSize(FLeft, FTop, FWidth, FHeight); }
@@ -59,7 +65,7 @@ public:
   gfx::Rect InnerRect() const;
   gfx::Rect CloseBoxRect() const;
   // The bar button's bounds in board coordinates.
-  gfx::Rect ButtonRect(const Controls& controls) const;
+  gfx::Rect ButtonRect(const TTrayBarRoom& bar) const;
   // Sizes are 16-bit: a rectangle beyond that range is clamped into it.
   void SetBounds(const gfx::Rect& rect);
 
@@ -71,7 +77,7 @@ public:
 
   // The frame, minimise box and caption of a tray (nothing for the board, a
   // minimised or lifted tray, or a tray outside clip); the pieces are TBoxes'.
-  void Draw(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
+  void Draw(TBoardView& view, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
   // Black strips size wide below and to the right of the tray.
   void DrawShadow(gfx::Bitmap& bitmap, int size) const;
   // "Tray %d" with ": " and the description when there is one.
@@ -81,12 +87,12 @@ public:
   // Whether the point lies on a tray's minimise box (never for the board);
   // the box is drawn pressed while FCloseHot says so.
   bool HitCloseBox(int x, int y);
-  // The sizing cursor of the border under the point: 8 pixels at the left,
-  // right and bottom, 4 at the top; the default cursor elsewhere.
-  CursorKind BorderCursor(int x, int y) const;
+  // The border under the point: 8 pixels at the left, right and bottom, 4 at
+  // the top; none elsewhere.
+  TrayBorder BorderAt(int x, int y) const;
   // A resize by the border under (x, y): the corner opposite the grabbed
   // border stays, and the band starts there.
-  void BeginResize(Host& host, int x, int y, TBand& band);
+  void BeginResize(TBoardView& view, int x, int y, TBand& band);
   // The band's moving corner follows the mouse along the grabbed border
   // only, never making the tray smaller than 100 x 75.
   void TrackResize(int x, int y, TBand& band) const;
@@ -124,8 +130,11 @@ TSavedTray DecodeTray(std::span<const uint8_t> record);
 
 class TBoxes : public TPieces {
 public:
-  explicit TBoxes(Host& host);
+  // view is the window the board is shown in; it outlives the object.
+  explicit TBoxes(TBoardView& view);
   ~TBoxes() override;
+
+  TBoardView& View() const { return FView; }
 
   // The board and tray state: the tray stack's counter and the bar's first
   // button kept here, the rest kept for the saved game.
@@ -161,11 +170,14 @@ public:
   static void SortByGroup(TPieceList& list);
 
   // A tray with its pieces into bitmap, limited to clip (all when nullptr).
-  void DrawTray(Host& host, const TBox& tray, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
+  void DrawTray(const TBox& tray, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
   // Every tray in list order, the board first.
-  void DrawTrays(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
+  void DrawTrays(gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
   // The framed trays only, in stamp order: everything DrawTrays draws above the board.
-  void DrawTraysAboveBoard(Host& host, gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
+  void DrawTraysAboveBoard(gfx::Bitmap& bitmap, const gfx::Rect* clip) const;
+
+  // Plays a sound slot when sound effects are on.
+  void PlaySound(int slot);
 
   // Moves the pieces, all of the first piece's tray, into target.
   void MovePiecesToTray(const TPieceList& list, TBox& target);
@@ -207,6 +219,7 @@ protected:
   // A new tray numbered number, stamped on top, at the next cascade place.
   std::unique_ptr<TBox> MakeTray(int number);
 
+  TBoardView& FView;
   TJigState FJigState;
   std::vector<std::unique_ptr<TBox>> FTrays;
   // Where the next new tray is placed.

@@ -1,7 +1,7 @@
 #include "board/dirty.h"
 
+#include "board/board_view.h"
 #include "gfx/raster.h"
-#include "host/host.h"
 #include "util/error.h"
 
 int MergeRects(std::span<const gfx::Rect> input, gfx::Rect* output, bool* live, int count,
@@ -75,9 +75,9 @@ void TDirty::DrawMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const g
 }
 
 void TDirty::MoveMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const gfx::Rect& source,
-                        const gfx::MonoBitmap& mask, Host& host) {
+                        const gfx::MonoBitmap& mask, TBoardView& view) {
   if (FTarget == nullptr) return;
-  gfx::Bitmap& screen = host.Screen();
+  gfx::Bitmap& screen = view.Screen();
   const bool sameSize = screen.Width() == FTarget->Width() && screen.Height() == FTarget->Height();
   if (FCount == 1 && sameSize && !gfx::Intersect(FCurrent[0], dest).IsEmpty()) {
     // A step of a drag: the old and new places overlap and merge into their
@@ -88,7 +88,7 @@ void TDirty::MoveMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const g
     const gfx::Rect both = gfx::Union(FPrev[0], dest);
     gfx::PutMaskedOver(*FTarget, screen, both, FClean, {dest.Left, dest.Top}, image, mask, source);
     const gfx::Rect shown = gfx::Intersect(both, FTarget->Bounds());
-    if (!shown.IsEmpty()) host.Present(shown);
+    if (!shown.IsEmpty()) view.Present(shown);
     return;
   }
   // Outside the old places the board buffer equals the clean copy; inside
@@ -113,21 +113,21 @@ void TDirty::MoveMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const g
   FCount = 0;
   gfx::CopyMaskedOver(*FTarget, {dest.Left, dest.Top}, FClean, image, mask, source);
   FCurrent[FCount++] = dest;
-  Flush(host);
+  Flush(view);
 }
 
-void TDirty::Flush(Host& host) {
+void TDirty::Flush(TBoardView& view) {
   if (FTarget == nullptr) return;
   int merged = MergeRects({FPrev.data(), static_cast<size_t>(FPrevCount)}, FMerged.data(),
                           FLive.data(), 0, static_cast<int>(FMerged.size()));
   merged = MergeRects({FCurrent.data(), static_cast<size_t>(FCount)}, FMerged.data(), FLive.data(),
                       merged, static_cast<int>(FMerged.size()));
-  gfx::Bitmap& screen = host.Screen();
+  gfx::Bitmap& screen = view.Screen();
   for (int k = 0; k < merged; ++k) {
     if (!FLive[k]) continue;
     const gfx::Rect r = gfx::Intersect(FMerged[k], FTarget->Bounds());
     if (r.IsEmpty()) continue;
     gfx::CopyRect(screen, {r.Left, r.Top}, *FTarget, r, gfx::CopyMode::SrcCopy);
-    host.Present(r);
+    view.Present(r);
   }
 }

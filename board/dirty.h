@@ -12,7 +12,7 @@
 #include "gfx/geometry.h"
 #include "gfx/mono_bitmap.h"
 
-class Host;
+class TBoardView;
 
 // The rectangle merge of Flush, one pass over input: every input rectangle is
 // unioned with all live rectangles of output[0 .. count) that it overlaps
@@ -45,10 +45,10 @@ public:
   // place overlaps dest, their union is written in a single pass that also
   // fills the screen surface.
   void MoveMasked(const gfx::Rect& dest, const gfx::Bitmap& image, const gfx::Rect& source,
-                  const gfx::MonoBitmap& mask, Host& host);
+                  const gfx::MonoBitmap& mask, TBoardView& view);
   // Copies the merged previous and current rectangles from the board buffer
-  // into the host's screen surface and presents each one.
-  void Flush(Host& host);
+  // into the board view's screen surface and presents each one.
+  void Flush(TBoardView& view);
 
   int Count() const { return FCount; }
   int PrevCount() const { return FPrevCount; }

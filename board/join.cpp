@@ -86,7 +86,7 @@ void TMove::JoinPieces(TFormPiece& a, TFormPiece& b, gfx::Rect& area) {
     b.Joined = true;
   }
   if (Config().IsWoodOutline()) area.Bottom += FWoodDepth;
-  Config().PlaySound(1);
+  PlaySound(1);
   if (FJigInfo.SolvedCount >= FJigInfo.PieceCount) FJoinPending = true;
 }
 

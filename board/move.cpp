@@ -4,23 +4,18 @@
 #include <cstdlib>
 
 #include "gfx/raster.h"
-#include "host/host.h"
 #include "pieces/color_sort.h"
 #include "pieces/config.h"
 #include "util/jiginfo.h"
 #include "util/parallel.h"
 
-TMove::TMove(Host& host) : TBoxes(host), FMural(host) {
-  const ControlState& box = host.Ctl().Get("PaintBox1");
-  FMural.SetSize(box.Width, box.Height);
-  FMural.Render(false, FPicture, MainColor(), 0);
+TMove::TMove(TBoardView& view) : TBoxes(view), FMural(view) {
+  const gfx::Point board = view.BoardSize();
+  FMural.SetSize(board.X, board.Y);
+  FMural.Render(false, FPicture, view.MainColor(), 0);
 }
 
 TMove::~TMove() = default;
-
-uint32_t TMove::MainColor() const {
-  return FHost.Ctl().Get("MainForm").Color;
-}
 
 void TMove::ResetDirty() {
   FDirty.Reset(FBoardBuffer);
@@ -29,8 +24,8 @@ void TMove::ResetDirty() {
 void TMove::InvalidateBoardRect(const gfx::Rect& rect) {
   const gfx::Rect r = gfx::Intersect(rect, FBoardBuffer.Bounds());
   if (r.IsEmpty()) return;
-  gfx::CopyRect(FHost.Screen(), {r.Left, r.Top}, FBoardBuffer, r, gfx::CopyMode::SrcCopy);
-  FHost.Invalidate(r);
+  gfx::CopyRect(FView.Screen(), {r.Left, r.Top}, FBoardBuffer, r, gfx::CopyMode::SrcCopy);
+  FView.Invalidate(r);
 }
 
 void TMove::ComposeRect(const gfx::Rect& r) {
@@ -46,7 +41,7 @@ void TMove::ComposeRect(const gfx::Rect& r) {
     FMural.PaintTo(band, FBoardBuffer);
     DrawPieces(boardPieces, FBoardBuffer, &band);
   });
-  DrawTraysAboveBoard(FHost, FBoardBuffer, &r);
+  DrawTraysAboveBoard(FBoardBuffer, &r);
 }
 
 void TMove::RedrawRect(const gfx::Rect& rect) {
@@ -73,16 +68,15 @@ void TMove::PaintBoard(bool playing, const gfx::Rect& area, const std::function<
     PaintBeforeGame(area);
     return;
   }
-  Controls& c = FHost.Ctl();
   TJigConfig& config = Config();
-  const bool ghost = c.Checked("Ghostpicture");
+  const bool ghost = FView.MenuGhostPicture();
   if (ghost != config.GhostPicture || FGhostIntensity != config.GhostIntensity) {
     config.GhostPicture = ghost;
     config.GhostIntensity = FGhostIntensity;
-    FMural.Render(ghost, FPicture, MainColor(), FGhostIntensity);
+    FMural.Render(ghost, FPicture, FView.MainColor(), FGhostIntensity);
     DrawBoard();
   }
-  const int style = c.Get("Outlines").Tag;
+  const int style = FView.MenuOutlineStyle();
   if (style != config.OutlineStyle) {
     const bool wasWood = config.IsWoodOutline();
     config.OutlineStyle = style;
@@ -92,32 +86,32 @@ void TMove::PaintBoard(bool playing, const gfx::Rect& area, const std::function<
       recut();
     } else if (wasWood) {
       // The wood side hung below the pieces: the board is rebuilt whole.
-      const ControlState& box = c.Get("PaintBox1");
-      ResizeBoard(box.Width, box.Height, true);
+      const gfx::Point board = FView.BoardSize();
+      ResizeBoard(board.X, board.Y, true);
     } else {
       DrawBoard();
     }
   }
   const gfx::Rect r = gfx::Intersect(area, FBoardBuffer.Bounds());
   if (!r.IsEmpty())
-    gfx::CopyRect(FHost.Screen(), {r.Left, r.Top}, FBoardBuffer, r, gfx::CopyMode::SrcCopy);
+    gfx::CopyRect(FView.Screen(), {r.Left, r.Top}, FBoardBuffer, r, gfx::CopyMode::SrcCopy);
 }
 
 void TMove::ResizeBoard(int width, int height, bool playing) {
   if (!playing) {
     FMural.SetSize(width, height);
-    FMural.Render(false, FPicture, MainColor(), FGhostIntensity);
+    FMural.Render(false, FPicture, FView.MainColor(), FGhostIntensity);
     LayoutTrayBar(false);
     return;
   }
-  TLongWork work(FHost, true, TLongWork::KeepStatusLine);
+  TLongWork work(FView, true, TLongWork::KeepStatusLine);
   TJigConfig& config = Config();
   config.BoardWidth = width;
   config.BoardHeight = height;
   FBoardBuffer.SetSize(width, height);
   if (HasTrays()) Board().SetBounds({0, 0, width, height});
   FMural.SetSize(width, height);
-  FMural.Render(config.GhostPicture, FPicture, MainColor(), config.GhostIntensity);
+  FMural.Render(config.GhostPicture, FPicture, FView.MainColor(), config.GhostIntensity);
   FitTraysToBoard();
   // In bands side by side, as every redraw: a new game's first board draws
   // each of its pieces, which one thread takes long over at a picture's size.
@@ -129,7 +123,7 @@ void TMove::PaintBeforeGame(const gfx::Rect& area) {
   const gfx::Bitmap& mural = FMural.Bitmap();
   const gfx::Rect r = gfx::Intersect(area, mural.Bounds());
   if (!r.IsEmpty())
-    gfx::CopyRect(FHost.Screen(), {r.Left, r.Top}, mural, r, gfx::CopyMode::SrcCopy);
+    gfx::CopyRect(FView.Screen(), {r.Left, r.Top}, mural, r, gfx::CopyMode::SrcCopy);
 }
 
 // ---- Lifting, dragging and dropping ----
@@ -200,7 +194,7 @@ void TMove::LiftGroup(TFormPiece& piece) {
   FMoving = GroupOf(piece, AllPieces());
   FMoveRect = {};
   UnionPieceRects(FMoving, FMoveRect);
-  TLongWork work(FHost, FMoving.size() > 1, TLongWork::KeepStatusLine);
+  TLongWork work(FView, FMoving.size() > 1, TLongWork::KeepStatusLine);
   Restack();
   BuildSprite();
 }
@@ -267,7 +261,7 @@ void TMove::BuildSprite() {
   RepaintRect({FMoveRect.Left, FMoveRect.Top - FWoodDepth, FMoveRect.Right, FMoveRect.Bottom});
   FDirty.Clear();
   FDirty.DrawMasked(FMoveRect, FImage, gfx::RectOfSize(0, 0, w, h), FMask);
-  FDirty.Flush(FHost);
+  FDirty.Flush(FView);
   FGrabPending = true;
   DragAnchor = nullptr;
 }
@@ -315,8 +309,8 @@ void TMove::DragTo(int x, int y, TDragState state) {
     FMoveRect = Confined(FMoveRect, -c, -b, config.BoardWidth + c, config.BoardHeight + b);
     MoveSpriteTo(FMoveRect.Left, FMoveRect.Top);
   } else if (state == dsDragTray) {
-    const ControlState& box = FHost.Ctl().Get("PaintBox1");
-    KeepTrayOnBoard(FMoveRect, {0, 0, box.Width, box.Height});
+    const gfx::Point board = FView.BoardSize();
+    KeepTrayOnBoard(FMoveRect, {0, 0, board.X, board.Y});
     MoveTraySpriteTo(FMoveRect.Left, FMoveRect.Top);
   }
 }
@@ -324,7 +318,7 @@ void TMove::DragTo(int x, int y, TDragState state) {
 void TMove::MoveSpriteTo(int x, int y) {
   FMoveRect = FMoveRect.Offset(x - FMoveRect.Left, y - FMoveRect.Top);
   FDirty.MoveMasked(FMoveRect, FImage, gfx::RectOfSize(0, 0, FMoveRect.Width(), FMoveRect.Height()),
-                    FMask, FHost);
+                    FMask, FView);
 }
 
 void TMove::DropPieces(TBox* tray, bool join) {
@@ -366,7 +360,7 @@ TFormPiece* TMove::HitSelection(int x, int y) const {
 void TMove::RotateGroup(TFormPiece& piece, int quarterTurns, bool join) {
   // A piece lifted for the popup is put back first, so its shadow goes too.
   Release();
-  FHost.UpdateNow("PaintBox1");
+  FView.PaintBoardNow();
   const int wood = Config().IsWoodOutline() ? FWoodDepth : 0;
   FMoving = GroupOf(piece, AllPieces());
   FMoveRect = {};
@@ -433,7 +427,7 @@ bool TMove::GlideTo(int fromX, int fromY, int toX, int toY, int speed, bool abor
       if (speed != 10) {
         // A press waiting stops the glide also when this frame is late.
         do {
-          if (abortable && FHost.MouseButtonWaiting()) return false;
+          if (abortable && FView.MouseButtonWaiting()) return false;
         } while (Before(FTimer.GetTime(), deadline));
       }
       deadline += frame;

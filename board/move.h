@@ -58,7 +58,8 @@ struct TLargestGroup {
 
 class TMove : public TBoxes {
 public:
-  explicit TMove(Host& host);
+  // The mural starts at the view's board size in the main window's colour.
+  explicit TMove(TBoardView& view);
   ~TMove() override;
 
   // ---- Redraw ----
@@ -66,7 +67,7 @@ public:
   // The clean copy restarted from the whole board buffer.
   void ResetDirty();
   // Copies rect of the board buffer into the screen surface and has the
-  // host paint it later, without erasing.
+  // view paint it later, without erasing.
   void InvalidateBoardRect(const gfx::Rect& rect);
   // Rect of the board buffer composed again (mural, then the trays with
   // their pieces, nothing outside rect) and committed to the clean copy.
@@ -189,8 +190,6 @@ protected:
   void DrawBoard();
   // Rect of the board buffer from the mural, the board's pieces and the trays above.
   void ComposeRect(const gfx::Rect& r);
-  // The main window's colour, the board colour of the mural.
-  uint32_t MainColor() const;
   // Blackens every piece's shape at its rectangle in the image's mask.
   void StampMask(const TPieceList& list);
   // New stacking numbers from NextGroupId for the runs of equal Group in

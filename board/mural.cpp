@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "board/board_view.h"
 #include "board/tray_frame.h"
 #include "gfx/raster.h"
-#include "host/host.h"
 #include "util/dither.h"
 
-TMural::TMural(Host& host) : FHost(host) {}
+TMural::TMural(TBoardView& view) : FView(view) {}
 
 void TMural::SetSize(int width, int height) {
   FBitmap.SetSize(width, height);
@@ -22,9 +22,9 @@ uint32_t TMural::RowColor(uint32_t colour, int y, int height) {
 }
 
 void TMural::Render(bool ghost, const gfx::Bitmap24& picture, uint32_t colour, int intensity) {
-  colour = ResolveColor(FHost, colour);
+  colour = ResolveColor(FView, colour);
   const int W = FBitmap.Width(), H = FBitmap.Height();
-  const bool dither = FHost.ScreenColorDepth() < 24;
+  const bool dither = FView.ScreenColorDepth() < 24;
   TDither quantiser;
   for (int y = 0; y < H; ++y) {
     uint32_t row = RowColor(colour, y, H);

@@ -2,18 +2,19 @@
 // board's size holding a vertical gradient in the board colour (dithered
 // below 24 bits of screen colour) and, with the ghost on, a faint copy of the
 // jigsaw picture blended into its middle. It reads the screen depth from the
-// host; it never draws anywhere but its own bitmap and the target of PaintTo.
+// board view; it never draws anywhere but its own bitmap and the target of
+// PaintTo.
 #pragma once
 #include <cstdint>
 
 #include "gfx/bitmap.h"
 #include "gfx/geometry.h"
 
-class Host;
+class TBoardView;
 
 class TMural {
 public:
-  explicit TMural(Host& host);
+  explicit TMural(TBoardView& view);
 
   // Resizes the bitmap; its contents are undefined until the next Render.
   void SetSize(int width, int height);
@@ -32,6 +33,6 @@ public:
 private:
   void BlendGhost(const gfx::Bitmap24& picture, uint32_t colour, int intensity);
 
-  Host& FHost;
+  TBoardView& FView;
   gfx::Bitmap FBitmap;
 };

@@ -2,15 +2,15 @@
 
 #include <initializer_list>
 
-#include "host/host.h"
+#include "board/board_view.h"
 #include "util/colors.h"
 #include "util/dither.h"
 #include "util/shell.h"
 
 namespace {
 
-uint32_t System(Host& host, int index) {
-  return ResolveColor(host, SystemColor(index));
+uint32_t System(TBoardView& view, int index) {
+  return ResolveColor(view, SystemColor(index));
 }
 
 uint32_t ColorOf(uint32_t red, uint32_t green, uint32_t blue) {
@@ -23,20 +23,20 @@ void DrawPolyline(gfx::Canvas& canvas, std::initializer_list<gfx::Point> points)
 
 } // namespace
 
-uint32_t ResolveColor(Host& host, uint32_t color) {
+uint32_t ResolveColor(TBoardView& view, uint32_t color) {
   if ((color & 0x80000000u) == 0) return color & 0x00FFFFFFu;
   // A system colour value outside the table resolves to black rather than
   // reaching the canvas as an invalid colour.
-  return host.SystemColor(static_cast<int>(color & 0x7FFFFFFFu)) & 0x00FFFFFFu;
+  return view.SystemColor(static_cast<int>(color & 0x7FFFFFFFu)) & 0x00FFFFFFu;
 }
 
-void DrawTrayFrame(Host& host, gfx::Canvas& canvas, int x, int y, int w, int h, int lineWidth,
+void DrawTrayFrame(TBoardView& view, gfx::Canvas& canvas, int x, int y, int w, int h, int lineWidth,
                    int frameWidth, int captionHeight, uint32_t color, bool gradient) {
   const int L = lineWidth, F = frameWidth, C = captionHeight;
   const int h2 = L / 2, o = F + L + h2;
-  const bool dither = host.ScreenColorDepth() < 24;
-  const uint32_t body = ResolveColor(host, color);
-  const uint32_t face = System(host, COLOR_BTNFACE);
+  const bool dither = view.ScreenColorDepth() < 24;
+  const uint32_t body = ResolveColor(view, color);
+  const uint32_t face = System(view, COLOR_BTNFACE);
 
   canvas.SetBrushStyle(gfx::BrushStyle::Solid);
   canvas.SetBrushColor(body);
@@ -66,21 +66,21 @@ void DrawTrayFrame(Host& host, gfx::Canvas& canvas, int x, int y, int w, int h, 
 
   canvas.SetPenStyle(gfx::PenStyle::Solid);
   canvas.SetPenWidth(L);
-  canvas.SetPenColor(System(host, COLOR_BTNHIGHLIGHT));
+  canvas.SetPenColor(System(view, COLOR_BTNHIGHLIGHT));
   DrawPolyline(canvas, {{x + h2, y + h - h2}, {x + h2, y + h2}, {x + w - h2, y + h2}});
   DrawPolyline(canvas, {{x + o, y + h - o}, {x + w - o, y + h - o}, {x + w - o, y + o + C}});
-  canvas.SetPenColor(System(host, COLOR_BTNSHADOW));
+  canvas.SetPenColor(System(view, COLOR_BTNSHADOW));
   DrawPolyline(canvas,
                {{x + L + h2, y + h - h2}, {x + w - h2, y + h - h2}, {x + w - h2, y + L + h2}});
   DrawPolyline(canvas, {{x + o, y + h - o - L}, {x + o, y + o + C}, {x + w - o, y + o + C}});
 }
 
-void DrawSmallButton(Host& host, gfx::Canvas& canvas, int x, int y, int w, int h, bool down) {
+void DrawSmallButton(TBoardView& view, gfx::Canvas& canvas, int x, int y, int w, int h, bool down) {
   const int r = x + w - 1, b = y + h - 1;
-  const uint32_t highlight = System(host, COLOR_BTNHIGHLIGHT);
-  const uint32_t shadow = System(host, COLOR_BTNSHADOW);
+  const uint32_t highlight = System(view, COLOR_BTNHIGHLIGHT);
+  const uint32_t shadow = System(view, COLOR_BTNSHADOW);
   canvas.SetBrushStyle(gfx::BrushStyle::Solid);
-  canvas.SetBrushColor(System(host, COLOR_BTNFACE));
+  canvas.SetBrushColor(System(view, COLOR_BTNFACE));
   canvas.FillRect({x, y, r, b});
   canvas.SetPenStyle(gfx::PenStyle::Solid);
   canvas.SetPenWidth(1);
@@ -92,9 +92,10 @@ void DrawSmallButton(Host& host, gfx::Canvas& canvas, int x, int y, int w, int h
   DrawPolyline(canvas, {{x + 1, b - 1}, {r - 1, b - 1}, {r - 1, y + 1}});
 }
 
-void DrawMinimizeButton(Host& host, gfx::Canvas& canvas, int x, int y, int w, int h, bool down) {
-  DrawSmallButton(host, canvas, x, y, w, h, down);
-  const uint32_t text = System(host, COLOR_BTNTEXT);
+void DrawMinimizeButton(TBoardView& view, gfx::Canvas& canvas, int x, int y, int w, int h,
+                        bool down) {
+  DrawSmallButton(view, canvas, x, y, w, h, down);
+  const uint32_t text = System(view, COLOR_BTNTEXT);
   canvas.SetPenColor(text);
   canvas.SetBrushColor(text);
   // Every desktop here draws the modern look (IsNewShell): the minimise bar,

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "board/move.h"
-#include "host/host.h"
 #include "pieces/config.h"
 #include "util/jiginfo.h"
 
@@ -16,14 +15,14 @@ void TMove::LiftTray(TBox& tray) {
     FMoveRect.Right += FShadow;
     FMoveRect.Bottom += FShadow;
   }
-  TLongWork work(FHost, true, TLongWork::KeepStatusLine);
+  TLongWork work(FView, true, TLongWork::KeepStatusLine);
   FLiftPos = {FMoveRect.Left, FMoveRect.Top};
   // The corners the shadow leaves out are never shown, so they may stay black.
   FImage.SetSize(FMoveRect.Width() + 1, FMoveRect.Height() + 1);
   MoveTray(tray, -FLiftPos.X, -FLiftPos.Y);
   try {
     if (config.ShowShadows) tray.DrawShadow(FImage, FShadow);
-    DrawTray(FHost, tray, FImage, nullptr);
+    DrawTray(tray, FImage, nullptr);
   } catch (...) {
     MoveTray(tray, FLiftPos.X, FLiftPos.Y);
     throw;
@@ -33,7 +32,7 @@ void TMove::LiftTray(TBox& tray) {
   RepaintRect(FMoveRect);
   FDirty.Clear();
   DrawTraySprite(FMoveRect, config.ShowShadows ? FShadow : 0);
-  FDirty.Flush(FHost);
+  FDirty.Flush(FView);
   FGrabPending = true;
 }
 
@@ -52,7 +51,7 @@ void TMove::MoveTraySpriteTo(int x, int y) {
   FDirty.Erase();
   FMoveRect = FMoveRect.Offset(x - FMoveRect.Left, y - FMoveRect.Top);
   DrawTraySprite(FMoveRect, Config().ShowShadows ? FShadow : 0);
-  FDirty.Flush(FHost);
+  FDirty.Flush(FView);
 }
 
 void TMove::DropTray(TBox& tray) {
@@ -67,7 +66,7 @@ void TMove::RaiseTray(TBox& tray) {
   StampOnTop(tray);
   LiftTray(tray);
   DropTray(tray);
-  FHost.UpdateNow("PaintBox1");
+  FView.PaintBoardNow();
 }
 
 void TMove::ToggleMinimised(TBox& tray) {
@@ -79,16 +78,16 @@ void TMove::ToggleMinimised(TBox& tray) {
     SortTrays(0);
   }
   RepaintRect(tray.BoundsRect());
-  FHost.TrayButtonsChanged();
-  Config().PlaySound(4);
+  FView.TrayButtonsChanged();
+  PlaySound(4);
   TBand zoom;
-  const gfx::Rect button = tray.ButtonRect(FHost.Ctl());
+  const gfx::Rect button = tray.ButtonRect(FView.TrayBarRoom());
   if (tray.FOpen) {
-    zoom.Zoom(FHost, button, tray.BoundsRect());
-    FHost.UpdateNow("PaintBox1");
+    zoom.Zoom(FView, button, tray.BoundsRect());
+    FView.PaintBoardNow();
   } else {
-    FHost.UpdateNow("PaintBox1");
-    zoom.Zoom(FHost, tray.BoundsRect(), button);
+    FView.PaintBoardNow();
+    zoom.Zoom(FView, tray.BoundsRect(), button);
   }
 }
 

@@ -7,6 +7,27 @@
 #include "pieces/config.h"
 #include "util/jiginfo.h"
 
+namespace {
+
+// The sizing cursor of a tray's border.
+CursorKind CursorOf(TrayBorder border) {
+  switch (border) {
+  case TrayBorder::SizeNS:
+    return CursorKind::SizeNS;
+  case TrayBorder::SizeWE:
+    return CursorKind::SizeWE;
+  case TrayBorder::SizeNWSE:
+    return CursorKind::SizeNWSE;
+  case TrayBorder::SizeNESW:
+    return CursorKind::SizeNESW;
+  case TrayBorder::None:
+    break;
+  }
+  return CursorKind::Default;
+}
+
+} // namespace
+
 const TBoardMouse::THandlers& TBoardMouse::HandlersOf(TDragState state) {
   using M = TBoardMouse;
   static const THandlers Handlers[] = {
@@ -140,7 +161,7 @@ void TBoardMouse::PressIdle(int x, int y) {
     host.SetBoardCursor(CursorKind::Grab);
   } else if (tray.InnerRect().Contains({x, y})) {
     FGame.RaiseTray(tray);
-    FBand.Start(host, x, y);
+    FBand.Start(FGame.View(), x, y);
     FState = dsBand;
   } else if (tray.FNumber != 0) {
     // A press on a tray's frame: the board has none.
@@ -169,7 +190,7 @@ void TBoardMouse::PressBorderHover(int x, int y) {
   // The tray whose border the cursor shows; a right press since the hover
   // began may have made another tray (or the board) the current one.
   TBox& tray = FGame.TrayAt(x, y);
-  if (tray.BorderCursor(x, y) == CursorKind::Default) {
+  if (tray.BorderAt(x, y) == TrayBorder::None) {
     FState = dsIdle;
     FGame.GetHost().SetBoardCursor(CursorKind::Default);
     PressIdle(x, y);
@@ -177,7 +198,7 @@ void TBoardMouse::PressBorderHover(int x, int y) {
   }
   FGame.FCurrentTray = &tray;
   FState = dsResizeTray;
-  tray.BeginResize(FGame.GetHost(), x, y, FBand);
+  tray.BeginResize(FGame.View(), x, y, FBand);
   MoveResize(x, y);
 }
 
@@ -187,9 +208,9 @@ void TBoardMouse::MoveIdle(int x, int y) {
   if (!FGame.IsPlaying()) return;
   TBox& tray = FGame.TrayAt(x, y);
   FGame.FCurrentTray = &tray;
-  const CursorKind cursor = tray.BorderCursor(x, y);
-  if (cursor == CursorKind::Default) return;
-  FGame.GetHost().SetBoardCursor(cursor);
+  const TrayBorder border = tray.BorderAt(x, y);
+  if (border == TrayBorder::None) return;
+  FGame.GetHost().SetBoardCursor(CursorOf(border));
   FState = dsBorderHover;
 }
 
@@ -202,9 +223,9 @@ void TBoardMouse::MoveBand(int x, int y) {
 }
 
 void TBoardMouse::MoveBorderHover(int x, int y) {
-  const CursorKind cursor = FGame.FCurrentTray->BorderCursor(x, y);
-  FGame.GetHost().SetBoardCursor(cursor);
-  if (cursor == CursorKind::Default) FState = dsIdle;
+  const TrayBorder border = FGame.FCurrentTray->BorderAt(x, y);
+  FGame.GetHost().SetBoardCursor(CursorOf(border));
+  if (border == TrayBorder::None) FState = dsIdle;
 }
 
 void TBoardMouse::MoveResize(int x, int y) {

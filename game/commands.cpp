@@ -6,6 +6,7 @@
 #include <map>
 
 #include "game/jigsaw.h"
+#include "game/options.h"
 #include "host/host.h"
 #include "pieces/color_sort.h"
 #include "util/jiginfo.h"

@@ -27,7 +27,7 @@ const char* const PlayItems[] = {"PieceSize", "ArrangeAtEdge", "ArrangeInGrid", 
 } // namespace
 
 void TJigsaw::DrawPieceImages() {
-  TLongWork work(FHost, true);
+  TLongWork work(FHostView, true);
   BuildPieceImages(FMaskBuffer);
 }
 

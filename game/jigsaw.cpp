@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "game/options.h"
 #include "host/host.h"
 #include "util/jiginfo.h"
 
@@ -27,8 +28,9 @@ void EnableRotateItems(Controls& c, bool on) {
 // The gift's full path is known from the start, so a saved game can be
 // deleted before the gift is read (Restart on a new game object).
 TJigsaw::TJigsaw(Host& host, const std::string& giftFile)
-    : TMove(host), FZoduFileName(FullPath(giftFile)) {
+    : TViewOfHost(host), TMove(FHostView), FZoduFileName(FullPath(giftFile)) {
   Controls& c = host.Ctl();
+  ReadOptionsFromMenus(c, Config());
   c.Change("PaintBox1", [](ControlState& s) { s.Color = 0xFFFFFF; });
   EnableRotateItems(c, Config().AllowRotation);
   c.SetDown("SpeedSound", Config().SoundOn);
@@ -39,7 +41,7 @@ TJigsaw::~TJigsaw() = default;
 
 void TJigsaw::SetSound(bool on) {
   Config().SoundOn = on;
-  if (on) Config().PlaySound(1);
+  if (on) PlaySound(1);
 }
 
 void TJigsaw::SetShadows(bool on) {

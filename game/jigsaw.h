@@ -3,7 +3,8 @@
 // gift (LoadZodu), cuts its picture the same way every time from the gift's
 // seed, lays out a new game, cuts again at another scale without losing the
 // previous cut when that fails, and applies the player options' setters. It
-// never touches a window except through the Host.
+// never touches a window except through the Host, which the layers below reach
+// through its board view (THostView).
 #pragma once
 #include <cstdint>
 #include <future>
@@ -12,6 +13,7 @@
 
 #include "board/move.h"
 #include "game/board_mouse.h"
+#include "game/host_view.h"
 #include "game/save_place.h"
 #include "game/zodu_file.h"
 
@@ -28,12 +30,15 @@ inline constexpr const char* ResumedRotationQuestion =
     "The puzzle has rotated pieces but the rotation option is currently disabled.  Press 'Yes' to "
     "turn all pieces the right way up or 'No' to re-enable rotation.";
 
-class TJigsaw : public TMove {
+class TJigsaw : private TViewOfHost, public TMove {
 public:
   // giftFile: the gift to play (the running program itself, or a gift named
-  // on the command line); its saved game lies beside it.
+  // on the command line); its saved game lies beside it. The options are read
+  // from the menus.
   TJigsaw(Host& host, const std::string& giftFile);
   ~TJigsaw() override;
+
+  Host& GetHost() { return FHost; }
 
   // Reads and checks the trailer, fills the splash window, the order form's
   // distributor label, the music file, the main window's settings and TJigInfo.

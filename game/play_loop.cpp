@@ -137,7 +137,7 @@ void TJigsaw::TimerTick() {
   for (int k = 0; k < PieceTotal(); ++k)
     if (Piece(k).Group != Piece(0).Group) FJigInfo.Solved = false;
   if (!FJigInfo.Solved) return;
-  Config().PlaySound(2);
+  PlaySound(2);
   c.SetCaption("CongratsDlg.JigStatus", GetSolvedText());
   FHost.ShowModal("CongratsDlg");
   FHost.ShowModal("ZoomForm");

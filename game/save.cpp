@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "game/jigsaw.h"
+#include "game/options.h"
 #include "game/saved_game.h"
 #include "gfx/jpeg.h"
 #include "host/host.h"
@@ -239,7 +240,7 @@ void TJigsaw::SaveGame() {
     game.Pieces.push_back(saved);
   }
   game.TrayRecords = SaveTrays();
-  Config().SaveToFile(game.Options);
+  SaveOptions(Config(), FHost.Ctl(), game.Options);
   const std::vector<uint8_t> bytes = EncodeSavedGame(game);
 
   const fs::path target = SavedGameName();
@@ -342,7 +343,7 @@ void TJigsaw::ApplySavedGame(const TSavedGame& game) {
     if (p.Rotation == 1 || p.Rotation == 3) std::swap(p.Width, p.Height);
   }
   LoadTrays(game.TrayRecords);
-  Config().LoadFromFile(game.Options);
+  LoadOptions(game.Options, Config(), FHost.Ctl());
 }
 
 void TJigsaw::DeleteSavedGame() {

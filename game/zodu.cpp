@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "game/jigsaw.h"
+#include "game/options.h"
 #include "game/save_place.h"
 #include "gfx/jpeg.h"
 #include "host/host.h"
@@ -174,7 +175,7 @@ void TJigsaw::LoadZodu() {
   ShowOutlineStyle(c, outline);
   c.SetChecked("Rotation", FTrailer.RotationOn != 0);
 
-  FConfig->ReadFromMenus();
+  ReadOptionsFromMenus(c, *FConfig);
   DecodePictureAhead();
   MarkPhase("gift read");
 }

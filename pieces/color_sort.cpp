@@ -7,7 +7,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "host/host.h"
 #include "util/error.h"
 #include "util/sort.h"
 
@@ -171,15 +170,14 @@ void RankColorChain(std::vector<int32_t>& colours, const std::function<void(int,
 }
 
 void TPieces::RankColors() {
-  TLongWork work(FHost, true);
+  TLongWork work(FReport, true);
   MeasureColors();
   std::vector<int32_t> colours;
   colours.reserve(FPieces.size());
   for (const auto& piece : FPieces)
     colours.push_back(piece->ColorKey);
-  RankColorChain(colours, [this](int done, int total) {
-    ShowProgress(FHost, done, total, "Sorting colors: ");
-  });
+  RankColorChain(
+      colours, [this](int done, int total) { FReport.Progress(done, total, "Sorting colors: "); });
   for (size_t k = 0; k < FPieces.size(); ++k)
     FPieces[k]->ColorKey = colours[k];
 }

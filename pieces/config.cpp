@@ -1,6 +1,5 @@
 #include "pieces/config.h"
 
-#include "host/host.h"
 #include "util/jiginfo.h"
 
 namespace {
@@ -52,43 +51,19 @@ std::optional<TSavedOptions> DecodeOptions(std::span<const uint8_t> bytes) {
   return options;
 }
 
-TJigConfig::TJigConfig(Host& host) : FHost(host) {
-  ReadFromMenus();
-}
-
-void TJigConfig::PlaySound(int slot) {
-  if (SoundOn) FHost.PlaySoundSlot(slot);
-}
-
-void TJigConfig::ReadFromMenus() {
-  const Controls& c = FHost.Ctl();
-  OutlineStyle = c.Get("Outlines").Tag;
-  ShowShadows = c.Checked("Shadows");
-  AllowRotation = c.Checked("Rotation");
-  AllowCheats = c.Checked("AllowCheating");
-  SoundOn = c.Checked("Sound");
-  GhostPicture = c.Checked("Ghostpicture");
-  BoardWidth = c.Get("PaintBox1").Width;
-  BoardHeight = c.Get("PaintBox1").Height;
-}
-
-void TJigConfig::SaveToFile(std::vector<uint8_t>& file) const {
-  const TSavedOptions options{
-      ShowShadows,   AllowRotation, AllowCheats, SoundOn,    FHost.Ctl().Checked("Music"),
-      OutlineStyle,  GhostPicture,  SnapDivisor, BoardWidth, BoardHeight,
-      OptionsEndMark};
+void TJigConfig::SaveToFile(std::vector<uint8_t>& file, bool music) const {
+  const TSavedOptions options{ShowShadows, AllowRotation, AllowCheats,   SoundOn,
+                              music,       OutlineStyle,  GhostPicture,  SnapDivisor,
+                              BoardWidth,  BoardHeight,   OptionsEndMark};
   const size_t at = file.size();
   file.resize(at + OptionsSectionSize);
   record::TWriter writer(std::span<uint8_t>(file).subspan(at));
   OptionsFields(writer, options);
 }
 
-bool TJigConfig::LoadFromFile(std::span<const uint8_t> bytes) {
+bool TJigConfig::LoadFromFile(std::span<const uint8_t> bytes, bool& music) {
   const std::optional<TSavedOptions> section = DecodeOptions(bytes);
-  if (!section || !Acceptable(*section)) {
-    ReadFromMenus();
-    return false;
-  }
+  if (!section || !Acceptable(*section)) return false;
   const TSavedOptions& s = *section;
   ShowShadows = s.ShowShadows;
   AllowRotation = s.AllowRotation;
@@ -99,26 +74,6 @@ bool TJigConfig::LoadFromFile(std::span<const uint8_t> bytes) {
   SnapDivisor = s.SnapDivisor;
   BoardWidth = s.BoardWidth;
   BoardHeight = s.BoardHeight;
-
-  Controls& c = FHost.Ctl();
-  c.SetChecked("Shadows", ShowShadows);
-  c.SetChecked("Rotation", AllowRotation);
-  c.SetChecked("AllowCheating", AllowCheats);
-  c.SetChecked("Sound", SoundOn);
-  c.SetChecked("Music", s.Music);
-  c.SetChecked("Ghostpicture", GhostPicture);
-  c.Change("PaintBox1", [&](ControlState& state) {
-    state.Width = BoardWidth;
-    state.Height = BoardHeight;
-  });
-  c.SetDown("SpeedSound", c.Checked("Sound"));
-  c.SetDown("SpeedMusic", c.Checked("Music"));
-  ShowOutlineStyle(c, OutlineStyle);
+  music = s.Music;
   return true;
-}
-
-void ShowOutlineStyle(Controls& controls, int style) {
-  controls.Change("Outlines", [style](ControlState& state) { state.Tag = style; });
-  for (int i = osNone; i <= osWood; ++i)
-    controls.SetChecked(OutlineItems[i], i == style);
 }

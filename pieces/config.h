@@ -1,7 +1,7 @@
-// TJigConfig: the options the engine consults while it works, copied from the
-// main window's menu check marks (the visible truth) by ReadFromMenus. One
-// instance, owned by the game object; saved only with a saved game, as the
-// 26-byte options section. A section is read whole into a temporary and
+// TJigConfig: the options the engine consults while it works, plain data that
+// the game copies from the main window's menu check marks (the visible truth).
+// One instance, owned by the game object; saved only with a saved game, as
+// the 26-byte options section. A section is read whole into a temporary and
 // checked before anything changes: a short or damaged one changes no field.
 #pragma once
 #include <cstddef>
@@ -10,16 +10,7 @@
 #include <span>
 #include <vector>
 
-class Controls;
-class Host;
-
 enum OutlineStyleIndex { osNone = 0, osPaper = 1, osCard = 2, osWood = 3 };
-
-// The radio items under Options > Outlines, by outline style.
-inline constexpr const char* OutlineItems[] = {"OutlinesNone", "OutlinesPaper", "OutlinesCard",
-                                               "OutlinesWood"};
-// The menus show an outline style: "Outlines".Tag holds it and exactly its radio item is checked.
-void ShowOutlineStyle(Controls& controls, int style);
 
 // The options section of a saved game and the mark that closes it.
 inline constexpr size_t OptionsSectionSize = 26;
@@ -43,21 +34,15 @@ inline constexpr int32_t PlayingSnapDivisor = SnapDivisors[2];
 
 class TJigConfig {
 public:
-  explicit TJigConfig(Host& host);
-
-  // Copies the menu state into the object; SnapDivisor and GhostIntensity stay.
-  void ReadFromMenus();
   bool IsWoodOutline() const { return OutlineStyle == osWood; }
-  // Plays a sound slot when sound effects are on.
-  void PlaySound(int slot);
 
-  // Appends the options section, with the Music check mark, to file.
-  void SaveToFile(std::vector<uint8_t>& file) const;
+  // Appends the options section, with the music setting given, to file.
+  void SaveToFile(std::vector<uint8_t>& file, bool music) const;
   // Reads the options section at the start of bytes. A whole section with the
   // end mark 4 and values the menus have (an outline style 0 .. 3, a board of
-  // 0 .. 32767 pixels each way) is taken and pushed to the menus: true. Any
-  // other section is not taken, and the object reads the menus again: false.
-  bool LoadFromFile(std::span<const uint8_t> bytes);
+  // 0 .. 32767 pixels each way) is taken, and music holds its music setting:
+  // true. Any other section is not taken and changes nothing: false.
+  bool LoadFromFile(std::span<const uint8_t> bytes, bool& music);
 
   bool ShowShadows = false;
   bool AllowRotation = false;
@@ -69,7 +54,4 @@ public:
   int32_t BoardWidth = 0;
   int32_t BoardHeight = 0;
   int32_t GhostIntensity = 0;
-
-private:
-  Host& FHost;
 };

@@ -8,7 +8,6 @@
 #endif
 
 #include "gfx/raster.h"
-#include "host/host.h"
 #include "pieces/extract.h"
 #include "pieces/mask.h"
 #include "pieces/piece.h"
@@ -56,13 +55,12 @@ void MarkCode(uint8_t* maskRow, int x0, const uint8_t* mapRow, int width, uint8_
 } // namespace
 
 void TPieces::BuildPieceMap(bool oldGenerator) {
-  TLongWork work(FHost);
+  TLongWork work(FReport);
   const TGridSize grid{FJigInfo.ScaledWidth, FJigInfo.ScaledHeight, FJigInfo.Columns,
                        FJigInfo.Rows};
   FPieceMap.assign(static_cast<size_t>(grid.Width) * grid.Height, 0);
-  ::BuildPieceMap(
-      FPieceMap.data(), grid, FJigInfo.CutStyle, FJigInfo.Oddness, oldGenerator, FSeeds,
-      [this](int done, int total) { ShowProgress(FHost, done, total, "Generating: "); });
+  ::BuildPieceMap(FPieceMap.data(), grid, FJigInfo.CutStyle, FJigInfo.Oddness, oldGenerator, FSeeds,
+                  [this](int done, int total) { FReport.Progress(done, total, "Generating: "); });
   if (FCutSnapshots) FCutSnapshots->PieceMap = FPieceMap;
 }
 
@@ -94,7 +92,7 @@ int TPieces::ExtractPieces(std::vector<uint8_t>& workMap) {
       p.Height = static_cast<uint16_t>(home.Height());
       maxWidth = std::max(maxWidth, home.Width());
       maxHeight = std::max(maxHeight, home.Height());
-      ShowProgress(FHost, p.Index + 1, 3 * C * R, "Extracting: ");
+      FReport.Progress(p.Index + 1, 3 * C * R, "Extracting: ");
     }
   const int extent = std::max(maxWidth, maxHeight);
   const TCutSizes sizes{RoundUp8(extent), extent, RoundUp16(RoundUp8(extent) * C), extent * R};
@@ -132,13 +130,13 @@ void TPieces::BuildMasks(const std::vector<uint8_t>& lineMap, const std::vector<
                    sources[pass]->data() + static_cast<size_t>(p.HomeY + y) * W + p.HomeX, p.Width,
                    code);
       },
-      [&](int item) { ShowProgress(FHost, n + item + 1, 3 * n, "Extracting: "); });
-  ClearStatus(FHost);
+      [&](int item) { FReport.Progress(n + item + 1, 3 * n, "Extracting: "); });
+  FReport.ClearProgress();
 }
 
 void TPieces::BuildMaskBuffer() {
   // Extraction clears the status line itself when it is done.
-  TLongWork work(FHost, true, TLongWork::KeepStatusLine);
+  TLongWork work(FReport, true, TLongWork::KeepStatusLine);
   std::vector<uint8_t> workMap = FPieceMap;
   FJigInfo.MaskBytes = 2 * ExtractPieces(workMap);
   FMaskBuffer.clear();
@@ -172,7 +170,7 @@ void TPieces::BuildPieceImages(std::vector<uint8_t>& maskBuffer) {
     const gfx::Rect source = gfx::RectOfSize(p.HomeX, p.HomeY, p.Width, p.Height);
     ZODU_ASSERT(gfx::Intersect(source, picture) == source);
     if (k + 1 == PieceTotal() || (k + 1) % C == 0)
-      ShowProgress(FHost, k + 1, PieceTotal(), "Drawing: ");
+      FReport.Progress(k + 1, PieceTotal(), "Drawing: ");
   }
 }
 

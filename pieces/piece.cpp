@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "gfx/raster.h"
-#include "host/host.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
 #include "util/random.h"
@@ -72,7 +71,7 @@ uint8_t ShapeClassOf(int k, int n, int c) {
   return scInterior;
 }
 
-TPieces::TPieces(Host& host) : FHost(host), FConfig(std::make_unique<TJigConfig>(host)) {
+TPieces::TPieces(TWorkReport& report) : FReport(report), FConfig(std::make_unique<TJigConfig>()) {
   LoadWoodTexture();
 }
 
@@ -175,16 +174,6 @@ void TPieces::Scatter(const TPieceList& list, const gfx::Rect& rect) {
   }
   ClassifyShapes(list);
   RotatePieces(list, 0, FConfig->AllowRotation);
-}
-
-TLongWork::TLongWork(Host& host, bool hourglass, TStatusLine status)
-    : FHost(host), FHourglass(hourglass), FStatus(status) {
-  if (FHourglass) FHost.SetScreenCursor(CursorKind::Hourglass);
-}
-
-TLongWork::~TLongWork() {
-  if (FHourglass) FHost.SetScreenCursor(CursorKind::Default);
-  if (FStatus == ClearStatusLine) ClearStatus(FHost);
 }
 
 TCutProducts TPieces::SetCutAside() {

@@ -5,7 +5,8 @@
 // buffer with its two mask sheets, the wood texture and the two sprite
 // painters. It cuts the picture into
 // pieces, turns pieces in their cells, ranks their colours and draws pieces
-// into a given bitmap, clipped; it never draws to the screen or knows the trays.
+// into a given bitmap, clipped; it never draws to the screen or knows the trays,
+// and reports its long steps' progress through a TWorkReport.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -19,9 +20,8 @@
 #include "pieces/config.h"
 #include "pieces/edges.h"
 #include "pieces/sprites.h"
+#include "pieces/work_report.h"
 #include "util/jiginfo.h"
-
-class Host;
 
 enum ShapeClassIndex : uint8_t {
   scCorner = 0,
@@ -114,23 +114,6 @@ struct TCutSizes {
   int SheetHeight = 0;
 };
 
-// The one guard of every long step: the hourglass for its duration, when asked
-// for; the default cursor comes back, and the status line is cleared unless it
-// is kept, also when the step fails.
-class TLongWork {
-public:
-  enum TStatusLine { ClearStatusLine, KeepStatusLine };
-  explicit TLongWork(Host& host, bool hourglass = true, TStatusLine status = ClearStatusLine);
-  ~TLongWork();
-  TLongWork(const TLongWork&) = delete;
-  TLongWork& operator=(const TLongWork&) = delete;
-
-private:
-  Host& FHost;
-  bool FHourglass;
-  TStatusLine FStatus;
-};
-
 // The products of a cut set aside while the next cut is built, so that a cut
 // which fails half-way can give the previous one back whole.
 struct TCutProducts {
@@ -147,10 +130,10 @@ struct TRotationBuffers;
 
 class TPieces {
 public:
-  explicit TPieces(Host& host);
+  // report takes the progress of the long steps; it outlives the object.
+  explicit TPieces(TWorkReport& report);
   virtual ~TPieces();
 
-  Host& GetHost() { return FHost; }
   TJigConfig& Config() { return *FConfig; }
   // The jigsaw's description: filled from the gift, set by every cut, saved
   // with the game.
@@ -265,7 +248,7 @@ protected:
   // One piece's average colour, into its ColorKey.
   void MeasureColor(TFormPiece& piece) const;
 
-  Host& FHost;
+  TWorkReport& FReport;
   TJigInfo FJigInfo;
   std::unique_ptr<TJigConfig> FConfig;
   int32_t FBevelWidth = 0;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "host/host.h"
 #include "pieces/piece.h"
 #include "util/error.h"
 #include "util/jiginfo.h"
@@ -193,14 +192,14 @@ void TPieces::RotatePieces(const TPieceList& list, int extraTurns, bool showProg
     b.Destination.resize(blockBytes);
     b.Work.assign(CS * (PE + static_cast<size_t>(std::max(FWoodDepth, 0))), 0);
   }
-  TLongWork work(FHost, list.size() > 1);
+  TLongWork work(FReport, list.size() > 1);
   ParallelForEach(
       count, workers,
       [&](int worker, int k) {
         RotateOne(*list[static_cast<size_t>(k)], extraTurns, buffers[static_cast<size_t>(worker)]);
       },
       [&](int k) {
-        if (showProgress) ShowProgress(FHost, k + 1, FJigInfo.PieceCount, "Rotating: ");
+        if (showProgress) FReport.Progress(k + 1, FJigInfo.PieceCount, "Rotating: ");
       });
 }
 

@@ -38,7 +38,8 @@ expect() {
 
 expect pass util/a.h '#include "util/sizes.h"'          # a folder includes itself
 expect pass game/a.cpp '#include "util/sizes.h"'
-expect pass board/a.cpp '#include <host/host.h>'        # board: pieces/ and below, and so host/
+expect pass board/a.cpp '#include <gfx/bitmap.h>'       # board: pieces/ and below, and so gfx/
+expect pass game/a.cpp '#include "host/host.h"'
 expect pass tool/a.cpp '#include "launcher/bundle.h"'
 expect pass app/a.cpp '#include <QWidget>'
 expect pass audio/a.cpp '#include <SDL2/SDL_mixer.h>'
@@ -46,6 +47,7 @@ expect pass tests/app/a.cpp '#include "app/main_form.h"'
 expect pass util/a.h '#include "xcb/xcb.h"'              # not a folder of the project
 expect fail util/a.h '#include "gfx/bitmap.h"'
 expect fail pieces/a.cpp '#  include "board/boxes.h"'
+expect fail board/a.cpp '#include "host/host.h"'        # pieces/ and below holds no host/
 expect fail util/a.h '#include <game/jigsaw.h>'
 expect fail tool/a.cpp '#include "app/main_form.h"'     # nothing includes a shell
 expect fail game/a.cpp '#include "audio/sounds.h"'

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "audio_capture.h"
+#include "game/host_view.h"
 #include "game/jigsaw.h"
-#include "pieces/config.h"
 #include "util/resources.h"
 
 namespace fs = std::filesystem;
@@ -37,13 +37,13 @@ protected:
 
   // An effect that follows the Sound option, as the game raises it.
   void PlayWhenOn(bool soundOn, int slot) {
-    Config.SoundOn = soundOn;
-    Config.PlaySound(slot);
+    Trays.Config().SoundOn = soundOn;
+    Trays.PlaySound(slot);
   }
 
   DiskAudio Disk;
   AudioHost Host;
-  TJigConfig Config{Host};
+  TOverHost<TBoxes> Trays{Host};
 };
 
 double EmbeddedWaveSeconds(int n) {
@@ -81,7 +81,7 @@ TEST_F(EffectsTest, SwitchingSoundOnPlaysWaveOneOnceAndOffIsSilent) {
   SoundClick(Host, setSound);
   Sleep(0.4);
   SoundClick(Host, setSound);
-  game.Config().PlaySound(1);
+  game.PlaySound(1);
   Sleep(0.3);
   Recording r = Finish();
 

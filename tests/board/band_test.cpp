@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "board/band.h"
+#include "game/host_view.h"
 #include "move_fixture.h"
 #include "util/clock.h"
 
@@ -33,12 +34,13 @@ protected:
   }
 
   HeadlessHost host;
+  THostView view{host};
   gfx::Bitmap original;
   TBand band;
 };
 
 TEST_F(Band, ShowsExactlyOneOutlineBetweenTheCornersAndPresentsIt) {
-  band.Start(host, 10, 10);
+  band.Start(view, 10, 10);
   EXPECT_EQ(FirstDifference(host.Screen(), original), "") << "nothing drawn at the start";
   band.MoveTo(30, 20);
   EXPECT_EQ(FirstDifference(host.Screen(), WithOutline({10, 10, 30, 20})), "");
@@ -49,7 +51,7 @@ TEST_F(Band, ShowsExactlyOneOutlineBetweenTheCornersAndPresentsIt) {
 }
 
 TEST_F(Band, FinishOrdersTheCornersAndRemovesTheBand) {
-  band.Start(host, 50, 40);
+  band.Start(view, 50, 40);
   band.MoveTo(20, 45);
   band.MoveTo(12, 8);
   EXPECT_EQ(band.Finish(), (Rect{12, 8, 50, 40}));
@@ -57,7 +59,7 @@ TEST_F(Band, FinishOrdersTheCornersAndRemovesTheBand) {
 }
 
 TEST_F(Band, APressAndReleaseGiveAnEmptyRectangleAtThePoint) {
-  band.Start(host, 33, 22);
+  band.Start(view, 33, 22);
   const Rect r = band.Finish();
   EXPECT_EQ(r, (Rect{33, 22, 33, 22}));
   EXPECT_TRUE(r.IsEmpty());
@@ -65,7 +67,7 @@ TEST_F(Band, APressAndReleaseGiveAnEmptyRectangleAtThePoint) {
 }
 
 TEST_F(Band, SetRectReplacesTheBand) {
-  band.Start(host, 5, 5);
+  band.Start(view, 5, 5);
   band.MoveTo(20, 20);
   band.SetRect({30, 30, 70, 50});
   EXPECT_EQ(FirstDifference(host.Screen(), WithOutline({30, 30, 70, 50})), "");
@@ -75,7 +77,7 @@ TEST_F(Band, SetRectReplacesTheBand) {
 TEST_F(Band, AZoomFromARectangleToItselfDrawsAndRemovesItTwentyTimes) {
   VirtualClock clock(1);
   InstallClock(&clock);
-  band.Zoom(host, {10, 10, 40, 30}, {10, 10, 40, 30});
+  band.Zoom(view, {10, 10, 40, 30}, {10, 10, 40, 30});
   InstallClock(nullptr);
   EXPECT_EQ(FirstDifference(host.Screen(), original), "") << "nothing left at the end";
   // Four sides drawn in 20 steps and removed in 20 (the first step has
@@ -86,13 +88,14 @@ TEST_F(Band, AZoomFromARectangleToItselfDrawsAndRemovesItTwentyTimes) {
 
 TEST(BandZoom, StepsRoundHalvesToEvenAndEndOnTheTarget) {
   RecordingHost host;
+  THostView view{host};
   host.Screen().SetSize(80, 60);
   VirtualClock clock(5);
   InstallClock(&clock);
   TBand band;
   // From (0, 0, 10, 10) to (30, 30, 70, 50): the left and top edges step by
   // 1.5, so step 1 lies at 2 (1.5 rounded to even) and step 3 at 4 (4.5).
-  band.Zoom(host, {0, 0, 10, 10}, {30, 30, 70, 50});
+  band.Zoom(view, {0, 0, 10, 10}, {30, 30, 70, 50});
   InstallClock(nullptr);
   ASSERT_EQ(host.Shown.size(), 160u);
   EXPECT_EQ(host.Shown[0], (Rect{2, 2, 13, 3})) << "the top side of step 1";

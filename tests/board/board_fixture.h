@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/move.h"
+#include "game/host_view.h"
 #include "gfx/raster.h"
 #include "host/headless_host.h"
 #include "util/jiginfo.h"
@@ -21,9 +22,9 @@ struct HandPiece {
   uint32_t Pixel = 0; // 0x00RRGGBB, not black
 };
 
-class TestBoard : public TMove {
+class TestBoard : public TOverHost<TMove> {
 public:
-  explicit TestBoard(HeadlessHost& host) : TMove(host), Host(host) {}
+  explicit TestBoard(HeadlessHost& host) : TOverHost<TMove>(host), Host(host) {}
 
   // Where the k-th piece's box of the picture lies, the picture being each
   // box in its piece's colour: where the piece lies, so that pieces of one
@@ -144,7 +145,7 @@ public:
   // What the whole board buffer holds after a full redraw.
   gfx::Bitmap FullRedraw() {
     gfx::Bitmap b = Mural().Bitmap();
-    DrawTrays(Host, b, nullptr);
+    DrawTrays(b, nullptr);
     return b;
   }
 

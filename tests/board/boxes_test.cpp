@@ -42,8 +42,8 @@ TEST(Board, NewTraysCascadeAndStackOnTop) {
   board.LayOut({}, 100, 80);
   TBox& a = board.AddTray(1, gfx::RectOfSize(0, 0, 200, 150));
   int32_t& counter = board.State().TrayStackCounter;
-  TBox b(2, *board.FConfig, host.Ctl(), board.FCascadePosition, counter);
-  TBox c(3, *board.FConfig, host.Ctl(), board.FCascadePosition, counter);
+  TBox b(2, *board.FConfig, board.View().TrayBarRoom().Button, board.FCascadePosition, counter);
+  TBox c(3, *board.FConfig, board.View().TrayBarRoom().Button, board.FCascadePosition, counter);
   // (x + 20) mod (100 - 32), (y + 20) mod (80 - 32), from (0, 0) at the board.
   EXPECT_EQ(b.FLeft, 40);
   EXPECT_EQ(b.FTop, 40);
@@ -60,8 +60,10 @@ TEST(Board, TinyBoardCascadesWithoutDividingByZero) {
   HeadlessHost host;
   TestBoard board(host);
   board.LayOut({}, 32, 20);
-  TBox tray(1, *board.FConfig, host.Ctl(), board.FCascadePosition, board.State().TrayStackCounter);
-  TBox next(2, *board.FConfig, host.Ctl(), board.FCascadePosition, board.State().TrayStackCounter);
+  TBox tray(1, *board.FConfig, board.View().TrayBarRoom().Button, board.FCascadePosition,
+            board.State().TrayStackCounter);
+  TBox next(2, *board.FConfig, board.View().TrayBarRoom().Button, board.FCascadePosition,
+            board.State().TrayStackCounter);
   EXPECT_EQ(next.FLeft, 0);
   EXPECT_EQ(next.FTop, 0);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/dirty.h"
+#include "game/host_view.h"
 #include "gfx/raster.h"
 #include "host/headless_host.h"
 
@@ -81,6 +82,7 @@ protected:
   gfx::Bitmap Board;
   gfx::Bitmap Image;
   HeadlessHost Host;
+  THostView View{Host};
   TDirty Dirty;
 };
 
@@ -88,13 +90,13 @@ TEST_F(DirtyCycle, FarMoveShowsTheCleanBoardAtTheOldPlace) {
   const gfx::Bitmap clean = Board;
   Dirty.Clear();
   Dirty.Draw(gfx::RectOfSize(5, 5, 10, 10), Image.Bounds(), Image);
-  Dirty.Flush(Host);
+  Dirty.Flush(View);
   EXPECT_EQ(Host.Screen().Pixel(9, 9), 0xFF0000u);
   EXPECT_EQ(Host.Presents, 1);
 
   Dirty.Erase();
   Dirty.Draw(gfx::RectOfSize(70, 40, 10, 10), Image.Bounds(), Image);
-  Dirty.Flush(Host);
+  Dirty.Flush(View);
   EXPECT_EQ(Host.Presents, 3) << "old and new place copied apart";
   EXPECT_EQ(Host.Screen().Pixel(9, 9), clean.Pixel(9, 9));
   EXPECT_EQ(Host.Screen().Pixel(75, 45), 0xFF0000u);
@@ -105,10 +107,10 @@ TEST_F(DirtyCycle, FarMoveShowsTheCleanBoardAtTheOldPlace) {
 TEST_F(DirtyCycle, SmallMoveIsOneCopyAndLeavesNoTrail) {
   Dirty.Clear();
   Dirty.Draw(gfx::RectOfSize(20, 20, 10, 10), Image.Bounds(), Image);
-  Dirty.Flush(Host);
+  Dirty.Flush(View);
   Dirty.Erase();
   Dirty.Draw(gfx::RectOfSize(23, 21, 10, 10), Image.Bounds(), Image);
-  Dirty.Flush(Host);
+  Dirty.Flush(View);
   EXPECT_EQ(Host.Presents, 2);
   gfx::Bitmap expected = Dirty.Clean();
   gfx::FillRect(expected, gfx::RectOfSize(23, 21, 10, 10), 0xFF0000);
@@ -153,6 +155,7 @@ TEST_F(DirtyCycle, MoveMaskedLeavesWhatEraseDrawMaskedAndFlushLeave) {
     if (!boardSized) Host.Screen().SetSize(80, 50);
     gfx::Bitmap other = Board;
     HeadlessHost otherHost;
+    THostView otherView{otherHost};
     otherHost.Screen() = Host.Screen();
     TDirty reference;
     reference.Reset(other);
@@ -160,10 +163,10 @@ TEST_F(DirtyCycle, MoveMaskedLeavesWhatEraseDrawMaskedAndFlushLeave) {
                                {-4, -3}, {-1, 0},  {40, 30}, {41, 30}, {41, 31}};
     for (const gfx::Point p : path) {
       const gfx::Rect dest = gfx::RectOfSize(p.X, p.Y, 10, 10);
-      Dirty.MoveMasked(dest, image, image.Bounds(), mask, Host);
+      Dirty.MoveMasked(dest, image, image.Bounds(), mask, View);
       reference.Erase();
       reference.DrawMasked(dest, image, image.Bounds(), mask);
-      reference.Flush(otherHost);
+      reference.Flush(otherView);
       ASSERT_EQ(Board, other) << "at " << p.X << ", " << p.Y;
       ASSERT_EQ(Host.Screen(), otherHost.Screen()) << "at " << p.X << ", " << p.Y;
       ASSERT_EQ(Host.Presents, otherHost.Presents) << "at " << p.X << ", " << p.Y;
@@ -185,12 +188,13 @@ TEST_F(DirtyCycle, SeventeenthDrawOfAFrameIsIgnoredWhole) {
 
 TEST(Dirty, DoesNothingBeforeItHasATarget) {
   HeadlessHost host;
+  THostView view{host};
   TDirty dirty;
   gfx::Bitmap image(4, 4);
   dirty.Draw({0, 0, 4, 4}, image.Bounds(), image);
   dirty.Erase();
   dirty.Commit({0, 0, 4, 4});
-  dirty.Flush(host);
+  dirty.Flush(view);
   EXPECT_EQ(dirty.Count(), 0);
   EXPECT_EQ(host.Presents, 0);
 }

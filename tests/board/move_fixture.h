@@ -178,7 +178,7 @@ public:
   // What the whole board buffer holds after a full redraw.
   gfx::Bitmap FullRedraw() {
     gfx::Bitmap b = this->Mural().Bitmap();
-    this->DrawTrays(Host, b, nullptr);
+    this->DrawTrays(b, nullptr);
     return b;
   }
 
@@ -223,7 +223,7 @@ private:
   }
 };
 
-using MoveBoard = HandLaid<TMove>;
+using MoveBoard = HandLaid<TOverHost<TMove>>;
 
 // The first broken rule of the play state, "" when all hold: every piece in
 // exactly one tray list, the one its Tray names; every list in (Group,

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "board/mural.h"
+#include "game/host_view.h"
 #include "gfx/raster.h"
 #include "host/headless_host.h"
 #include "util/colors.h"
@@ -15,7 +16,8 @@ uint32_t Channel(uint32_t pixel, int shift) {
 
 TEST(Mural, BoardOfHeightOneShowsTheFullColour) {
   HeadlessHost host;
-  TMural mural(host);
+  THostView view{host};
+  TMural mural(view);
   mural.SetSize(5, 1);
   for (uint32_t colour : {0x00C080FFu, 0x00FFFFFFu, 0x00010203u}) {
     mural.Render(false, gfx::Bitmap24(), colour, 0);
@@ -29,7 +31,8 @@ TEST(Mural, BoardOfHeightOneShowsTheFullColour) {
 
 TEST(Mural, GradientDarkensToAboutHalfAtTheBottom) {
   HeadlessHost host;
-  TMural mural(host);
+  THostView view{host};
+  TMural mural(view);
   mural.SetSize(3, 100);
   mural.Render(false, gfx::Bitmap24(), 0x00C864FF, 0); // red 255, green 100, blue 200
   const gfx::Bitmap& b = mural.Bitmap();
@@ -42,8 +45,9 @@ TEST(Mural, GradientDarkensToAboutHalfAtTheBottom) {
 
 TEST(Mural, BelowTwentyFourBitsTheGradientIsDitheredWithCarriedErrors) {
   HeadlessHost host;
+  THostView view{host};
   host.ColorDepth = 16;
-  TMural mural(host);
+  TMural mural(view);
   const int H = 64;
   mural.SetSize(2, H);
   const uint32_t colour = 0x00336699;
@@ -82,7 +86,8 @@ gfx::Bitmap24 Picture(int w, int h) {
 
 TEST(Mural, GhostAtIntensityZeroIsExactlyTheGradient) {
   HeadlessHost host;
-  TMural plain(host), ghost(host);
+  THostView view{host};
+  TMural plain(view), ghost(view);
   const uint32_t colour = 0x00408020;
   for (auto [w, h] :
        {std::pair{40, 30}, std::pair{300, 200}}) { // smaller and larger than the mural
@@ -96,7 +101,8 @@ TEST(Mural, GhostAtIntensityZeroIsExactlyTheGradient) {
 
 TEST(Mural, GhostBlendsTheCentredPictureTowardsTheRowColour) {
   HeadlessHost host;
-  TMural mural(host);
+  THostView view{host};
+  TMural mural(view);
   mural.SetSize(20, 10);
   gfx::Bitmap24 picture(4, 2);
   gfx::FillRect(picture, picture.Bounds(), gfx::RGBPixel(255, 0, 127));
@@ -115,7 +121,8 @@ TEST(Mural, GhostBlendsTheCentredPictureTowardsTheRowColour) {
 
 TEST(Mural, LargerGhostIsClippedAndCentred) {
   HeadlessHost host;
-  TMural mural(host);
+  THostView view{host};
+  TMural mural(view);
   mural.SetSize(10, 6);
   gfx::Bitmap24 picture(30, 16); // placed at (-10, -5)
   gfx::FillRect(picture, picture.Bounds(), gfx::RGBPixel(0, 0, 0));
@@ -129,7 +136,8 @@ TEST(Mural, LargerGhostIsClippedAndCentred) {
 
 TEST(Mural, PaintToCopiesOnlyTheRectangle) {
   HeadlessHost host;
-  TMural mural(host);
+  THostView view{host};
+  TMural mural(view);
   mural.SetSize(8, 8);
   mural.Render(false, gfx::Bitmap24(), 0x00FF0000, 0);
   gfx::Bitmap target(8, 8);

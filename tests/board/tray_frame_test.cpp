@@ -5,6 +5,7 @@
 
 #include "board/boxes.h"
 #include "board/tray_frame.h"
+#include "game/host_view.h"
 #include "gfx/raster.h"
 #include "gfx/text.h"
 #include "host/headless_host.h"
@@ -27,6 +28,7 @@ struct ButtonPixel {
 
 TEST(SmallButton, EdgesAreRaisedUpAndSunkenDown) {
   HeadlessHost host;
+  THostView view{host};
   // r = 15, b = 15 for a 16 x 16 button: the face fills up to them.
   const std::vector<ButtonPixel> pixels = {
       {5, 15, -1, COLOR_BTNHIGHLIGHT},              // outer bottom
@@ -42,7 +44,7 @@ TEST(SmallButton, EdgesAreRaisedUpAndSunkenDown) {
     gfx::Bitmap b(20, 20);
     gfx::FillRect(b, b.Bounds(), Paper);
     gfx::Canvas canvas(b);
-    DrawSmallButton(host, canvas, 0, 0, 16, 16, down);
+    DrawSmallButton(view, canvas, 0, 0, 16, 16, down);
     for (const ButtonPixel& p : pixels) {
       const int index = down ? p.DownColor : p.UpColor;
       EXPECT_EQ(b.Pixel(p.X, p.Y), index < 0 ? 0u : Sys(host, index))
@@ -55,9 +57,10 @@ TEST(SmallButton, EdgesAreRaisedUpAndSunkenDown) {
 
 TEST(SmallButton, MinimiseButtonCarriesTheBarInButtonText) {
   HeadlessHost host;
+  THostView view{host};
   gfx::Bitmap b(16, 16);
   gfx::Canvas canvas(b);
-  DrawMinimizeButton(host, canvas, 0, 0, 16, 16, false);
+  DrawMinimizeButton(view, canvas, 0, 0, 16, 16, false);
   // The bar runs from (5, 11) to (11, 11), two pixels thick.
   EXPECT_EQ(b.Pixel(8, 11), Sys(host, COLOR_BTNTEXT));
   EXPECT_EQ(b.Pixel(8, 7), Sys(host, COLOR_BTNFACE));
@@ -70,10 +73,11 @@ protected:
     gfx::Bitmap b(210, 160);
     gfx::FillRect(b, b.Bounds(), Paper);
     gfx::Canvas canvas(b);
-    DrawTrayFrame(Host, canvas, 0, 0, 200, 150, 2, 4, 16, color, true);
+    DrawTrayFrame(View, canvas, 0, 0, 200, 150, 2, 4, 16, color, true);
     return b;
   }
   HeadlessHost Host;
+  THostView View{Host};
 };
 
 TEST_F(TrayFrame, RaisedFrameCaptionStripAndShadedBody) {
@@ -133,18 +137,19 @@ protected:
 
   RecordingText Text;
   HeadlessHost Host;
+  THostView View{Host};
   gfx::Point Cascade;
   int32_t StackCounter = 0;
-  TJigConfig Config{Host};
+  TJigConfig Config;
 };
 
 TEST_F(TrayCaption, NamesTheTrayAndItsDescriptionClippedBeforeTheMinimiseBox) {
-  TBox tray(3, Config, Host.Ctl(), Cascade, StackCounter);
+  TBox tray(3, Config, View.TrayBarRoom().Button, Cascade, StackCounter);
   tray.SetBounds(gfx::RectOfSize(40, 30, 200, 150));
   gfx::Bitmap b(300, 200);
-  tray.Draw(Host, b, nullptr);
+  tray.Draw(View, b, nullptr);
   tray.SetDescription("Spare");
-  tray.Draw(Host, b, nullptr);
+  tray.Draw(View, b, nullptr);
   ASSERT_EQ(Text.Calls.size(), 2u);
   EXPECT_EQ(Text.Calls[0].Text, "Tray 3");
   EXPECT_EQ(Text.Calls[1].Text, "Tray 3: Spare");
@@ -157,26 +162,26 @@ TEST_F(TrayCaption, NamesTheTrayAndItsDescriptionClippedBeforeTheMinimiseBox) {
 }
 
 TEST_F(TrayCaption, NothingForTheBoardAMinimisedTrayOrOutsideTheClip) {
-  TBox board(0, Config, Host.Ctl(), Cascade, StackCounter);
-  TBox tray(2, Config, Host.Ctl(), Cascade, StackCounter);
+  TBox board(0, Config, View.TrayBarRoom().Button, Cascade, StackCounter);
+  TBox tray(2, Config, View.TrayBarRoom().Button, Cascade, StackCounter);
   tray.SetBounds(gfx::RectOfSize(0, 0, 200, 150));
   gfx::Bitmap b(300, 200);
   gfx::FillRect(b, b.Bounds(), Paper);
   const gfx::Bitmap before = b;
-  board.Draw(Host, b, nullptr);
+  board.Draw(View, b, nullptr);
   const gfx::Rect away{250, 0, 300, 200};
-  tray.Draw(Host, b, &away);
+  tray.Draw(View, b, &away);
   tray.FOpen = false;
-  tray.Draw(Host, b, nullptr);
+  tray.Draw(View, b, nullptr);
   tray.FOpen = true;
   tray.FLifted = true;
-  tray.Draw(Host, b, nullptr);
+  tray.Draw(View, b, nullptr);
   EXPECT_EQ(b, before);
   EXPECT_TRUE(Text.Calls.empty());
 }
 
 TEST_F(TrayCaption, ShadowFallsBelowAndRightOnly) {
-  TBox tray(1, Config, Host.Ctl(), Cascade, StackCounter);
+  TBox tray(1, Config, View.TrayBarRoom().Button, Cascade, StackCounter);
   tray.SetBounds(gfx::RectOfSize(10, 10, 50, 40));
   gfx::Bitmap b(80, 80);
   gfx::FillRect(b, b.Bounds(), Paper);

@@ -44,26 +44,26 @@ protected:
   TBox* two = nullptr;
 };
 
-TEST_F(TrayWindows, BordersShowTheirSizingCursors) {
+TEST_F(TrayWindows, BordersNameTheirSizingDirections) {
   struct Case {
     Point At;
-    CursorKind Cursor;
+    TrayBorder Border;
   };
   // The tray spans (100, 100) to (299, 249): 8 pixels at the sides and the
   // bottom, 4 at the top are its border.
   const Case cases[] = {
-      {{200, 170}, CursorKind::Default},  {{107, 170}, CursorKind::SizeWE},
-      {{108, 170}, CursorKind::Default},  {{293, 170}, CursorKind::SizeWE},
-      {{292, 170}, CursorKind::Default},  {{200, 104}, CursorKind::SizeNS},
-      {{200, 105}, CursorKind::Default},  {{200, 243}, CursorKind::SizeNS},
-      {{200, 242}, CursorKind::Default},  {{298, 248}, CursorKind::SizeNWSE},
-      {{101, 101}, CursorKind::SizeNWSE}, {{298, 101}, CursorKind::SizeNESW},
-      {{101, 248}, CursorKind::SizeNESW}, {{99, 170}, CursorKind::Default},
-      {{200, 250}, CursorKind::Default},
+      {{200, 170}, TrayBorder::None},     {{107, 170}, TrayBorder::SizeWE},
+      {{108, 170}, TrayBorder::None},     {{293, 170}, TrayBorder::SizeWE},
+      {{292, 170}, TrayBorder::None},     {{200, 104}, TrayBorder::SizeNS},
+      {{200, 105}, TrayBorder::None},     {{200, 243}, TrayBorder::SizeNS},
+      {{200, 242}, TrayBorder::None},     {{298, 248}, TrayBorder::SizeNWSE},
+      {{101, 101}, TrayBorder::SizeNWSE}, {{298, 101}, TrayBorder::SizeNESW},
+      {{101, 248}, TrayBorder::SizeNESW}, {{99, 170}, TrayBorder::None},
+      {{200, 250}, TrayBorder::None},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(one->BorderCursor(c.At.X, c.At.Y), c.Cursor) << c.At.X << ", " << c.At.Y;
-  EXPECT_EQ(board.Board().BorderCursor(1, 1), CursorKind::Default) << "the board has no border";
+    EXPECT_EQ(one->BorderAt(c.At.X, c.At.Y), c.Border) << c.At.X << ", " << c.At.Y;
+  EXPECT_EQ(board.Board().BorderAt(1, 1), TrayBorder::None) << "the board has no border";
 }
 
 TEST_F(TrayWindows, TheMinimiseBoxIsHitInItsSixteenPixelsOnly) {
@@ -145,8 +145,8 @@ TEST_F(TrayWindows, AResizeKeepsTheOppositeCornerAndAtLeastOneHundredBySeventyFi
   board.Piece(0).Top = 190;
   board.RepaintRect(one->BoundsRect());
   // Two pixels inside the bottom-right corner, dragged far up and left.
-  one->BeginResize(host, 297, 247, band);
-  EXPECT_EQ(one->FResize.Cursor, CursorKind::SizeNWSE);
+  one->BeginResize(board.View(), 297, 247, band);
+  EXPECT_EQ(one->FResize.Border, TrayBorder::SizeNWSE);
   one->TrackResize(120, 110, band);
   board.EndResize(*one, band);
   EXPECT_EQ(one->BoundsRect(), gfx::RectOfSize(100, 100, 100, 75));
@@ -161,19 +161,19 @@ TEST_F(TrayWindows, AResizeKeepsTheOppositeCornerAndAtLeastOneHundredBySeventyFi
   EXPECT_EQ(board.Piece(0).RelY, relY);
 
   // The left border moves the left edge only, the right one stays.
-  one->BeginResize(host, 102, 150, band);
-  EXPECT_EQ(one->FResize.Cursor, CursorKind::SizeWE);
+  one->BeginResize(board.View(), 102, 150, band);
+  EXPECT_EQ(one->FResize.Border, TrayBorder::SizeWE);
   one->TrackResize(40, 300, band);
   board.EndResize(*one, band);
   EXPECT_EQ(one->BoundsRect(), gfx::RectOfSize(38, 100, 162, 75));
-  one->BeginResize(host, 40, 150, band);
+  one->BeginResize(board.View(), 40, 150, band);
   one->TrackResize(180, 150, band);
   board.EndResize(*one, band);
   EXPECT_EQ(one->BoundsRect(), gfx::RectOfSize(100, 100, 100, 75)) << "no narrower than 100";
 
   // The bottom border the height only.
-  one->BeginResize(host, 150, 173, band);
-  EXPECT_EQ(one->FResize.Cursor, CursorKind::SizeNS);
+  one->BeginResize(board.View(), 150, 173, band);
+  EXPECT_EQ(one->FResize.Border, TrayBorder::SizeNS);
   one->TrackResize(400, 290, band);
   board.EndResize(*one, band);
   EXPECT_EQ(one->BoundsRect(), gfx::RectOfSize(100, 100, 100, 192));

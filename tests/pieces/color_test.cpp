@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/host_view.h"
 #include "host/headless_host.h"
 #include "util/jiginfo.h"
 
@@ -115,7 +116,7 @@ TEST(RankColorChain, ReportsEveryRankAndLeavesAnEmptyListAlone) {
 class ColorPieces : public ::testing::Test {
 protected:
   void SetUp() override {
-    Pieces = std::make_unique<TPieces>(Host);
+    Pieces = std::make_unique<TOverHost<TPieces>>(Host);
     Pieces->Info().PieceCount = Pieces->Info().Columns = 4;
     Pieces->Info().Rows = 1;
     Pieces->CreatePieceList();
@@ -213,7 +214,7 @@ TEST(SortPieces, EqualFirstKeysFallToTheSecondKey) {
 
 TEST(SortPieces, ShapeModePutsTheFourCornersFirst) {
   HeadlessHost host;
-  TPieces pieces(host);
+  TOverHost<TPieces> pieces(host);
   pieces.Info().PieceCount = 12;
   pieces.Info().Columns = 4;
   pieces.Info().Rows = 3;

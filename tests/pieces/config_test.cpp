@@ -1,14 +1,11 @@
-// TJigConfig over the headless host's menus, without a game: what it reads
-// from the menus and keeps, the 26-byte options section it saves, and a
-// section loaded whole into the object and the menus or, damaged, not at all.
+// TJigConfig as plain data: the 26-byte options section it saves, and a
+// section loaded whole into the object or, damaged, not at all.
 #include "pieces/config.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "host/headless_host.h"
 
 namespace {
 
@@ -18,32 +15,8 @@ std::vector<int> Fields(const TJigConfig& c) {
           c.OutlineStyle, c.SnapDivisor,   c.BoardWidth,  c.BoardHeight, c.GhostIntensity};
 }
 
-TEST(JigConfig, ReadsTheMenusButKeepsSnapDivisorAndGhostIntensity) {
-  HeadlessHost host;
-  Controls& c = host.Ctl();
-  TJigConfig config(host);
-  EXPECT_EQ(Fields(config), (std::vector<int>{1, 0, 1, 1, 0, osCard, 0, 603, 432, 0}))
-      << "the designed menus";
-  config.SnapDivisor = 6;
-  config.GhostIntensity = 3;
-  c.SetChecked("Shadows", false);
-  c.SetChecked("Rotation", true);
-  c.SetChecked("AllowCheating", false);
-  c.SetChecked("Sound", false);
-  c.SetChecked("Ghostpicture", true);
-  c.Change("Outlines", [](ControlState& s) { s.Tag = osWood; });
-  c.Change("PaintBox1", [](ControlState& s) {
-    s.Width = 321;
-    s.Height = 123;
-  });
-  config.ReadFromMenus();
-  EXPECT_EQ(Fields(config), (std::vector<int>{0, 1, 0, 0, 1, osWood, 6, 321, 123, 3}));
-}
-
 TEST(JigConfig, SavesTheTwentySixByteSection) {
-  HeadlessHost host;
-  host.Ctl().SetChecked("Music", false);
-  TJigConfig config(host);
+  TJigConfig config;
   config.ShowShadows = true;
   config.AllowRotation = false;
   config.AllowCheats = true;
@@ -54,20 +27,17 @@ TEST(JigConfig, SavesTheTwentySixByteSection) {
   config.BoardWidth = 0x1234;
   config.BoardHeight = 0x0201;
   std::vector<uint8_t> file = {0xAA};
-  config.SaveToFile(file);
+  config.SaveToFile(file, false);
   EXPECT_EQ(file, (std::vector<uint8_t>{0xAA, 1,    0,    1, 0, 0,    3,    0, 0, 0, 1, 4, 0, 0,
                                         0,    0x34, 0x12, 0, 0, 0x01, 0x02, 0, 0, 4, 0, 0, 0}));
-  host.Ctl().SetChecked("Music", true);
   file.clear();
-  config.SaveToFile(file);
+  config.SaveToFile(file, true);
   ASSERT_EQ(file.size(), OptionsSectionSize);
-  EXPECT_EQ(file[4], 1) << "the Music check mark";
+  EXPECT_EQ(file[4], 1) << "the music setting";
 }
 
-TEST(JigConfig, LoadsASectionIntoTheObjectAndTheMenus) {
-  HeadlessHost saver;
-  saver.Ctl().SetChecked("Music", false);
-  TJigConfig saved(saver);
+TEST(JigConfig, LoadsASectionIntoTheObjectWithItsMusicSetting) {
+  TJigConfig saved;
   saved.ShowShadows = false;
   saved.AllowRotation = true;
   saved.AllowCheats = false;
@@ -78,36 +48,22 @@ TEST(JigConfig, LoadsASectionIntoTheObjectAndTheMenus) {
   saved.BoardWidth = 777;
   saved.BoardHeight = 555;
   std::vector<uint8_t> file;
-  saved.SaveToFile(file);
+  saved.SaveToFile(file, true);
 
-  HeadlessHost host;
-  TJigConfig config(host);
+  TJigConfig config;
   config.GhostIntensity = 2;
-  ASSERT_TRUE(config.LoadFromFile(file));
+  bool music = false;
+  ASSERT_TRUE(config.LoadFromFile(file, music));
   EXPECT_EQ(Fields(config), (std::vector<int>{0, 1, 0, 0, 1, osPaper, 10, 777, 555, 2}));
-  const Controls& c = host.Ctl();
-  EXPECT_EQ(c.Get("Outlines").Tag, osPaper);
-  for (int i = osNone; i <= osWood; ++i)
-    EXPECT_EQ(c.Checked(OutlineItems[i]), i == osPaper) << OutlineItems[i];
-  EXPECT_FALSE(c.Checked("Shadows"));
-  EXPECT_TRUE(c.Checked("Rotation"));
-  EXPECT_FALSE(c.Checked("AllowCheating"));
-  EXPECT_FALSE(c.Checked("Sound"));
-  EXPECT_FALSE(c.Checked("Music"));
-  EXPECT_TRUE(c.Checked("Ghostpicture"));
-  EXPECT_FALSE(c.Get("SpeedSound").Down);
-  EXPECT_FALSE(c.Get("SpeedMusic").Down);
-  EXPECT_EQ(c.Get("PaintBox1").Width, 777);
-  EXPECT_EQ(c.Get("PaintBox1").Height, 555);
+  EXPECT_TRUE(music);
 }
 
-TEST(JigConfig, ADamagedSectionChangesNoFieldAndTheMenusStay) {
-  HeadlessHost saver;
-  TJigConfig saved(saver);
+TEST(JigConfig, ADamagedSectionChangesNoField) {
+  TJigConfig saved;
   saved.SnapDivisor = 10;
   saved.OutlineStyle = osNone;
   std::vector<uint8_t> good;
-  saved.SaveToFile(good);
+  saved.SaveToFile(good, true);
 
   auto with = [&](size_t at, uint8_t value) {
     std::vector<uint8_t> bytes = good;
@@ -128,19 +84,15 @@ TEST(JigConfig, ADamagedSectionChangesNoFieldAndTheMenusStay) {
       {"board height beyond 16 bits", with(20, 0x80)},
   };
   for (const auto& c : cases) {
-    HeadlessHost host;
-    TJigConfig config(host);
+    TJigConfig config;
+    config.ShowShadows = true;
     config.SnapDivisor = 3;
     config.GhostIntensity = 1;
-    const Controls menus = host.Ctl();
-    EXPECT_FALSE(config.LoadFromFile(c.Bytes)) << c.Name;
-    // As the menus say, and nothing half-read: SnapDivisor keeps its value.
-    TJigConfig fromMenus(host);
-    fromMenus.SnapDivisor = 3;
-    fromMenus.GhostIntensity = 1;
-    EXPECT_EQ(Fields(config), Fields(fromMenus)) << c.Name;
-    EXPECT_EQ(host.Ctl().Get("Outlines").Tag, menus.Get("Outlines").Tag) << c.Name;
-    EXPECT_EQ(host.Ctl().Get("PaintBox1"), menus.Get("PaintBox1")) << c.Name;
+    const std::vector<int> before = Fields(config);
+    bool music = false;
+    EXPECT_FALSE(config.LoadFromFile(c.Bytes, music)) << c.Name;
+    EXPECT_EQ(Fields(config), before) << c.Name;
+    EXPECT_FALSE(music) << c.Name;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/host_view.h"
 #include "gfx/bitmap.h"
 #include "host/headless_host.h"
 #include "pieces/piece.h"
@@ -33,9 +34,9 @@ inline gfx::Bitmap24 TestPicture(int width, int height) {
   return picture;
 }
 
-class CutPieces : public TPieces {
+class CutPieces : public TOverHost<TPieces> {
 public:
-  explicit CutPieces(Host& host) : TPieces(host) {}
+  explicit CutPieces(Host& host) : TOverHost<TPieces>(host) {}
 
   void Cut(const CutSpec& settings) {
     FJigInfo = TJigInfo{};

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/host_view.h"
 #include "host/headless_host.h"
 #include "pieces/edges.h"
 #include "pieces/extract.h"
@@ -72,9 +73,9 @@ TEST(CutProperties, SpriteEncoderMatchesThePlainRunWalk) {
 }
 
 // The piece layer with a chosen bevel width, wood depth and a random texture.
-class ShapePieces : public TPieces {
+class ShapePieces : public TOverHost<TPieces> {
 public:
-  explicit ShapePieces(Host& host) : TPieces(host) {}
+  explicit ShapePieces(Host& host) : TOverHost<TPieces>(host) {}
   void Set(int bevelWidth, int woodDepth, gfx::PaletteImage texture) {
     FBevelWidth = bevelWidth;
     FWoodDepth = woodDepth;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/host_view.h"
 #include "host/headless_host.h"
 #include "pieces/grid.h"
 #include "util/jiginfo.h"
@@ -31,7 +32,7 @@ TEST(ShapeClasses, FollowTheGridWithRightEdgesBeforeLeftEdges) {
 // the whole grid, whatever the list's length and order; no other piece changes.
 TEST(ShapeClasses, ClassifyASubListByTheWholeGrid) {
   HeadlessHost host;
-  TPieces pieces(host);
+  TOverHost<TPieces> pieces(host);
   pieces.Info().PieceCount = 12;
   pieces.Info().Columns = 4;
   pieces.Info().Rows = 3;
@@ -135,7 +136,7 @@ TEST(RelativePositions, ScaleIntoAnotherContainerAndRoundHalvesToEven) {
 
 TEST(KeepInArea, MovesRectanglesBackToOverlapHalfACell) {
   HeadlessHost host;
-  TPieces pieces(host);
+  TOverHost<TPieces> pieces(host);
   pieces.Info().CellSize = 40;
   pieces.Info().PieceExtent = 40;
   const gfx::Rect area{0, 0, 200, 100};
@@ -160,7 +161,7 @@ TEST(KeepInArea, MovesRectanglesBackToOverlapHalfACell) {
 // The turns drawn with rotation allowed are checked with a real cut beside the rotation tests.
 TEST(Scatter, DrawsLeftTopAndKeyPerLoosePiece) {
   HeadlessHost host;
-  TPieces pieces(host);
+  TOverHost<TPieces> pieces(host);
   TJigInfo& info = pieces.Info();
   info.PieceCount = 3;
   info.Columns = 3;
