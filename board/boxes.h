@@ -1,6 +1,10 @@
 // TBox and TBoxes: the tray layer. TBoxes owns the tray list, item 0 always the
+<<<<<<< ours
 // board, and the board and tray state (TJigState); further trays come only
 // from a saved game. Every piece lies in one
+=======
+// board; further trays come from a saved game or the tray commands. Every piece lies in one
+>>>>>>> theirs
 // tray's list, kept in (Group, Index) order. It draws trays with their pieces
 // into a given bitmap, moves pieces between trays, keeps groups inside their
 // tray and codes the saved trays; it never draws to the screen or makes widgets,
@@ -204,6 +208,10 @@ public:
   // buttons enabled where there are more; the bar shows while the game has
   // trays. Out of play only the scroll buttons are disabled.
   void LayoutTrayBar(bool playing);
+  // The bar's first visible button moved by steps (a scroll button's click),
+  // never before the first tray; then the bar laid out in play
+  // (board/tray_commands.cpp).
+  void ScrollTrayBar(int steps);
 
   // The trays after the board, TrayRecordSize bytes each, in list order.
   std::vector<uint8_t> SaveTrays() const;

@@ -158,6 +158,38 @@ public:
   // pulled back inside, and the old and new places are shown.
   void EndResize(TBox& tray, TBand& band);
 
+  // ---- Tray commands (board/tray_commands.cpp) ----
+
+  // The lowest tray number no tray holds, from 1.
+  int FreeTrayNumber() const;
+  // A new open tray on top, numbered FreeTrayNumber, its top-left at the
+  // point and kept on the board, about four cells by three inside (more for
+  // many pieces); pieces move into it, arranged in its grid.
+  TBox& NewTray(gfx::Point at, const TPieceList& pieces, bool byShape, bool byColor);
+  // The tray drawn below every other tray; the board stays first.
+  void SendTrayToBack(TBox& tray);
+  // Every piece of the tray lifted as a band selection would; false for none.
+  bool SelectTrayPieces(TBox& tray);
+  // Every piece of the tray onto the board where it lies, groups kept and on
+  // top of the board's pieces, each group kept within the board.
+  void DropTrayPieces(TBox& tray);
+  // Every loose piece of the board into the tray, arranged in its grid.
+  void GrabLoosePieces(TBox& tray, bool byShape, bool byColor);
+  // The description cut to its capacity: the caption and the button's hint follow.
+  void SetTrayDescription(TBox& tray, const std::string& text);
+  void SetTrayColor(TBox& tray, uint32_t color);
+  // The mean colour (0x00BBGGRR) of the tray's pieces in the picture; the
+  // tray's own colour when it holds none.
+  uint32_t MatchingTrayColor(const TBox& tray) const;
+  // The colour of a grid over the colour cube farthest from both the board's
+  // colour and the tray's matching colour.
+  uint32_t ContrastingTrayColor(const TBox& tray) const;
+  // The tray's pieces dropped onto the board, then the tray goes; its
+  // number is free again. Nothing for the board.
+  void DeleteTray(TBox& tray);
+  // The pieces a tray took laid in its grid and kept inside it.
+  void ArrangeTaken(TBox& tray, bool byShape, bool byColor);
+
   // ---- Joining (board/join.cpp) ----
 
   // The four grid neighbours (up, right, down, left) with their snap boxes;

@@ -51,6 +51,13 @@ void TBoardMouse::EndSelection() {
   FState = dsIdle;
 }
 
+void TBoardMouse::SelectTray(TBox& tray) {
+  // Not while a drag is under way, nor while a piece shows lifted for its popup.
+  if (FState != dsSelected && (FState != dsIdle || !FGame.Moving().empty())) return;
+  EndSelection();
+  if (FGame.SelectTrayPieces(tray)) FState = dsSelected;
+}
+
 void TBoardMouse::LocateClick(int x, int y) {
   EndSelection();
   FGame.FClickPos = {x, y};

@@ -24,6 +24,8 @@ public:
   void Release(int x, int y);
   // A lifted selection is put back where it lies.
   void EndSelection();
+  // The tray's pieces lifted as the selection, in place of any other.
+  void SelectTray(TBox& tray);
   TDragState State() const { return FState; }
 
 private:

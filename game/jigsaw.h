@@ -207,6 +207,10 @@ public:
   void MouseUp(int x, int y);
   // A lifted selection is put back where it lies.
   void EndSelection();
+  // Every piece of the tray becomes the band selection, to be dragged together.
+  void SelectAllInTray(TBox& tray);
+  // Where the last press that located a tray lay.
+  gfx::Point ClickPos() const { return FClickPos; }
   // The status line's help for the set of keys and buttons held (TShiftBits).
   void ShowModifierHint(uint8_t shift, int rightMouseAction);
   TDragState DragState() const { return FMouse.State(); }

@@ -10,6 +10,10 @@ void TJigsaw::EndSelection() {
   FMouse.EndSelection();
 }
 
+void TJigsaw::SelectAllInTray(TBox& tray) {
+  FMouse.SelectTray(tray);
+}
+
 void TJigsaw::BoardMouseDown(TMouseButton button, uint8_t buttonsHeld, int x, int y,
                              int rightMouseAction) {
   if ((buttonsHeld & ssLeft) && (buttonsHeld & ssRight)) return;

@@ -8,6 +8,7 @@
 
 #include "game/commands.h"
 #include "game/dialogs.h"
+#include "game/limits.h"
 #include "host/forms.h"
 
 namespace {
@@ -266,10 +267,144 @@ const std::vector<TWindowItem>& WindowItems() {
   return items;
 }
 
+// ---- The tray commands, on the current tray (the board for none) ----
+
+// The sort marks arrange the pieces a tray takes, as the arranging commands do.
+void ArrangeFlags(const Controls& c, bool& byShape, bool& byColor) {
+  byShape = c.Checked("SortByShape");
+  byColor = c.Checked("SortByColor");
+}
+
+// The tray a tray item works on; nullptr for the board or out of play.
+TBox* TrayOfCommand(TSession& s) {
+  if (!s.IsPlaying()) return nullptr;
+  TBox* tray = s.Game().CurrentTray();
+  return tray != nullptr && tray->FNumber != 0 ? tray : nullptr;
+}
+
+void NewTray(TSession& s) {
+  if (!s.IsPlaying() || s.Game().TrayCount() >= MaxTrayCount) return;
+  TJigsaw& g = s.Game();
+  // A band selection goes into the new tray, which opens where it lies.
+  TPieceList pieces;
+  gfx::Point at = g.ClickPos();
+  if (g.DragState() == dsSelected) {
+    pieces = g.Moving();
+    at = {g.MoveRect().Left, g.MoveRect().Top};
+  }
+  g.EndSelection();
+  bool byShape = false, byColor = false;
+  ArrangeFlags(s.GetHost().Ctl(), byShape, byColor);
+  g.SetCurrentTray(g.NewTray(at, pieces, byShape, byColor));
+}
+
+void DescribeTray(TSession& s) {
+  TBox* tray = TrayOfCommand(s);
+  if (tray == nullptr) return;
+  Controls& c = s.GetHost().Ctl();
+  c.SetCaption("TrayDescriptionDlg", tray->FDescription);
+  if (s.GetHost().ShowModal("TrayDescriptionDlg") != Answer::Ok) return;
+  s.Game().SetTrayDescription(*tray, c.Get("TrayDescriptionDlg").Caption);
+}
+
+// The colour items of both tray popups, in the order Custom, Matching,
+// Contrasting, Default; the chosen one is checked in both.
+const std::vector<std::vector<std::string>>& TrayColorItems() {
+  static const std::vector<std::vector<std::string>> items = {{"Custom2", "Custom3"},
+                                                              {"Matching2", "Matching3"},
+                                                              {"Contrasting2", "Contrasting3"},
+                                                              {"Default2", "Default3"}};
+  return items;
+}
+
+void ColorTray(TSession& s, size_t choice) {
+  TBox* tray = TrayOfCommand(s);
+  if (tray == nullptr) return;
+  TJigsaw& g = s.Game();
+  Controls& c = s.GetHost().Ctl();
+  uint32_t color = TBox::NewTrayColor;
+  if (choice == 0) {
+    c.Change("ColorDialog1", [&](ControlState& st) { st.Color = tray->FColor; });
+    if (s.GetHost().ShowModal("ColorDialog1") != Answer::Ok) return;
+    color = c.Get("ColorDialog1").Color;
+  } else if (choice == 1) {
+    color = g.MatchingTrayColor(*tray);
+  } else if (choice == 2) {
+    color = g.ContrastingTrayColor(*tray);
+  }
+  g.SetTrayColor(*tray, color);
+  for (size_t k = 0; k < TrayColorItems().size(); ++k)
+    for (const std::string& item : TrayColorItems()[k])
+      c.SetChecked(item, k == choice);
+}
+
+void DeleteTray(TSession& s) {
+  TBox* tray = TrayOfCommand(s);
+  if (tray == nullptr) return;
+  TJigsaw& g = s.Game();
+  g.EndSelection();
+  if (tray->PieceCount() > 0 &&
+      s.GetHost().Message(MessageKind::Confirmation,
+                          "Delete " + tray->Caption() + " and drop its pieces onto the board?",
+                          MessageButtons::YesNo) != Answer::Yes)
+    return;
+  g.SetCurrentTray(g.Board());
+  g.DeleteTray(*tray);
+}
+
+// The tray bar's scroll buttons move its first visible button by one.
+void ScrollTrayBar(TSession& s, int by) {
+  if (!s.IsPlaying()) return;
+  s.Game().ScrollTrayBar(by);
+}
+
+const std::vector<TWindowItem>& TrayItems() {
+  static const std::vector<TWindowItem> items = [] {
+    std::vector<TWindowItem> t = {
+        {{"NewTray"}, NewTray},
+        {{"TraySelectAll"},
+         [](TSession& s) {
+           if (TBox* tray = TrayOfCommand(s)) s.Game().SelectAllInTray(*tray);
+         }},
+        {{"TrayToBack"},
+         [](TSession& s) {
+           if (TBox* tray = TrayOfCommand(s)) s.Game().SendTrayToBack(*tray);
+         }},
+        {{"TrayDrop"},
+         [](TSession& s) {
+           TBox* tray = TrayOfCommand(s);
+           if (tray == nullptr) return;
+           s.Game().EndSelection();
+           s.Game().DropTrayPieces(*tray);
+           // The emptied tray goes to the bar, as its hint says.
+           if (tray->FOpen) s.Game().ToggleMinimised(*tray);
+         }},
+        {{"TrayGrab"},
+         [](TSession& s) {
+           TBox* tray = TrayOfCommand(s);
+           if (tray == nullptr) return;
+           bool byShape = false, byColor = false;
+           ArrangeFlags(s.GetHost().Ctl(), byShape, byColor);
+           s.Game().EndSelection();
+           s.Game().GrabLoosePieces(*tray, byShape, byColor);
+         }},
+        {{"TrayRename", "TrayRename1"}, DescribeTray},
+        {{"TrayDelete", "TrayDelete1"}, DeleteTray},
+        {{"SpeedBoxLeft", "SpeedBoxUp"}, [](TSession& s) { ScrollTrayBar(s, -1); }},
+        {{"SpeedBoxRight", "SpeedBoxDown"}, [](TSession& s) { ScrollTrayBar(s, 1); }},
+    };
+    for (size_t k = 0; k < TrayColorItems().size(); ++k)
+      t.push_back({TrayColorItems()[k], [k](TSession& s) { ColorTray(s, k); }});
+    return t;
+  }();
+  return items;
+}
+
 const TWindowItem* WindowItemOf(const std::string& item) {
-  for (const TWindowItem& w : WindowItems())
-    for (const std::string& name : w.Names)
-      if (name == item) return &w;
+  for (const auto* list : {&WindowItems(), &TrayItems()})
+    for (const TWindowItem& w : *list)
+      for (const std::string& name : w.Names)
+        if (name == item) return &w;
   return nullptr;
 }
 
@@ -310,11 +445,8 @@ bool TSession::HasCommand(const std::string& item) {
 }
 
 bool TSession::IsItem(const std::string& name) {
-  // The hidden ghost picture and the tray popups' entries have no action.
-  static const std::vector<std::string> withoutCommand = {
-      "Ghostpicture", "TraySelectAll", "TrayToBack",   "TrayDrop", "TrayGrab",   "TrayRename",
-      "Custom2",      "Matching2",     "Contrasting2", "Default2", "TrayDelete", "TrayRename1",
-      "Custom3",      "Matching3",     "Contrasting3", "Default3", "TrayDelete1"};
+  // The hidden ghost picture has no action.
+  static const std::vector<std::string> withoutCommand = {"Ghostpicture"};
   return HasCommand(name) ||
          std::find(withoutCommand.begin(), withoutCommand.end(), name) != withoutCommand.end();
 }
@@ -323,8 +455,9 @@ std::vector<std::string> TSession::CommandNames() {
   std::vector<std::string> names = BoardCommandNames();
   names.push_back("Restart1");
   names.push_back("RightMouseButton");
-  for (const TWindowItem& w : WindowItems())
-    names.insert(names.end(), w.Names.begin(), w.Names.end());
+  for (const auto* list : {&WindowItems(), &TrayItems()})
+    for (const TWindowItem& w : *list)
+      names.insert(names.end(), w.Names.begin(), w.Names.end());
   for (const auto& [button, item] : SpeedButtonItems())
     names.push_back(button);
   return names;

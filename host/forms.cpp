@@ -66,6 +66,7 @@ const ItemDesign MenuItems[] = {
      true},
     {"ArrangeInGrid2", "Arrange in &Grid", "|Arrange pieces in a grid pattern", false, true, true},
     {"PieceSize1", "&Piece Size...", "|Change the jigsaw piece size", false, true, true},
+    {"NewTray", "New &Tray", "|Make a new tray here for sorting pieces", false, true, true},
     {"Hint2", "&Hint!", "|Flash next two pieces to solve", false, false, true},
     {"Solve1", "&Auto-Solve!", "|Start solving the puzzle automatically", false, false, true},
     // Piece popup.
@@ -272,4 +273,6 @@ void DefineAllControls(Controls& controls) {
   DefineQuickHelpControls(controls);
   DefineMouseDialogControls(controls);
   DefineColorDialogControls(controls);
+  // The tray description input box: its text, shown and taken as the caption.
+  controls.Define("TrayDescriptionDlg", ControlState{});
 }

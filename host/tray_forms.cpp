@@ -1,5 +1,5 @@
 // The designed state of the tray bar with its template and scroll buttons, the
-// tray popups (whose entries beyond arranging carry no command) and the solve
+// tray popups and the solve
 // window ("SolveDlg."): its speed bar's position and its gauge's percentage
 // are the controls' Tag.
 #include "host/forms.h"

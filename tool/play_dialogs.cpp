@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "board/boxes.h"
 #include "host/headless_host.h"
 #include "tool/arguments.h"
 #include "util/colors.h"
@@ -27,6 +28,7 @@ TScriptedDialogs::TScriptedDialogs(HeadlessHost& host, TPieceSizeChooser& pieceS
 }
 
 bool TScriptedDialogs::Queue(const std::vector<std::string>& w) {
+  if (w.size() >= 2 && w[0] == "TrayDescriptionDlg" && w[1] == "Text") return QueueText(w);
   if (w.size() < 2 || w.size() > 3) return false;
   const std::string& form = w[0];
   const std::string& field = w[1];
@@ -65,6 +67,18 @@ bool TScriptedDialogs::Queue(const std::vector<std::string>& w) {
   }
   if (!step) return false;
   FSteps[form].push_back(std::move(step));
+  return true;
+}
+
+bool TScriptedDialogs::QueueText(const std::vector<std::string>& w) {
+  // The words after the field, one space between each; none clears the text.
+  std::string text;
+  for (size_t k = 2; k < w.size(); ++k)
+    text += (k > 2 ? " " : "") + w[k];
+  // The input box takes no more than a description holds.
+  if (text.size() > static_cast<size_t>(TBox::DescriptionCapacity)) return false;
+  FSteps["TrayDescriptionDlg"].push_back(
+      [this, text] { FHost.Ctl().SetCaption("TrayDescriptionDlg", text); });
   return true;
 }
 

@@ -22,6 +22,8 @@ public:
   bool Queue(const std::vector<std::string>& words);
 
 private:
+  // `dialog TrayDescriptionDlg Text WORDS...`: the input box's text.
+  bool QueueText(const std::vector<std::string>& words);
   void Opened(const std::string& form);
 
   HeadlessHost& FHost;

@@ -154,10 +154,26 @@ TEST_F(PlayDialogs, TheBackgroundColourIsTakenOnlyOnOk) {
   }
 }
 
+TEST_F(PlayDialogs, TheTrayDescriptionBoxShowsTheTextAndTakesItsCapacity) {
+  // A tray at (300, 300) made current by a press inside it, then described twice.
+  const std::string tray = "choose NewTray\ndown right 300 300\nchoose none\ndown right 350 350\n";
+  const std::string full(128, 'x');
+  const std::vector<Json> s =
+      Session(tray + "dialog TrayDescriptionDlg Text Edge pieces\ncmd TrayRename\nstate\n" +
+              "dialog TrayDescriptionDlg Text " + full + "\ncmd TrayRename1\nstate\n" +
+              "dialog TrayDescriptionDlg Text\ncmd TrayRename\nstate\n");
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_EQ(s[1]["trays"][1]["Description"].Text, "Edge pieces");
+  EXPECT_EQ(s[2]["trays"][1]["Description"].Text, full);
+  EXPECT_EQ(s[3]["trays"][1]["Description"].Text, "") << "an empty text clears it";
+}
+
 TEST_F(PlayDialogs, ADialogLineThatCannotBeDoneStopsTheRunWithItsNumber) {
   for (const char* line : {"dialog PieceSizeDlg Style Hexagons", "dialog PieceSizeDlg Scale big",
                            "dialog MouseDlg MouseAction 2", "dialog ColorDialog1 Color clBtnFace",
-                           "dialog OrderDlg Name Ada", "dialog PieceSizeDlg"}) {
+                           "dialog OrderDlg Name Ada", "dialog PieceSizeDlg",
+                           // Longer than a tray's description holds.
+                           ("dialog TrayDescriptionDlg Text " + std::string(129, 'x')).c_str()}) {
     EXPECT_NE(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"},
                   std::string("state\n") + line + "\n"),
               0)

@@ -133,6 +133,21 @@ auto PieceZero(const std::function<void(const Json& before, const Json& after)>&
   };
 }
 
+// The pieces lying in the tray numbered number.
+std::set<int64_t> InTray(const Json& state, int64_t number) {
+  std::set<int64_t> pieces;
+  for (const Json& p : state["pieces"].Items)
+    if (p["Tray"].AsInt() == number) pieces.insert(p["Index"].AsInt());
+  return pieces;
+}
+
+std::vector<int64_t> Sounds(const Json& state) {
+  std::vector<int64_t> sounds;
+  for (const Json& s : state["sounds"].Items)
+    sounds.push_back(s.AsInt());
+  return sounds;
+}
+
 // The design leaves the item without an action: nothing changes.
 auto Nothing() {
   return [](const Json& before, const Json& after) {
@@ -153,6 +168,14 @@ TEST_F(PlayItems, EveryItemRunsAsTheWindowRunsIt) {
   // gift; one more leaves it turned, as Right Way Up asks.
   const std::string rotated = turnable + "cmd RotateLeft\n" + pressAgain;
   const std::string fetched = PressPiece() + "cmd FetchNeighbor\n" + pressAgain;
+  // A place the grid leaves empty; tray 1 opens at (300, 300), 400 x 300,
+  // and a press at (350, 350) makes it current, with all the pieces in it or none.
+  const std::string emptyPlace = "185 170";
+  const std::string withTray =
+      "cmd ArrangeInGrid\nchoose NewTray\ndown right 300 300\nchoose none\ndown right 350 350\n";
+  const std::string withPieces = "cmd ArrangeInGrid\nchoose NewTray\ndown right 300 "
+                                 "300\nchoose TrayGrab\ndown right 350 350\nchoose none\ndown "
+                                 "right 350 350\n";
   const ItemCase cases[] = {
       // File and View
       {{"FileExitItem"},
@@ -244,12 +267,113 @@ TEST_F(PlayItems, EveryItemRunsAsTheWindowRunsIt) {
       {{"RightWayUp2"}, rotated, Cheats([](const Json& after) {
          EXPECT_EQ(after["pieces"][0]["Rotation"].AsInt(), 0);
        })},
-      // The tray popups' entries, which the design leaves without an action
-      {{"TraySelectAll", "TrayToBack", "TrayDrop", "TrayGrab", "TrayRename", "Custom2", "Matching2",
-        "Contrasting2", "Default2", "TrayDelete", "TrayRename1", "Custom3", "Matching3",
-        "Contrasting3", "Default3", "TrayDelete1"},
-       "",
-       Nothing()},
+      // The trays: a new one at an empty place of the board, or around a band
+      // selection; the tray popups' entries on it (the press that opens them
+      // makes it the current tray, and so does the bar button's).
+      {{"NewTray"},
+       "cmd ArrangeInGrid\nchoose none\ndown right " + emptyPlace + "\n",
+       [](const Json& before, const Json& after) {
+         ASSERT_EQ(after["trays"].Items.size(), 2u);
+         const Json& tray = after["trays"][1];
+         EXPECT_EQ(tray["Number"].AsInt(), 1);
+         EXPECT_EQ(tray["Left"].AsInt(), 185);
+         EXPECT_EQ(tray["Top"].AsInt(), 170);
+         EXPECT_EQ(tray["Pieces"].AsInt(), 0);
+         EXPECT_EQ(tray["Description"].Text, "");
+         EXPECT_EQ(Layout(before), Layout(after));
+         EXPECT_EQ(Sounds(after), std::vector<int64_t>{4});
+       }},
+      {{"NewTray"},
+       "cmd ArrangeInGrid\ndown left " + emptyPlace + "\nmove 790 395\nup 790 395\n",
+       [](const Json& before, const Json& after) {
+         EXPECT_EQ(before["DragState"].AsInt(), 1) << "a band selection";
+         EXPECT_EQ(after["DragState"].AsInt(), 0);
+         EXPECT_EQ(InTray(after, 1), (std::set<int64_t>{2, 7, 10}));
+         EXPECT_EQ(after["trays"][1]["Left"].AsInt(), 200) << "where the selection lay";
+       }},
+      {{"TraySelectAll"},
+       withPieces,
+       [](const Json&, const Json& after) {
+         EXPECT_EQ(after["DragState"].AsInt(), 1) << "selected, to be dragged together";
+         for (const Json& p : after["pieces"].Items)
+           EXPECT_TRUE(p["Hidden"].Boolean) << "lifted";
+       }},
+      {{"TrayToBack"},
+       "cmd ArrangeInGrid\nchoose NewTray\ndown right 300 300\nchoose NewTray\ndown right 100 "
+       "100\nchoose none\ndown right 150 150\n",
+       [](const Json& before, const Json& after) {
+         EXPECT_EQ(before["trays"][2]["Number"].AsInt(), 2) << "on top before";
+         EXPECT_EQ(after["trays"][1]["Number"].AsInt(), 2) << "drawn first after the board";
+       }},
+      {{"TrayDrop"},
+       withPieces,
+       [](const Json& before, const Json& after) {
+         EXPECT_EQ(InTray(before, 1).size(), 12u);
+         EXPECT_TRUE(InTray(after, 1).empty());
+         // Each where it lay, but for those the tray's grid left hanging below
+         // the board, which are pulled back up onto it.
+         for (int k = 0; k < 12; ++k) {
+           const Json &b = before["pieces"][k], &a = after["pieces"][k];
+           EXPECT_EQ(a["Left"].AsInt(), b["Left"].AsInt());
+           if (a["Top"].AsInt() == b["Top"].AsInt()) continue;
+           EXPECT_GT(b["Top"].AsInt() + b["Height"].AsInt(), 600) << k;
+           EXPECT_LT(a["Top"].AsInt(), b["Top"].AsInt()) << k;
+         }
+         EXPECT_FALSE(after["trays"][1]["Open"].Boolean) << "minimised, as its hint says";
+       }},
+      {{"TrayGrab"},
+       withTray,
+       [](const Json&, const Json& after) {
+         EXPECT_EQ(InTray(after, 1).size(), 12u);
+         EXPECT_EQ(after["trays"][1]["Pieces"].AsInt(), 12);
+       }},
+      {{"TrayRename", "TrayRename1"},
+       withTray + "dialog TrayDescriptionDlg Text Blue  sky\n",
+       [](const Json&, const Json& after) {
+         EXPECT_EQ(after["trays"][1]["Description"].Text, "Blue sky");
+         EXPECT_EQ(Names(after["forms"]), std::set<std::string>{"TrayDescriptionDlg"});
+       }},
+      {{"TrayRename"},
+       withTray + "dialog TrayDescriptionDlg Text Blue\nanswer cancel\n",
+       [](const Json&, const Json& after) {
+         EXPECT_EQ(after["trays"][1]["Description"].Text, "") << "a cancelled box changes nothing";
+       }},
+      {{"Custom2", "Custom3"},
+       withTray + "dialog ColorDialog1 Color $00112233\n",
+       [](const Json&, const Json& after) {
+         EXPECT_EQ(after["trays"][1]["Color"].AsInt(), 0x112233);
+         EXPECT_EQ(Names(after["forms"]), std::set<std::string>{"ColorDialog1"});
+       }},
+      {{"Matching2", "Matching3", "Contrasting2", "Contrasting3"},
+       withPieces,
+       [](const Json& before, const Json& after) {
+         EXPECT_NE(after["trays"][1]["Color"].AsInt(), before["trays"][1]["Color"].AsInt());
+       }},
+      {{"Default2", "Default3"},
+       withPieces + "choose Contrasting2\ndown right 350 350\n",
+       [](const Json& before, const Json& after) {
+         EXPECT_NE(before["trays"][1]["Color"].AsInt(), 0x00C080FF);
+         EXPECT_EQ(after["trays"][1]["Color"].AsInt(), 0x00C080FF);
+       }},
+      {{"TrayDelete", "TrayDelete1"},
+       withPieces + "answer yes\n",
+       [](const Json&, const Json& after) {
+         EXPECT_EQ(after["trays"].Items.size(), 1u);
+         EXPECT_EQ(InTray(after, 0).size(), 12u) << "its pieces dropped onto the board";
+         ASSERT_EQ(after["messages"].Items.size(), 1u);
+         EXPECT_EQ(after["messages"][0].Text, "Delete Tray 1 and drop its pieces onto the board?");
+       }},
+      {{"TrayDelete"},
+       withPieces + "answer no\n",
+       [](const Json&, const Json& after) {
+         EXPECT_EQ(after["trays"].Items.size(), 2u) << "kept when not confirmed";
+       }},
+      {{"TrayDelete"},
+       withTray,
+       [](const Json&, const Json& after) {
+         EXPECT_EQ(after["trays"].Items.size(), 1u);
+         EXPECT_TRUE(after["messages"].Items.empty()) << "an empty tray goes without asking";
+       }},
   };
   for (const ItemCase& c : cases) {
     for (const std::string& item : c.Items) {
@@ -270,6 +394,24 @@ TEST_F(PlayItems, AnUnlockedPieceResumesWhereItWasLeft) {
       << ReadAll(Work / "stderr.txt");
   const Json resumed = JsonReader::Parse(ReadAll(Work / "stdout.txt"));
   EXPECT_EQ(Layout(resumed), Layout(left));
+}
+
+TEST_F(PlayItems, ATrayMadeByCommandsResumesWithItsPiecesWhereTheyLie) {
+  const std::string script = "cmd ArrangeInGrid\ndown left 185 170\nmove 790 395\nup 790 395\n"
+                             "cmd NewTray\ndialog TrayDescriptionDlg Text Middle\n"
+                             "choose TrayRename\ndown right 250 480\nsave\n";
+  const Json left = Session(script).back();
+  ASSERT_EQ(left["trays"].Items.size(), 2u);
+  ASSERT_EQ(left["trays"][1]["Description"].Text, "Middle");
+  ASSERT_EQ(RunTool(Work, {"play", Gift.string(), "--board", "800x600", "--resume"}), 0)
+      << ReadAll(Work / "stderr.txt");
+  const Json resumed = JsonReader::Parse(ReadAll(Work / "stdout.txt"));
+  EXPECT_EQ(Layout(resumed), Layout(left));
+  EXPECT_EQ(InTray(resumed, 1), InTray(left, 1));
+  ASSERT_EQ(resumed["trays"].Items.size(), 2u);
+  for (const char* field : {"Number", "Left", "Top", "Width", "Height", "Color", "Pieces"})
+    EXPECT_EQ(resumed["trays"][1][field].AsInt(), left["trays"][1][field].AsInt()) << field;
+  EXPECT_EQ(resumed["trays"][1]["Description"].Text, "Middle");
 }
 
 TEST_F(PlayItems, AnUnknownItemIsRefusedWithItsLine) {
