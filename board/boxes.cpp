@@ -457,21 +457,10 @@ void TBoxes::LayoutTrayBar(bool playing) {
     SortTrays(0);
   }
   const bool scrolls = playing && count > FVisibleButtons;
-<<<<<<< ours
-  // Trays come only from a saved game: the bar shows the buttons that
-  // restore them while there are any.
+  // The bar shows the buttons that restore the trays while there are any.
   FView.ShowTrayBar(
       {playing && count > 0, scrolls && first > 1, scrolls && count - FVisibleButtons >= first});
   FView.TrayButtonsChanged();
-=======
-  for (const char* back : {"SpeedBoxLeft", "SpeedBoxUp"})
-    c.SetEnabled(back, scrolls && first > 1);
-  for (const char* forward : {"SpeedBoxRight", "SpeedBoxDown"})
-    c.SetEnabled(forward, scrolls && count - FVisibleButtons >= first);
-  // The bar shows the buttons that restore the trays while there are any.
-  c.SetVisible("BoxBar", playing && count > 0);
-  FHost.TrayButtonsChanged();
->>>>>>> theirs
 }
 
 std::vector<uint8_t> TBoxes::SaveTrays() const {

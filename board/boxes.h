@@ -1,10 +1,6 @@
 // TBox and TBoxes: the tray layer. TBoxes owns the tray list, item 0 always the
-<<<<<<< ours
-// board, and the board and tray state (TJigState); further trays come only
-// from a saved game. Every piece lies in one
-=======
-// board; further trays come from a saved game or the tray commands. Every piece lies in one
->>>>>>> theirs
+// board, and the board and tray state (TJigState); further trays come from a
+// saved game or the tray commands. Every piece lies in one
 // tray's list, kept in (Group, Index) order. It draws trays with their pieces
 // into a given bitmap, moves pieces between trays, keeps groups inside their
 // tray and codes the saved trays; it never draws to the screen or makes widgets,
