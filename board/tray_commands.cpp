@@ -10,7 +10,6 @@
 #include "board/tray_frame.h"
 #include "gfx/bitmap.h"
 #include "gfx/raster.h"
-#include "host/host.h"
 #include "pieces/color_sort.h"
 #include "pieces/config.h"
 #include "util/jiginfo.h"
@@ -64,14 +63,14 @@ int TMove::FreeTrayNumber() const {
 }
 
 TBox& TMove::NewTray(gfx::Point at, const TPieceList& pieces, bool byShape, bool byColor) {
-  auto made = std::make_unique<TBox>(FreeTrayNumber(), *FConfig, FHost.Ctl(), FCascadePosition);
+  auto made = MakeTray(FreeTrayNumber());
   TBox& tray = *made;
   // The grid starts at a spacing of one and a half cells: a tray of four
   // by three cells holds four pieces at it, a larger one is made for more;
   // none covers more than half the board each way.
   const int n = static_cast<int>(pieces.size());
   const int scale = std::max(1, static_cast<int>(std::ceil(1.5 * std::sqrt(n / 12.0))));
-  const int cell = std::max<int>(1, JigInfo.CellSize);
+  const int cell = std::max<int>(1, FJigInfo.CellSize);
   const gfx::Rect area = Board().BoundsRect();
   const int width = std::clamp(4 * scale * cell + 16, 100, std::max(100, area.Width() / 2));
   const int height = std::clamp(3 * scale * cell + 32, 75, std::max(75, area.Height() / 2));
@@ -89,7 +88,7 @@ TBox& TMove::NewTray(gfx::Point at, const TPieceList& pieces, bool byShape, bool
   }
   RepaintRect(changed);
   LayoutTrayBar(true);
-  Config().PlaySound(4);
+  PlaySound(4);
   return tray;
 }
 
@@ -104,7 +103,7 @@ void TMove::SendTrayToBack(TBox& tray) {
     top = std::max(top, other->FStamp);
   }
   tray.FStamp = 1;
-  JigState.TrayStackCounter = std::max(JigState.TrayStackCounter, top + 1);
+  FJigState.TrayStackCounter = std::max(FJigState.TrayStackCounter, top + 1);
   SortTrays(0);
   RepaintRect(tray.BoundsRect());
 }
@@ -120,7 +119,7 @@ bool TMove::SelectTrayPieces(TBox& tray) {
 
 void TMove::DropTrayPieces(TBox& tray) {
   if (tray.FNumber == 0 || tray.PieceCount() == 0) return;
-  TLongWork work(FHost, tray.PieceCount() > 1, TLongWork::KeepStatusLine);
+  TLongWork work(FView, tray.PieceCount() > 1, TLongWork::KeepStatusLine);
   const TPieceList list = tray.Pieces();
   const gfx::Rect before = PiecesBounds(list);
   TBox& board = Board();
@@ -142,7 +141,7 @@ void TMove::GrabLoosePieces(TBox& tray, bool byShape, bool byColor) {
   for (TFormPiece* piece : Board().Pieces())
     if (!piece->Joined && !piece->Placed) loose.push_back(piece);
   if (loose.empty()) return;
-  TLongWork work(FHost, true, TLongWork::KeepStatusLine);
+  TLongWork work(FView, true, TLongWork::KeepStatusLine);
   if (!tray.FOpen) ToggleMinimised(tray);
   const gfx::Rect before = PiecesBounds(loose);
   MovePiecesToTray(loose, tray);
@@ -156,7 +155,7 @@ void TMove::SetTrayDescription(TBox& tray, const std::string& text) {
   tray.SetDescription(text);
   tray.FButton.Hint = tray.FDescription + "|";
   RepaintRect(tray.BoundsRect());
-  FHost.TrayButtonsChanged();
+  FView.TrayButtonsChanged();
 }
 
 void TMove::SetTrayColor(TBox& tray, uint32_t color) {
@@ -188,7 +187,7 @@ uint32_t TMove::MatchingTrayColor(const TBox& tray) const {
 
 uint32_t TMove::ContrastingTrayColor(const TBox& tray) const {
   // The window's colour may be a system colour, which names no red, green and blue.
-  const uint32_t board = ResolveColor(FHost, MainColor());
+  const uint32_t board = ResolveColor(FView, FView.MainColor());
   const uint32_t pieces = MatchingTrayColor(tray);
   uint32_t best = 0;
   int64_t bestDistance = -1;
@@ -212,11 +211,11 @@ void TMove::DeleteTray(TBox& tray) {
   std::erase_if(FTrays, [&](const std::unique_ptr<TBox>& t) { return t.get() == &tray; });
   RepaintRect(bounds);
   LayoutTrayBar(true);
-  Config().PlaySound(4);
+  PlaySound(4);
 }
 
 void TBoxes::ScrollTrayBar(int steps) {
   // The layout holds the first button where the last tray's still shows.
-  JigState.FirstTrayButton = static_cast<uint16_t>(std::max(1, JigState.FirstTrayButton + steps));
+  FJigState.FirstTrayButton = static_cast<uint16_t>(std::max(1, FJigState.FirstTrayButton + steps));
   LayoutTrayBar(true);
 }

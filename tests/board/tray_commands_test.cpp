@@ -46,7 +46,7 @@ protected:
     const Rect inner = tray.InnerRect();
     for (TFormPiece* p : tray.Pieces()) {
       const Point at{p->Left, p->Top};
-      p->RelativeToBoard(inner);
+      p->RelativeToBoard(inner, board.PictureSize());
       if (p->Left != at.X || p->Top != at.Y)
         return "piece " + std::to_string(p->Index) + " comes back at " + std::to_string(p->Left) +
                ", " + std::to_string(p->Top);
@@ -67,7 +67,7 @@ TEST_F(TrayCommands, ANewTrayTakesTheLowestFreeNumberAndComesOnTop) {
   EXPECT_EQ(tray.FNumber, 2);
   EXPECT_EQ(tray.BoundsRect(), gfx::RectOfSize(60, 50, 4 * 40 + 16, 3 * 40 + 32));
   EXPECT_EQ(&board.Tray(board.TrayCount() - 1), &tray) << "drawn last, over the others";
-  EXPECT_TRUE(tray.IsTop());
+  EXPECT_TRUE(board.IsTop(tray));
   EXPECT_TRUE(tray.FOpen);
   EXPECT_EQ(tray.FColor, TBox::NewTrayColor);
   EXPECT_EQ(tray.Caption(), "Tray 2");
@@ -128,7 +128,7 @@ TEST_F(TrayCommands, SendingATrayToBackPutsItBelowEveryOtherTray) {
   EXPECT_EQ(&board.Tray(2), one);
   EXPECT_EQ(&board.Tray(3), three);
   EXPECT_GT(top.FStamp, 0) << "above the board's stamp";
-  EXPECT_TRUE(three->IsTop()) << "the counter stays above every stamp";
+  EXPECT_TRUE(board.IsTop(*three)) << "the counter stays above every stamp";
   board.SendTrayToBack(board.Board());
   EXPECT_EQ(&board.Tray(0), &board.Board());
 }
@@ -247,7 +247,7 @@ TEST_F(TrayCommands, TheScrollButtonsMoveTheBarByOneButtonWithinItsEnds) {
                         {-5, 1, false, true}};
   for (const Case& k : cases) {
     board.ScrollTrayBar(k.Steps);
-    EXPECT_EQ(JigState.FirstTrayButton, k.First);
+    EXPECT_EQ(board.State().FirstTrayButton, k.First);
     EXPECT_EQ(board.TrayByNumber(k.First).FButton.Bounds.Left, 32) << k.First;
     EXPECT_TRUE(board.TrayByNumber(k.First).FButton.Visible);
     EXPECT_EQ(c.Get("SpeedBoxLeft").Enabled, k.Left) << k.First;
