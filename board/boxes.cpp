@@ -474,16 +474,15 @@ std::vector<uint8_t> TBoxes::SaveTrays() const {
 }
 
 void TBoxes::LoadTrays(std::span<const uint8_t> records) {
+  // The saved game's reader refused every set of records a game cannot
+  // hold (a number 0, a repeated one) before anything of it was applied.
   ZODU_ASSERT(FTrays.size() == 1);
-  if (records.size() % TrayRecordSize != 0) throw ZoduError("The saved game's trays are damaged.");
+  ZODU_ASSERT(records.size() % TrayRecordSize == 0);
   std::vector<TSavedTray> saved;
   std::set<int> numbers;
   for (size_t at = 0; at < records.size(); at += TrayRecordSize) {
     saved.push_back(DecodeTray(records.subspan(at, TrayRecordSize)));
-    // Number 0 would take every board piece; a repeated number would split a
-    // tray's pieces between two trays.
-    if (saved.back().Number == 0 || !numbers.insert(saved.back().Number).second)
-      throw ZoduError("The saved game's trays are damaged.");
+    ZODU_ASSERT(saved.back().Number != 0 && numbers.insert(saved.back().Number).second);
   }
 
   // Making a tray stamps it on top; the saved counter stays the truth.

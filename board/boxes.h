@@ -213,8 +213,9 @@ public:
   std::vector<uint8_t> SaveTrays() const;
   // Restores trays from saved records onto a board that holds every piece:
   // each piece whose Tray names a record moves to that tray at its relative
-  // place; every list ends in (Group, Index) order. The records are checked
-  // whole first: a damaged set raises ZoduError and changes nothing.
+  // place; every list ends in (Group, Index) order. The records are the
+  // saved game's reader's, checked whole: a number 0 or a repeated one is a
+  // broken contract here.
   void LoadTrays(std::span<const uint8_t> records);
 
   int32_t FVisibleButtons = 0;

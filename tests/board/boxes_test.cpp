@@ -402,7 +402,9 @@ TEST_F(LoadingTrays, PieceNamingAMissingTrayStaysOnTheBoard) {
   EXPECT_EQ(restored.Board().Pieces(), (TPieceList{&restored.Piece(1)}));
 }
 
-TEST_F(LoadingTrays, DamagedRecordsChangeNothing) {
+// The saved game's reader refuses such records before anything is applied;
+// here they are a broken contract, and still nothing changes.
+TEST_F(LoadingTrays, DamagedRecordsAreABrokenContractAndChangeNothing) {
   std::vector<std::vector<uint8_t>> damaged;
   damaged.emplace_back(records.begin(), records.end() - 1); // short
   damaged.push_back(records);
@@ -411,7 +413,7 @@ TEST_F(LoadingTrays, DamagedRecordsChangeNothing) {
   damaged.back()[TrayRecordSize] = records[0]; // a number twice
   damaged.back()[TrayRecordSize + 1] = records[1];
   for (const auto& bytes : damaged) {
-    EXPECT_THROW(restored.LoadTrays(bytes), ZoduError);
+    EXPECT_THROW(restored.LoadTrays(bytes), InternalError);
     EXPECT_EQ(restored.TrayCount(), 1);
     EXPECT_EQ(restored.Board().PieceCount(), 3);
     EXPECT_EQ(restored.Piece(0).Left, 0);
