@@ -31,6 +31,7 @@
 #include "app/solve.h"
 #include "app/splash.h"
 #include "app/tray_bar.h"
+#include "app/tray_description.h"
 #include "app/zoom.h"
 #include "audio/sounds.h"
 #include "game/options.h"
@@ -438,14 +439,24 @@ QMenu* TMainForm::AddPopup(const std::string& name, const std::vector<std::strin
 }
 
 void TMainForm::BuildPopups() {
-  AddPopup("PopupPlay", {"ArrangeAtEdge2", "ArrangeInGrid2", "PieceSize1", "-", "Hint2", "Solve1"});
+  QMenu* play = AddPopup("PopupPlay", {"ArrangeAtEdge2", "ArrangeInGrid2", "PieceSize1"});
+  // Ctrl+T makes a tray also with the popup closed: the window holds the entry too.
+  QAction* newTray = AddItem(play, "NewTray");
+  newTray->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  addAction(newTray);
+  play->addSeparator();
+  AddItem(play, "Hint2");
+  AddItem(play, "Solve1");
+  BindTrayDescriptionDialog(FHost, this);
+  // The tray bar's scroll buttons run their items as the tray entries do.
+  BoxBar->OnScrollClick = [this](const std::string& item) { RunCommand(item); };
   QMenu* piece = AddPopup("PopupPiece", {"RotateRight", "RotateLeft", "Unlock", "SendToBack", "-",
                                          "ShowNeighbor", "FetchNeighbor", "RightWayUp2"});
   // The two turns carry their icons, as the image list gives them.
   QList<QAction*> actions = piece->actions();
   actions[0]->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   actions[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-  // The tray popups; beyond arranging and the piece size their entries carry no command.
+  // The tray popups.
   QMenu* tray = AddPopup("PopupTray", {"ArrangeAtEdgeT", "ArrangeInGridT", "DisarrangeTray",
                                        "PieceSize2", "-", "TraySelectAll", "TrayToBack", "-",
                                        "TrayDrop", "TrayGrab", "-", "TrayRename"});

@@ -46,7 +46,10 @@ TTrayBar::TTrayBar(QtHost& host, QWidget* parent, QWidget* board, std::function<
     auto* scroll = new QToolButton(this);
     scroll->setArrowType(kinds[k]);
     scroll->setAutoRaise(true);
-    // The scroll buttons have no command: they only show whether there is more.
+    // Enabled while there are more buttons that way; a click scrolls by one.
+    connect(scroll, &QToolButton::clicked, this, [this, item = std::string(arrows[k])] {
+      if (OnScrollClick) OnScrollClick(item);
+    });
     FHost.Bind(scroll, arrows[k], [scroll](const ControlState& s) {
       scroll->setGeometry(s.Left, s.Top, s.Width, s.Height);
       scroll->setEnabled(s.Enabled);

@@ -1,7 +1,7 @@
 // TTrayBar: BoxBar, the tray bar along the bottom of the main window. It owns a
 // toggle button per tray, kept as the engine's button states say, the scroll
-// buttons and the tray glyphs. A click or a right press on a button, and a new
-// width of the bar, go to whoever set the three events (the session); the bar
+// buttons and the tray glyphs. A click or a right press on a button, a scroll
+// button's click and a new width of the bar go to whoever set the events (the session); the bar
 // writes its place and width to "BoxBar", by which the engine lays the
 // buttons out. It decides nothing itself.
 #pragma once
@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <functional>
 #include <map>
+#include <string>
 
 class QtHost;
 class QToolButton;
@@ -33,6 +34,8 @@ public:
   std::function<void(int number)> OnButtonClick;
   std::function<void(int number, int screenX, int screenY)> OnButtonRightPress;
   std::function<void()> OnResized;
+  // A scroll button clicked, by its item name (SpeedBoxLeft, ...).
+  std::function<void(const std::string& item)> OnScrollClick;
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
