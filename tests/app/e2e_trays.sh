@@ -3,7 +3,8 @@
 # two trays (tray 1 with pieces 0 to 5, tray 2 with pieces 6 to 9), as only a
 # saved game brings them, and resumed. Tray 2 is minimised with the box in its
 # caption, tray 1 dragged by its caption (screenshot), tray 2 restored from its
-# button on the tray bar, and the close saves both where they were left.
+# button on the tray bar; Ctrl+T makes tray 3, described in the tray popup's
+# input box; and the close saves the three where they were left.
 # Trays are found on the screen by their body's colour, $00C080FF, whose top
 # line is drawn in the full colour.
 # Arguments: PLAYER TOOL SHOT_DIR (the zodu player and zodu-tool).
@@ -110,7 +111,37 @@ read -r rw _ rx ry < <(pink_box "$shots/trays_restored.png" "$((WIDTH - 300))x${
 [ "${rw:-0}" -gt 200 ] && [ $((rx + 300)) -eq "$x2" ] && [ "$ry" -eq "$y2" ] ||
   fail "tray 2 did not come back where it was"
 
-# The close saves both trays as they were left.
+# Ctrl+T makes tray 3 at the last right press, which was none: at the corner,
+# on top, with its button on the bar after the other two.
+activate_window "$main"
+before=$(picture_of "$main")
+xdotool key --clearmodifiers ctrl+t
+wait_changed "$main" "$before" || fail "Ctrl+T made no tray"
+wait_still "$main"
+import -window "$main" "$shots/trays_new.png"
+read -r tw th tx ty < <(pink_box "$shots/trays_new.png" "200x150+0+0")
+[ "${tw:-0}" -gt 90 ] && [ "${tx:-99}" -le 10 ] || fail "no new tray at the corner (${tw:-nothing} wide)"
+# Its description from the tray popup's input box, opened by a right press
+# inside it (it is empty, so no piece takes the press).
+xdotool mousemove --sync --window "$main" $((tx + 40)) $((ty + 40))
+before=$(picture_of root)
+xdotool click 3
+# A popup is a window of its own, not the menu bar's: the screen shows it.
+wait_changed root "$before" || fail "the tray popup did not open"
+wait_still root
+import -window root "$shots/trays_popup.png"
+xdotool key --clearmodifiers t # Tray Description...
+box=$(wait_modal "$main") || fail "no description box"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool type --delay 20 "shelf"
+import -window root "$shots/trays_description_box.png"
+xdotool key --clearmodifiers Return
+wait_no_modal "$main" || fail "the description box stayed"
+wait_still "$main"
+import -window "$main" "$shots/trays_described.png"
+
+# The close saves the trays as they were left.
+activate_window "$main"
 xdotool key --clearmodifiers alt+f
 wait_menu "$main" >/dev/null || fail "the File menu did not open"
 xdotool key --clearmodifiers x # Exit
@@ -131,5 +162,19 @@ for k in range(trays - 1):
 print(saved)
 assert saved[1][:2] == (60, 170), saved
 assert saved[2] == (330, 170, 240, 180, 1), saved
+assert saved[3][:2] == (0, 0) and saved[3][4] == 1, saved
 EOF
-echo "ok: resumed trays minimised, dragged, restored and saved"
+python3 - "$gift.sav" <<'EOF' || fail "the new tray's description was not saved"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+trays = struct.unpack_from("<H", data, 4457 + 8)[0]
+count = (len(data) - 4510 - 148 * (trays - 1)) // 36
+at = 4484 + 36 * count
+texts = {}
+for k in range(trays - 1):
+    number = struct.unpack_from("<H", data, at + 148 * k)[0]
+    length = data[at + 148 * k + 19]
+    texts[number] = data[at + 148 * k + 20 : at + 148 * k + 20 + length].decode()
+assert texts.get(3) == "shelf", texts
+EOF
+echo "ok: resumed trays minimised, dragged, restored, a new one made and described, all saved"
