@@ -1,5 +1,6 @@
 #include "app/order.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QImage>
@@ -8,10 +9,15 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/dialog_controls.h"
 #include "app/form_colors.h"
@@ -25,32 +31,60 @@ constexpr int PrintSharpness = 3;
 
 } // namespace
 
+FormFit FitFormToScreen(QSize designed, QSize available, QSize frame, int scrollBar) {
+  const QSize room = (available - frame).expandedTo(QSize(4 * scrollBar, 4 * scrollBar));
+  bool across = designed.width() > room.width();
+  bool down = designed.height() > room.height();
+  // A bar takes room from the other side, which may then need a bar of its own.
+  for (int pass = 0; pass < 2; ++pass) {
+    across = across || (down && designed.width() + scrollBar > room.width());
+    down = down || (across && designed.height() + scrollBar > room.height());
+  }
+  const QSize size(std::min(designed.width() + (down ? scrollBar : 0), room.width()),
+                   std::min(designed.height() + (across ? scrollBar : 0), room.height()));
+  return {size, across || down};
+}
+
 TOrderDlg::TOrderDlg(QtHost& host, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      FHost(host), FForm(host), FPrinter(QPrinter::HighResolution) {
+      FHost(host), FSheet(new QWidget(this)), FScroller(new QScrollArea(this)), FForm(host),
+      FPrinter(QPrinter::HighResolution) {
+  FScroller->setFrameShape(QFrame::NoFrame);
+  FScroller->setWidget(FSheet);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FScroller);
+  // Tab and a failed check alike bring the focused field into view.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && FSheet->isAncestorOf(now)) FScroller->ensureWidgetVisible(now);
+  });
   FForm.FormCreate();
   BindControls();
   ShowHintsOnStatusLine(FHost, this);
-  CenterOnScreen(this);
   FHost.SetModalForm("OrderDlg", [dialog = QPointer<TOrderDlg>(this)] {
     return dialog && dialog->exec() == QDialog::Accepted ? Answer::Ok : Answer::Cancel;
   });
 }
 
 void TOrderDlg::BindControls() {
-  BindDialogForm(FHost, this, P + "OrderDlg");
-  auto* bevel = new QFrame(this);
+  FHost.Bind(this, P + "OrderDlg", [this](const ControlState& s) {
+    setWindowTitle(QString::fromStdString(s.Caption));
+    if (!s.Font.Name.empty()) setFont(ToQFont(s.Font));
+    FSheet->setFixedSize(s.Width, s.Height);
+    FitToScreen();
+  });
+  auto* bevel = new QFrame(FSheet);
   bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
   BindPlace(FHost, this, bevel, P + "Bevel1");
   // The white copies first, so that the navy texts lie over them.
   for (const char* name :
        {"ProductShad", "Product", "EditionShad", "Edition", "Distrib", "ProdCode"})
-    BindLabel(FHost, this, this, P + name, LabelSizing::Fixed);
+    BindLabel(FHost, this, FSheet, P + name, LabelSizing::Fixed);
   for (const char* name : {"Version", "Label1", "Label2", "Label3", "Label4", "Label5", "Label6",
                            "Label7", "Label8", "TotalText"})
-    BindLabel(FHost, this, this, P + name, LabelSizing::Auto);
-  auto* memo = new QTextEdit(this);
+    BindLabel(FHost, this, FSheet, P + name, LabelSizing::Auto);
+  auto* memo = new QTextEdit(FSheet);
   memo->setReadOnly(true);
   memo->setFocusPolicy(Qt::NoFocus);
   FHost.Bind(this, P + "Memo1", [memo](const ControlState& s) {
@@ -66,7 +100,7 @@ void TOrderDlg::BindControls() {
 void TOrderDlg::BindFields() {
   for (const char* name :
        {"Name", "Address", "City", "Country", "Zip", "Phone", "Email", "Source"}) {
-    auto* edit = new QLineEdit(this);
+    auto* edit = new QLineEdit(FSheet);
     const std::string entry = P + name;
     FHost.Bind(this, entry, [edit](const ControlState& s) {
       edit->setGeometry(s.Left, s.Top, s.Width, s.Height);
@@ -83,7 +117,7 @@ void TOrderDlg::BindFields() {
 void TOrderDlg::BindBoxes() {
   for (int k = 1; k <= 4; ++k) {
     const std::string name = k <= 3 ? "EditionBox" + std::to_string(k) : "CheckBoxSH";
-    auto* box = new QCheckBox(this);
+    auto* box = new QCheckBox(FSheet);
     FHost.Bind(this, P + name, [box](const ControlState& s) {
       box->setGeometry(s.Left, s.Top, s.Width, s.Height);
       box->setText(QString::fromStdString(s.Caption));
@@ -103,17 +137,17 @@ void TOrderDlg::BindBoxes() {
 }
 
 void TOrderDlg::BindButtons() {
-  QPushButton* print = BindButton(FHost, this, this, P + "OKBtn", QStyle::SP_DialogOkButton);
+  QPushButton* print = BindButton(FHost, this, FSheet, P + "OKBtn", QStyle::SP_DialogOkButton);
   print->setDefault(true);
   connect(print, &QPushButton::clicked, this, &TOrderDlg::OKBtnClick);
   QPushButton* cancel =
-      BindButton(FHost, this, this, P + "CancelBtn", QStyle::SP_DialogCancelButton);
+      BindButton(FHost, this, FSheet, P + "CancelBtn", QStyle::SP_DialogCancelButton);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   QPushButton* setup =
-      BindButton(FHost, this, this, P + "BitBtn2", QStyle::SP_FileDialogDetailedView);
+      BindButton(FHost, this, FSheet, P + "BitBtn2", QStyle::SP_FileDialogDetailedView);
   connect(setup, &QPushButton::clicked, this, &TOrderDlg::BitBtn2Click);
 
-  auto* more = new QToolButton(this);
+  auto* more = new QToolButton(FSheet);
   more->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   more->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
   more->setIconSize(QSize(32, 32));
@@ -128,9 +162,34 @@ void TOrderDlg::BindButtons() {
 void TOrderDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
-  AdjustFormColors(this);
+  // The screen may have changed, or its scale, since the last showing.
+  FitToScreen();
+  AdjustFormColors(FSheet);
   FForm.FormShow();
   FocusActiveControl();
+}
+
+void TOrderDlg::FitToScreen() {
+  QScreen* screen = this->screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QSize frame = FrameSize();
+  const FormFit fit = FitFormToScreen(FSheet->size(), area.size(), frame,
+                                      FScroller->verticalScrollBar()->sizeHint().width());
+  setFixedSize(fit.Size);
+  QRect outer(frameGeometry().topLeft(), fit.Size + frame);
+  if (isVisible() && area.contains(outer)) return;
+  outer.moveTopLeft(area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
+                                            std::max(0, (area.height() - outer.height()) / 2)));
+  move(outer.topLeft());
+}
+
+QSize TOrderDlg::FrameSize() const {
+  const QSize own = frameGeometry().size() - geometry().size();
+  if (!own.isNull()) return own;
+  if (QWidget* owner = parentWidget(); owner && owner->isVisible())
+    return owner->window()->frameGeometry().size() - owner->window()->geometry().size();
+  return {};
 }
 
 void TOrderDlg::FocusActiveControl() {
@@ -158,23 +217,25 @@ void TOrderDlg::PrintForm() {
   const bool toFile = !FPrinter.outputFileName().isEmpty();
   if (!toFile && (FPrinter.printerName().isEmpty() || QPrinterInfo::availablePrinters().isEmpty()))
     throw ZoduError(NoPrinterText);
-  // The form's image on white, drawn at three times its size so that it
-  // stays sharp on paper, then fitted to the page.
-  const QPalette saved = palette();
+  // The whole form's image, however far it is scrolled, on white, drawn at
+  // three times its size so that it stays sharp on paper, then fitted to the page.
+  const QPalette saved = FSheet->palette();
   QPalette white = saved;
   white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
-  QImage image(size() * PrintSharpness, QImage::Format_RGB32);
+  FSheet->setPalette(white);
+  const QSize form = FSheet->size();
+  QImage image(form * PrintSharpness, QImage::Format_RGB32);
   image.setDevicePixelRatio(PrintSharpness);
-  render(&image, QPoint(), QRegion(), RenderFlags(DrawWindowBackground | DrawChildren));
-  setPalette(saved);
+  FSheet->render(&image, QPoint(), QRegion(), RenderFlags(DrawWindowBackground | DrawChildren));
+  FSheet->setPalette(saved);
   QPainter painter;
   const bool started = painter.begin(&FPrinter);
   if (started) {
     const QRect page = painter.viewport();
-    const double fit = std::min(double(page.width()) / width(), double(page.height()) / height());
+    const double fit =
+        std::min(double(page.width()) / form.width(), double(page.height()) / form.height());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, width() * fit, height() * fit), image);
+    painter.drawImage(QRectF(0, 0, form.width() * fit, form.height() * fit), image);
     painter.end();
   }
   if (!started)

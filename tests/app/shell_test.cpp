@@ -45,6 +45,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -783,6 +784,136 @@ private slots:
     // Nothing below the form.
     for (int y = int(600 * fit); y < printed.height(); y += 7)
       QCOMPARE(printed.pixelColor(printed.width() / 2, y), QColor(Qt::white));
+  }
+
+  void OrderWindowKeepsTheDesignedSizeWhereItFitsElseScrolls() {
+    const QSize form(595, 598);
+    const int bar = 16;
+    const struct {
+      const char* Case;
+      QSize Available, Frame, Size;
+      bool Scrolls;
+    } cases[] = {
+        {"a large screen", {1024, 768}, {10, 37}, {595, 598}, false},
+        {"exactly the form and its frame", {605, 635}, {10, 37}, {595, 598}, false},
+        {"a pixel too low: the vertical bar takes the width",
+         {605, 634},
+         {10, 37},
+         {595, 597},
+         true},
+        {"1080p at scale 2, a panel and a title bar", {960, 508}, {2, 30}, {611, 478}, true},
+        {"too narrow only", {500, 900}, {0, 0}, {500, 614}, true},
+        {"too narrow, and the bar makes it too low", {500, 610}, {0, 0}, {500, 610}, true},
+        {"too small both ways", {400, 300}, {0, 0}, {400, 300}, true},
+        {"no room inside the frame", {30, 20}, {10, 37}, {64, 64}, true},
+    };
+    for (const auto& c : cases) {
+      const FormFit fit = FitFormToScreen(form, c.Available, c.Frame, bar);
+      QVERIFY2(fit.Size == c.Size, c.Case);
+      QVERIFY2(fit.Scrolls == c.Scrolls, c.Case);
+    }
+  }
+
+  void OrderFormLargerThanTheScreenScrollsToTheFocusAndPrintsWhole() {
+    QtHost host;
+    DefineAllControls(host.Ctl());
+    Controls& c = host.Ctl();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // A form larger than the screen, Print in its far corner.
+    c.Change("OrderDlg.OrderDlg", [&](ControlState& s) {
+      s.Width = screen.width() + 200;
+      s.Height = screen.height() + 300;
+    });
+    c.Change("OrderDlg.OKBtn", [&](ControlState& s) {
+      s.Left = screen.width() + 100;
+      s.Top = screen.height() + 250;
+    });
+    for (auto [field, text] :
+         {std::pair{"Address", "1 Sq"}, std::pair{"City", "London"}, std::pair{"Zip", "SW1Y"},
+          std::pair{"Email", "ada@example.org"}, std::pair{"Source", "A friend"}})
+      c.SetCaption(std::string("OrderDlg.") + field, text);
+    host.Ctl().SetChecked("Sound", false);
+    host.SetSoundPlayer([](int) {});
+    TOrderDlg order(host, nullptr);
+    QTemporaryDir work;
+    const QString pdf = work.filePath("order.pdf");
+    order.Printer().setOutputFileName(pdf);
+    order.Printer().setFullPage(true);
+
+    auto inView = [](TOrderDlg* form, QWidget* w) {
+      QWidget* view = form->findChild<QScrollArea*>()->viewport();
+      return view->rect().contains(QRect(w->mapTo(view, QPoint()), w->size()));
+    };
+    // The keyboard's window, as the window manager makes it, again after each message.
+    auto activate = [](TOrderDlg* form) {
+      form->activateWindow();
+      return QTest::qWaitForWindowActive(form);
+    };
+    auto tabTo = [](QWidget* target) {
+      for (int k = 0; k < 40 && QApplication::focusWidget() != target; ++k)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      return QApplication::focusWidget() == target;
+    };
+    QRect frame;
+    bool barsShown = false, printHidden = false, printReached = false, nameReached = false;
+    QString hinted;
+    QStringList said;
+    auto answer = [&](QMessageBox* box) {
+      said << box->text();
+      box->accept();
+    };
+    ModalSteps steps;
+    steps
+        .Then<TOrderDlg>([&](TOrderDlg* form) {
+          if (!activate(form)) return form->reject();
+          frame = form->frameGeometry();
+          auto* scroller = form->findChild<QScrollArea*>();
+          barsShown = scroller->verticalScrollBar()->isVisible() &&
+                      scroller->horizontalScrollBar()->isVisible();
+          QPushButton* print = ChildWithText<QPushButton>(form, "Print");
+          printHidden = !inView(form, print);
+          printReached = tabTo(print) && inView(form, print);
+          // Its hint still reaches the status line from inside the scroller.
+          QStatusTipEvent hint("Print the order form");
+          QApplication::sendEvent(print, &hint);
+          hinted = QString::fromStdString(c.Get("StatusLine").Caption);
+          QTest::keyClick(print, Qt::Key_Space);
+        })
+        .Then<QMessageBox>(answer)
+        .Then<TOrderDlg>([&](TOrderDlg* form) {
+          if (!activate(form)) return form->reject();
+          // The check gave the focus back to the empty name, in the top corner.
+          QLineEdit* name = EditAt(form, c.Get("OrderDlg.Name"));
+          nameReached = form->focusWidget() == name && inView(form, name);
+          QTest::keyClicks(name, "Ada Byron");
+          QPushButton* print = ChildWithText<QPushButton>(form, "Print");
+          if (tabTo(print)) QTest::keyClick(print, Qt::Key_Space);
+        })
+        .Then<QMessageBox>(answer);
+    QCOMPARE(host.ShowModal("OrderDlg"), Answer::Ok);
+    QVERIFY(steps.AllDone());
+    QVERIFY2(screen.contains(frame), "the window lies on the screen");
+    QVERIFY(barsShown);
+    QVERIFY(printHidden);
+    QVERIFY(printReached);
+    QCOMPARE(hinted, QString("Print the order form"));
+    QVERIFY(nameReached);
+    QCOMPARE(said, QStringList({"Please enter your full name.", ThanksText}));
+    // The page holds the whole form, the name and the far corner alike.
+    const QString page = work.filePath("order");
+    Output("pdftoppm", {"-r", "60", "-png", "-singlefile", pdf, page});
+    const QImage printed(page + ".png");
+    QVERIFY(!printed.isNull());
+    const double fit = printed.width() / double(screen.width() + 200);
+    auto darkIn = [&](const ControlState& s) {
+      int dark = 0;
+      for (int y = int((s.Top + 4) * fit); y < int((s.Top + s.Height - 4) * fit); ++y)
+        for (int x = int((s.Left + 3) * fit); x < int((s.Left + s.Width - 3) * fit); ++x)
+          dark += qGray(printed.pixel(x, y)) < 128;
+      return dark;
+    };
+    QVERIFY2(darkIn(c.Get("OrderDlg.Name")) > 10, "the name typed is printed");
+    QVERIFY2(darkIn(c.Get("OrderDlg.OKBtn")) > 10, "the button in the far corner is printed");
   }
 
   void OrderFormWithoutAPrinterSaysSoAndStaysOpen() {

@@ -19,9 +19,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# start_xvfb [WxH]: a display of that size (1024x768 unless given).
 start_xvfb() {
   exec 5>"$WORK/display"
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "${1:-1024x768}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   PIDS+=($!)
   for _ in $(seq 100); do
     [ -s "$WORK/display" ] && break
