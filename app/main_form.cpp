@@ -274,14 +274,19 @@ void TMainForm::BuildStatusLine() {
     FStatusCaption->setText(QString::fromStdString(s.Caption));
     StatusLine->setVisible(s.Visible);
   });
+  // The panels keep their whole texts while the caption shrinks, and the
+  // window's minimum keeps room for them; in a window narrower still they
+  // shrink, elided, side by side.
   for (const char* name : {"SolvedStatus", "TimerStatus"}) {
-    auto* panel = new QLabel(StatusLine);
+    auto* panel = new TElidedLabel(StatusLine);
+    panel->setObjectName(name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setFont(font);
     row->addWidget(panel);
     FHost.Bind(panel, name, [panel](const ControlState& s) {
-      // The width is the text's; the lowered bevel and a little air come on top.
-      panel->setFixedWidth(s.Width + 2 * panel->frameWidth() + 6);
+      // The text's width as this font draws it, and at least the engine's
+      // measure; the lowered bevel and a little air come on top.
+      panel->WantWholeText(s.Width, 3);
       panel->setText(QString::fromStdString(s.Caption));
       panel->setAlignment(s.Alignment == taRightJustify ? Qt::AlignRight | Qt::AlignVCenter
                                                         : Qt::AlignCenter);

@@ -25,6 +25,7 @@
 
 #include "app/aboutjig.h"
 #include "app/congrats.h"
+#include "app/elided_label.h"
 #include "app/form_colors.h"
 #include "app/main_form.h"
 #include "app/overlay.h"
@@ -1007,6 +1008,68 @@ private slots:
     QCOMPARE(form.width(), width);
     QVERIFY(form.minimumSizeHint().width() < width);
     QCOMPARE(form.GetHost().Ctl().Get("StatusLine").Caption, hint);
+    CloseNextDialog(QDialog::Rejected); // the farewell window
+    form.close();
+  }
+
+  void StatusPanelsSitSideBySideAtEveryWidth() {
+    // A copy of its own, so that the narrow board it saves is nobody else's.
+    QTemporaryDir work;
+    const QString gift = work.filePath("gift");
+    QVERIFY(QFile::copy(ZODU_SAMPLE, gift));
+    TMainForm form(gift.toStdString());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Controls& c = form.GetHost().Ctl();
+    auto* solved = form.findChild<TElidedLabel*>("SolvedStatus");
+    auto* timer = form.findChild<TElidedLabel*>("TimerStatus");
+    QVERIFY(solved && timer);
+    // Both shown once the clock has ticked.
+    QTRY_VERIFY(c.Get("SolvedStatus").Visible && c.Get("TimerStatus").Visible &&
+                !solved->text().isEmpty() && !timer->text().isEmpty());
+    QWidget* line = solved->parentWidget();
+    // A long hint on the caption, which gives way first.
+    QStatusTipEvent tip(QString(300, 'x'));
+    QApplication::sendEvent(&form, &tip);
+    auto shownIsWhole = [](TElidedLabel* panel) { return panel->ShownText() == panel->text(); };
+    auto shownIsElided = [](TElidedLabel* panel) {
+      const QString shown = panel->ShownText();
+      return shown.isEmpty() || shown == panel->text() ||
+             (shown.endsWith(QChar(0x2026)) && panel->text().startsWith(shown.chopped(1)));
+    };
+    auto layOut = [&](int width) {
+      form.resize(width, 300);
+      QTest::qWait(50);
+    };
+    auto sideBySide = [&](const QByteArray& at) {
+      const QRect left = solved->geometry(), right = timer->geometry();
+      QVERIFY2(solved->isVisible() && timer->isVisible(), at.constData());
+      QVERIFY2(!left.intersects(right) && left.right() < right.left(), at.constData());
+      QVERIFY2(line->rect().contains(left.united(right)), at.constData());
+      for (TElidedLabel* panel : {solved, timer})
+        QVERIFY2(panel->fontMetrics().horizontalAdvance(panel->ShownText()) <=
+                     panel->contentsRect().width(),
+                 at.constData());
+    };
+
+    layOut(603); // the designed width
+    sideBySide("603");
+    QVERIFY(shownIsWhole(solved) && shownIsWhole(timer));
+    // The narrowest window keeps both panels whole.
+    layOut(1);
+    QCOMPARE(form.width(), form.minimumSizeHint().width());
+    sideBySide("the minimum");
+    QVERIFY(shownIsWhole(solved) && shownIsWhole(timer));
+    // A window manager may make the window narrower still: the panels shrink, elided.
+    form.setMinimumSize(1, 1);
+    for (int width : {150, 100, 60, 30}) {
+      layOut(width);
+      QCOMPARE(form.width(), width);
+      const QByteArray at = QByteArray::number(width);
+      sideBySide(at);
+      QVERIFY2(shownIsElided(solved) && shownIsElided(timer), at.constData());
+      QVERIFY2(!shownIsWhole(solved) && !shownIsWhole(timer), at.constData());
+    }
     CloseNextDialog(QDialog::Rejected); // the farewell window
     form.close();
   }
