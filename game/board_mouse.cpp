@@ -132,10 +132,17 @@ void TBoardMouse::RotatePress(TMouseButton button, int x, int y) {
 }
 
 void TBoardMouse::RightPress(int x, int y) {
+  // The press puts a band selection back; the board popup's New Tray still takes it.
+  TPieceList selection = FState == dsSelected ? FGame.Moving() : TPieceList{};
   LocateClick(x, y);
   TFormPiece* piece = FGame.PieceAt(*FGame.FCurrentTray, x, y, true);
   FGame.FClickedPiece = piece;
   if (FState != dsIdle || piece == nullptr) {
+    struct TForget {
+      TPieceList& List;
+      ~TForget() { List.clear(); }
+    } forget{FGame.FPopupSelection};
+    FGame.FPopupSelection = std::move(selection);
     ShowBoardPopup(x, y);
     return;
   }

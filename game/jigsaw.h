@@ -211,6 +211,9 @@ public:
   void SelectAllInTray(TBox& tray);
   // Where the last press that located a tray lay.
   gfx::Point ClickPos() const { return FClickPos; }
+  // While the board popup is open: the band selection its press put back,
+  // which New Tray takes.
+  const TPieceList& PopupSelection() const { return FPopupSelection; }
   // The status line's help for the set of keys and buttons held (TShiftBits).
   void ShowModifierHint(uint8_t shift, int rightMouseAction);
   TDragState DragState() const { return FMouse.State(); }
@@ -234,6 +237,7 @@ private:
 
   gfx::Point FClickPos;
   TFormPiece* FClickedPiece = nullptr;
+  TPieceList FPopupSelection;
   TBoardMouse FMouse{*this};
 
 public:

@@ -285,14 +285,16 @@ TBox* TrayOfCommand(TSession& s) {
 void NewTray(TSession& s) {
   if (!s.IsPlaying() || s.Game().TrayCount() >= MaxTrayCount) return;
   TJigsaw& g = s.Game();
-  // A band selection goes into the new tray, which opens where it lies.
-  TPieceList pieces;
+  // A band selection, lifted (Ctrl+T) or put back by the popup's press,
+  // goes into the new tray, which opens where it lies.
+  TPieceList pieces = g.DragState() == dsSelected ? g.Moving() : g.PopupSelection();
   gfx::Point at = g.ClickPos();
-  if (g.DragState() == dsSelected) {
-    pieces = g.Moving();
-    at = {g.MoveRect().Left, g.MoveRect().Top};
-  }
   g.EndSelection();
+  if (!pieces.empty()) {
+    gfx::Rect lies;
+    TMove::UnionPieceRects(pieces, lies);
+    at = {lies.Left, lies.Top};
+  }
   bool byShape = false, byColor = false;
   ArrangeFlags(s.GetHost().Ctl(), byShape, byColor);
   g.SetCurrentTray(g.NewTray(at, pieces, byShape, byColor));

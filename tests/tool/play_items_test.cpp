@@ -396,13 +396,16 @@ TEST_F(PlayItems, AnUnlockedPieceResumesWhereItWasLeft) {
   EXPECT_EQ(Layout(resumed), Layout(left));
 }
 
-TEST_F(PlayItems, ATrayMadeByCommandsResumesWithItsPiecesWhereTheyLie) {
+TEST_F(PlayItems, ATrayMadeFromTheBoardPopupResumesWithItsPiecesWhereTheyLie) {
   const std::string script = "cmd ArrangeInGrid\ndown left 185 170\nmove 790 395\nup 790 395\n"
-                             "cmd NewTray\ndialog TrayDescriptionDlg Text Middle\n"
+                             "choose NewTray\ndown right 185 170\n"
+                             "dialog TrayDescriptionDlg Text Middle\n"
                              "choose TrayRename\ndown right 250 480\nsave\n";
   const Json left = Session(script).back();
   ASSERT_EQ(left["trays"].Items.size(), 2u);
   ASSERT_EQ(left["trays"][1]["Description"].Text, "Middle");
+  // The board popup's press put the band selection back; its New Tray took it.
+  ASSERT_EQ(InTray(left, 1), (std::set<int64_t>{2, 7, 10}));
   ASSERT_EQ(RunTool(Work, {"play", Gift.string(), "--board", "800x600", "--resume"}), 0)
       << ReadAll(Work / "stderr.txt");
   const Json resumed = JsonReader::Parse(ReadAll(Work / "stdout.txt"));
