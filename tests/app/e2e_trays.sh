@@ -4,7 +4,8 @@
 # saved game brings them, and resumed. Tray 2 is minimised with the box in its
 # caption, tray 1 dragged by its caption (screenshot), tray 2 restored from its
 # button on the tray bar; Ctrl+T makes tray 3, described in the tray popup's
-# input box; and the close saves the three where they were left.
+# input box; nine more fill the tray bar past its room, and its scroll buttons
+# move it; and the close saves them all where they were left.
 # Trays are found on the screen by their body's colour, $00C080FF, whose top
 # line is drawn in the full colour.
 # Arguments: PLAYER TOOL SHOT_DIR (the zodu player and zodu-tool).
@@ -139,6 +140,26 @@ xdotool key --clearmodifiers Return
 wait_no_modal "$main" || fail "the description box stayed"
 wait_still "$main"
 import -window "$main" "$shots/trays_described.png"
+
+# Nine trays more make twelve, two more than the bar's ten buttons: its right
+# scroll button moves the buttons by one, so button 1 gives way to button 11.
+activate_window "$main"
+for _ in 1 2 3 4 5 6 7 8 9; do
+  before=$(picture_of "$main")
+  xdotool key --clearmodifiers ctrl+t
+  wait_changed "$main" "$before" || fail "Ctrl+T made no tray"
+done
+wait_still "$main"
+bar="$((WIDTH - 2))x30+1+$((HEIGHT - 28 - 30))"
+import -window "$main" "$shots/trays_bar_full.png"
+before=$(picture_of "$main" "$bar")
+press_at $((WIDTH - 4 - 12)) $((HEIGHT - 28 - 15)) # the right scroll button
+wait_changed "$main" "$before" 20 "$bar" || fail "the right scroll button did not scroll the bar"
+wait_still "$main"
+import -window "$main" "$shots/trays_bar_scrolled.png"
+before=$(picture_of "$main" "$bar")
+press_at 16 $((HEIGHT - 28 - 15)) # the left scroll button, back
+wait_changed "$main" "$before" 20 "$bar" || fail "the left scroll button did not scroll the bar back"
 
 # The close saves the trays as they were left.
 activate_window "$main"
