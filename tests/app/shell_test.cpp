@@ -222,7 +222,20 @@ QString Output(const QString& program, const QStringList& arguments) {
 class ShellTest : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() { std::filesystem::current_path(std::filesystem::temp_directory_path()); }
+  void initTestCase() {
+    namespace fs = std::filesystem;
+    fs::current_path(fs::temp_directory_path());
+    // The windows close with "Save game..." ticked: their games go to folders
+    // of the test's own, and no game of an earlier run is resumed.
+    const fs::path own = fs::temp_directory_path() / "zodu-shell-tests";
+    fs::remove_all(own);
+    fs::create_directories(own / "run");
+    fs::permissions(own / "run", fs::perms::owner_all);
+    ::setenv("XDG_DATA_HOME", (own / "data").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (own / "run").c_str(), 1);
+    fs::remove(fs::path(ZODU_SAMPLE + std::string(".sav")));
+  }
+  void cleanupTestCase() { std::filesystem::remove(ZODU_SAMPLE + std::string(".sav")); }
 
   void BlackTextsTakeTheSchemesColours() {
     QPalette saved = QApplication::palette();
