@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Tray windows in the real window: a saved game of the coffee gift is given
-# two trays (tray 1 with pieces 0 to 5, tray 2 with pieces 6 to 9), as only a
+# two trays (tray 1 with pieces 0 to 5, tray 2 with pieces 6 to 9), as a
 # saved game brings them, and resumed. Tray 2 is minimised with the box in its
 # caption, tray 1 dragged by its caption (screenshot), tray 2 restored from its
 # button on the tray bar; Ctrl+T makes tray 3, described in the tray popup's
