@@ -5,7 +5,8 @@
 # caption, tray 1 dragged by its caption (screenshot), tray 2 restored from its
 # button on the tray bar; Ctrl+T makes tray 3, described in the tray popup's
 # input box; nine more fill the tray bar past its room, and its scroll buttons
-# move it; and the close saves them all where they were left.
+# move it; tray 4 is deleted from its button's popup; and the close saves the
+# rest where they were left.
 # Trays are found on the screen by their body's colour, $00C080FF, whose top
 # line is drawn in the full colour.
 # Arguments: PLAYER TOOL SHOT_DIR (the zodu player and zodu-tool).
@@ -160,6 +161,22 @@ import -window "$main" "$shots/trays_bar_scrolled.png"
 before=$(picture_of "$main" "$bar")
 press_at 16 $((HEIGHT - 28 - 15)) # the left scroll button, back
 wait_changed "$main" "$before" 20 "$bar" || fail "the left scroll button did not scroll the bar back"
+wait_still "$main"
+
+# Tray 4, empty, deleted from its bar button's popup without a question: its
+# button goes from the bar.
+before=$(picture_of "$main" "$bar")
+xdotool mousemove --sync --window "$main" $((32 + 3 * 52 + 23)) $((HEIGHT - 28 - 15))
+screen=$(picture_of root)
+xdotool click 3
+wait_changed root "$screen" || fail "the bar button's popup did not open"
+wait_still root
+import -window root "$shots/trays_button_popup.png"
+xdotool key --clearmodifiers d # Delete tray!
+wait_changed "$main" "$before" 20 "$bar" || fail "the bar button's Delete tray! did nothing"
+wait_still "$main"
+no_modal "$main" || fail "an empty tray's delete asked a question"
+import -window "$main" "$shots/trays_deleted.png"
 
 # The close saves the trays as they were left.
 activate_window "$main"
@@ -184,6 +201,7 @@ print(saved)
 assert saved[1][:2] == (60, 170), saved
 assert saved[2] == (330, 170, 240, 180, 1), saved
 assert saved[3][:2] == (0, 0) and saved[3][4] == 1, saved
+assert 4 not in saved and len(saved) == 11, saved
 EOF
 python3 - "$gift.sav" <<'EOF' || fail "the new tray's description was not saved"
 import struct, sys
