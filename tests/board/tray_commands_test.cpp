@@ -86,7 +86,7 @@ TEST_F(TrayCommands, ANewTrayIsKeptWhollyOnTheBoard) {
   const Case cases[] = {{{450, 380}, {324, 248}}, {{-30, -5}, {0, 0}}, {{324, 248}, {324, 248}}};
   for (const Case& c : cases) {
     const TBox& tray = board.NewTray(c.At, {}, false, false);
-    EXPECT_EQ(Point(tray.FLeft, tray.FTop), c.TopLeft) << c.At.X << ", " << c.At.Y;
+    EXPECT_EQ((Point{tray.FLeft, tray.FTop}), c.TopLeft) << c.At.X << ", " << c.At.Y;
   }
 }
 
@@ -114,7 +114,7 @@ TEST_F(TrayCommands, ANewTrayTakesTheSelectionInItsGridAndGrowsForMany) {
     placed.push_back({p->Left, p->Top});
   board.FitPiecesInTray(large);
   for (size_t k = 0; k < placed.size(); ++k)
-    EXPECT_EQ(Point(large.Pieces()[k]->Left, large.Pieces()[k]->Top), placed[k]) << k;
+    EXPECT_EQ((Point{large.Pieces()[k]->Left, large.Pieces()[k]->Top}), placed[k]) << k;
   EXPECT_EQ(RelativePlacesHold(large), "");
   EXPECT_EQ(CheckPlayInvariants(board), "");
 }
@@ -152,7 +152,7 @@ TEST_F(TrayCommands, DroppedPiecesLieWhereTheyWereOnTopOfTheBoardsAndOnIt) {
   board.DropTrayPieces(*one);
   EXPECT_EQ(one->PieceCount(), 0);
   EXPECT_EQ(one->FButton.Glyph, TrayGlyph::Empty);
-  EXPECT_EQ(Point(board.Piece(0).Left, board.Piece(0).Top), zero);
+  EXPECT_EQ((Point{board.Piece(0).Left, board.Piece(0).Top}), zero);
   EXPECT_LE(board.Piece(1).Left, 500 - 20) << "half a cell of it back on the board";
   for (int k = 2; k < 9; ++k)
     EXPECT_LT(board.Piece(k).Group, board.Piece(0).Group) << "dropped pieces lie on top";

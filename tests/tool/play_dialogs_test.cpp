@@ -169,13 +169,15 @@ TEST_F(PlayDialogs, TheTrayDescriptionBoxShowsTheTextAndTakesItsCapacity) {
 }
 
 TEST_F(PlayDialogs, ADialogLineThatCannotBeDoneStopsTheRunWithItsNumber) {
-  for (const char* line : {"dialog PieceSizeDlg Style Hexagons", "dialog PieceSizeDlg Scale big",
-                           "dialog MouseDlg MouseAction 2", "dialog ColorDialog1 Color clBtnFace",
-                           "dialog OrderDlg Name Ada", "dialog PieceSizeDlg",
-                           // Longer than a tray's description holds.
-                           ("dialog TrayDescriptionDlg Text " + std::string(129, 'x')).c_str()}) {
+  const std::vector<std::string> lines = {
+      "dialog PieceSizeDlg Style Hexagons", "dialog PieceSizeDlg Scale big",
+      "dialog MouseDlg MouseAction 2", "dialog ColorDialog1 Color clBtnFace",
+      "dialog OrderDlg Name Ada", "dialog PieceSizeDlg",
+      // Longer than a tray's description holds.
+      "dialog TrayDescriptionDlg Text " + std::string(129, 'x')};
+  for (const std::string& line : lines) {
     EXPECT_NE(Run({"play", Gift.string(), "--board", "800x600", "--script", "-"},
-                  std::string("state\n") + line + "\n"),
+                  "state\n" + line + "\n"),
               0)
         << line;
     EXPECT_NE(ReadAll(Work / "stderr.txt").find("line 2: cannot run"), std::string::npos) << line;
