@@ -74,7 +74,19 @@ TBox& TMove::NewTray(gfx::Point at, const TPieceList& pieces, bool byShape, bool
   const gfx::Rect area = Board().BoundsRect();
   const int width = std::clamp(4 * scale * cell + 16, 100, std::max(100, area.Width() / 2));
   const int height = std::clamp(3 * scale * cell + 32, 75, std::max(75, area.Height() / 2));
-  tray.SetBounds(KeptInside(gfx::RectOfSize(at.X, at.Y, width, height), area));
+  gfx::Rect place = KeptInside(gfx::RectOfSize(at.X, at.Y, width, height), area);
+  // A tray made again at the same place (Ctrl+T with no new press) steps
+  // aside, so that none hides another exactly.
+  for (size_t tries = 0; tries < FTrays.size(); ++tries) {
+    const bool taken = std::any_of(FTrays.begin() + 1, FTrays.end(), [&](const auto& other) {
+      return other->FLeft == place.Left && other->FTop == place.Top;
+    });
+    if (!taken) break;
+    // Down and right, or up and left where the board ends.
+    const gfx::Rect next = KeptInside(place.Offset(20, 20), area);
+    place = next != place ? next : KeptInside(place.Offset(-20, -20), area);
+  }
+  tray.SetBounds(place);
   tray.FButton.Hint = tray.FDescription + "|";
   FTrays.push_back(std::move(made));
   SortTrays(0);

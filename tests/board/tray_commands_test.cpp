@@ -83,7 +83,11 @@ TEST_F(TrayCommands, ANewTrayIsKeptWhollyOnTheBoard) {
     Point TopLeft;
   };
   // 176 x 152 on the 500 x 400 board.
-  const Case cases[] = {{{450, 380}, {324, 248}}, {{-30, -5}, {0, 0}}, {{324, 248}, {324, 248}}};
+  const Case cases[] = {{{450, 380}, {324, 248}},
+                        {{-30, -5}, {0, 0}},
+                        {{10, 10}, {10, 10}},
+                        {{10, 10}, {30, 30}},      // steps aside from the tray there
+                        {{420, 320}, {304, 228}}}; // aside, up and left on the board
   for (const Case& c : cases) {
     const TBox& tray = board.NewTray(c.At, {}, false, false);
     EXPECT_EQ((Point{tray.FLeft, tray.FTop}), c.TopLeft) << c.At.X << ", " << c.At.Y;
