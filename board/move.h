@@ -163,8 +163,9 @@ public:
   // The lowest tray number no tray holds, from 1.
   int FreeTrayNumber() const;
   // A new open tray on top, numbered FreeTrayNumber, its top-left at the
-  // point and kept on the board, about four cells by three inside (more for
-  // many pieces); pieces move into it, arranged in its grid.
+  // point, kept on the board and aside from a tray with the same top-left,
+  // about four cells by three inside (more for many pieces); pieces move
+  // into it, arranged in its grid.
   TBox& NewTray(gfx::Point at, const TPieceList& pieces, bool byShape, bool byColor);
   // The tray drawn below every other tray; the board stays first.
   void SendTrayToBack(TBox& tray);
@@ -187,8 +188,6 @@ public:
   // The tray's pieces dropped onto the board, then the tray goes; its
   // number is free again. Nothing for the board.
   void DeleteTray(TBox& tray);
-  // The pieces a tray took laid in its grid and kept inside it.
-  void ArrangeTaken(TBox& tray, bool byShape, bool byColor);
 
   // ---- Joining (board/join.cpp) ----
 
@@ -218,6 +217,8 @@ public:
   void DisarrangeTray(TBox& tray, bool withRotation);
 
 protected:
+  // The pieces a tray took laid in its grid and kept inside it.
+  void ArrangeTaken(TBox& tray, bool byShape, bool byColor);
   // The whole board buffer from the mural and every tray, then ResetDirty.
   void DrawBoard();
   // Rect of the board buffer from the mural, the board's pieces and the trays above.
