@@ -276,6 +276,9 @@ void ArrangeFlags(const Controls& c, bool& byShape, bool& byColor) {
 }
 
 // The tray a tray item works on; nullptr for the board or out of play.
+const std::string TrayLimitText = "No more trays can be made: a jigsaw keeps at most " +
+                                  std::to_string(MaxTrayCount - 1) + " trays beside the board.";
+
 TBox* TrayOfCommand(TSession& s) {
   if (!s.IsPlaying()) return nullptr;
   TBox* tray = s.Game().CurrentTray();
@@ -283,7 +286,12 @@ TBox* TrayOfCommand(TSession& s) {
 }
 
 void NewTray(TSession& s) {
-  if (!s.IsPlaying() || s.Game().TrayCount() >= MaxTrayCount) return;
+  if (!s.IsPlaying()) return;
+  // A save holds no more: a tray beyond would make the game unreadable.
+  if (s.Game().TrayCount() >= MaxTrayCount) {
+    s.GetHost().Message(MessageKind::Information, TrayLimitText, MessageButtons::Ok);
+    return;
+  }
   TJigsaw& g = s.Game();
   // A band selection, lifted (Ctrl+T) or put back by the popup's press,
   // goes into the new tray, which opens where it lies.
