@@ -157,10 +157,3 @@ void PlayWaveFile(const std::string& name) {
   FileChunk = chunk;
   PlayOnEffectChannel(FileChunk);
 }
-
-void SoundClick(Host& host, const std::function<void(bool)>& setSound) {
-  const bool on = !host.Ctl().Checked("Sound");
-  host.Ctl().SetChecked("Sound", on);
-  host.Ctl().SetDown("SpeedSound", on);
-  setSound(on);
-}

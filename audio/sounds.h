@@ -4,7 +4,6 @@
 // once. Without an audio device everything stays silent and the audio system's
 // error text is kept. Never reads a file to play a built-in wave; no toolkit.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,3 @@ bool WaveLoaded(int n);
 void PlaySoundSlot(int slot, const std::vector<std::string>& soundSlots);
 void PlayWave(int n);
 void PlayWaveFile(const std::string& name);
-
-// Options > Sound and SpeedSound: flips the check, puts SpeedSound down when
-// checked and hands the new state to setSound (the game's SetSound).
-void SoundClick(Host& host, const std::function<void(bool)>& setSound);

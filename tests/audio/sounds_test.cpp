@@ -5,6 +5,7 @@
 #include "audio_capture.h"
 #include "game/host_view.h"
 #include "game/jigsaw.h"
+#include "game/session.h"
 #include "util/resources.h"
 
 namespace fs = std::filesystem;
@@ -75,12 +76,12 @@ TEST_F(EffectsTest, JoinSoundIsWaveOneAndOnlyWithSoundOn) {
 
 TEST_F(EffectsTest, SwitchingSoundOnPlaysWaveOneOnceAndOffIsSilent) {
   Host.Ctl().SetChecked("Sound", false);
-  TJigsaw game(Host, "");
-  auto setSound = [&](bool on) { game.SetSound(on); };
+  TSession session(Host, "");
+  TJigsaw& game = session.Game();
 
-  SoundClick(Host, setSound);
+  session.Run("Sound");
   Sleep(0.4);
-  SoundClick(Host, setSound);
+  session.Run("Sound");
   game.PlaySound(1);
   Sleep(0.3);
   Recording r = Finish();
@@ -197,17 +198,17 @@ TEST(EffectsWithoutDevice, StaySilentAndKeepTheAudioSystemsText) {
 
 TEST(SoundCommand, FlipsTheCheckAndTheButtonAndConfirmsOnlyWhenSwitchedOn) {
   HeadlessHost host;
-  TJigsaw game(host, "");
-  auto setSound = [&](bool on) { game.SetSound(on); };
+  TSession session(host, "");
+  TJigsaw& game = session.Game();
   ASSERT_TRUE(host.Ctl().Checked("Sound"));
 
-  SoundClick(host, setSound);
+  session.Run("Sound");
   EXPECT_FALSE(host.Ctl().Checked("Sound"));
   EXPECT_FALSE(host.Ctl().Get("SpeedSound").Down);
   EXPECT_FALSE(game.Config().SoundOn);
   EXPECT_TRUE(host.Sounds.empty());
 
-  SoundClick(host, setSound);
+  session.Run("SpeedSound"); // the speed button runs the same command
   EXPECT_TRUE(host.Ctl().Checked("Sound"));
   EXPECT_TRUE(host.Ctl().Get("SpeedSound").Down);
   EXPECT_TRUE(game.Config().SoundOn);
