@@ -1,7 +1,9 @@
 #include "app/board_widget.h"
 
+#include <QBackingStore>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include "app/qt_host.h"
@@ -14,6 +16,7 @@ TBoardWidget::TBoardWidget(QtHost& host, QWidget* parent) : QWidget(parent), FHo
 
 void TBoardWidget::paintEvent(QPaintEvent* event) {
   QRect r = event->rect();
+  const bool inStore = FHost.PlaceScreenInStore();
   // A presented part already holds what the engine drew there (the band's
   // inverted outline among it): the paint hook fills only the rest, as it
   // would copy the board buffer over the band.
@@ -24,6 +27,11 @@ void TBoardWidget::paintEvent(QPaintEvent* event) {
   gfx::Bitmap& screen = FHost.Screen();
   QPainter painter(this);
   if (screen.IsEmpty()) return;
+  // Painted into the backing store that holds the surface, it is in place;
+  // a grab paints elsewhere.
+  if (inStore && screen.IsBorrowed() && painter.paintEngine() &&
+      painter.paintEngine()->paintDevice() == backingStore()->paintDevice())
+    return;
   // The surface's pixels are RGB32 already: wrap them, never copy.
   QImage image(reinterpret_cast<const uchar*>(screen.Bits()), screen.Width(), screen.Height(),
                screen.Width() * 4, QImage::Format_RGB32);
@@ -31,6 +39,7 @@ void TBoardWidget::paintEvent(QPaintEvent* event) {
 }
 
 void TBoardWidget::resizeEvent(QResizeEvent*) {
+  FHost.BoardResizing();
   if (OnResize) OnResize();
 }
 

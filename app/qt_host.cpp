@@ -2,14 +2,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <chrono>
@@ -156,6 +159,83 @@ void QtHost::Popup(const std::string& menu, gfx::Point screen) {
 Answer QtHost::ShowModal(const std::string& form) {
   auto it = FModalForms.find(form);
   return it == FModalForms.end() ? Answer::Cancel : it->second();
+}
+
+const QImage* QtHost::StoreImage() const {
+  QBackingStore* store = FBoard ? FBoard->backingStore() : nullptr;
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  return device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device)
+                                                         : nullptr;
+}
+
+std::optional<QtHost::StorePlace> QtHost::BoardInStore() const {
+  const QImage* image = StoreImage();
+  if (!image) return std::nullopt;
+  const QPoint at = FBoard->mapTo(FBoard->window(), QPoint(0, 0));
+  const int width = FBoard->width(), height = FBoard->height();
+  // Rows end to end in the surface's format. RGB32 takes 0x00RRGGBB as it is;
+  // so does a store that is premultiplied ARGB for quicker painting only, of a
+  // window whose pixels have no alpha, whose alpha byte the window system
+  // never reads.
+  const QWindow* window = FBoard->window()->windowHandle();
+  const bool sameFormat = image->format() == QImage::Format_RGB32 ||
+                          (image->format() == QImage::Format_ARGB32_Premultiplied && window &&
+                           !window->format().hasAlpha());
+  if (!sameFormat || image->devicePixelRatio() != 1.0 || FBoard->devicePixelRatio() != 1.0 ||
+      at.x() != 0 || width != image->width() || image->bytesPerLine() != width * 4 || at.y() < 0 ||
+      at.y() + height > image->height())
+    return std::nullopt;
+  // constBits: bits() would detach the store's own image from its memory.
+  const uchar* bits = image->constBits();
+  auto* pixels =
+      reinterpret_cast<uint32_t*>(const_cast<uchar*>(bits) + at.y() * image->bytesPerLine());
+  return StorePlace{image, bits, image->size(), pixels, width, height};
+}
+
+gfx::Bitmap& QtHost::Screen() {
+  // A SetSize gave the surface pixels of its own.
+  if (FScreenPlace && FScreen.Bits() != FScreenPlace->Pixels) FScreenPlace.reset();
+  if (!FScreenPlace) return FScreen;
+  const std::optional<StorePlace> now = BoardInStore();
+  if (now == FScreenPlace) return FScreen;
+  const StorePlace was = *std::exchange(FScreenPlace, std::nullopt);
+  const QImage* image = StoreImage();
+  const bool storeKept =
+      image == was.Image && image->constBits() == was.StoreBits && image->size() == was.StoreSize;
+  if (storeKept && FBoard && FBoard->size() != QSize(was.Width, was.Height)) {
+    // A resize moves no pixels in the store (a shown board's empties the
+    // surface first): the old place still holds it.
+    FScreen = gfx::Bitmap(FScreen);
+    return FScreen;
+  }
+  // The store moved the board's pixels, or went with them: the whole board is
+  // painted anew, in the store where it can lie.
+  if (now && now->Width == was.Width && now->Height == was.Height) {
+    FScreen.Borrow(now->Pixels, now->Width, now->Height);
+    FScreenPlace = now;
+  } else {
+    FScreen.SetSize(was.Width, was.Height);
+  }
+  FPresented = QRegion();
+  if (FBoard) FBoard->update();
+  return FScreen;
+}
+
+void QtHost::BoardResizing() {
+  if (!FScreenPlace || FScreen.Bits() != FScreenPlace->Pixels) return;
+  FScreenPlace.reset();
+  FScreen = gfx::Bitmap();
+}
+
+bool QtHost::PlaceScreenInStore() {
+  Screen();
+  if (FScreenPlace) return true;
+  const std::optional<StorePlace> place = BoardInStore();
+  if (!place || FScreen.Width() != place->Width || FScreen.Height() != place->Height) return false;
+  std::copy_n(FScreen.Bits(), size_t(place->Width) * place->Height, place->Pixels);
+  FScreen.Borrow(place->Pixels, place->Width, place->Height);
+  FScreenPlace = place;
+  return true;
 }
 
 void QtHost::Present(const gfx::Rect& rect) {

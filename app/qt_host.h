@@ -1,7 +1,14 @@
 // QtHost: the Host of the real windows. It keeps the control registry and the
 // widgets and actions bound to it in step, shows message boxes and popups,
-// owns the screen surface the board widget paints from, and answers the
-// engine's questions about keys, buttons and the screen.
+// keeps the screen surface the board widget shows, and answers the engine's
+// questions about keys, buttons and the screen. Where it can, the screen
+// surface lies in the board's part of the window's backing store, so that the
+// engine draws straight into what the window system is shown: the store is
+// the size of the window, and a surface of its own would be one more copy of
+// the board. The store takes it where it holds the board's rows end to end, in
+// the surface's pixel format (the board as wide as a window of opaque 32-bit
+// pixels, one pixel a device pixel); elsewhere, and between a resize and the
+// next paint, the surface has pixels of its own, which the paint copies.
 #pragma once
 #include <QObject>
 #include <QPointer>
@@ -9,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +24,7 @@
 #include "host/host.h"
 
 class QAction;
+class QImage;
 class QWidget;
 class QMenu;
 
@@ -60,7 +69,13 @@ public:
   void Popup(const std::string& menu, gfx::Point screen) override;
   Answer ShowModal(const std::string& form) override;
 
-  gfx::Bitmap& Screen() override { return FScreen; }
+  gfx::Bitmap& Screen() override;
+  // For the board's paint: puts the screen surface into the backing store if
+  // it can lie there (copying its pixels in); true when it lies there.
+  bool PlaceScreenInStore();
+  // The board takes a new size: a surface in the store is left empty for the
+  // board's resize handler to size anew, as it would clear one of its own.
+  void BoardResizing();
   void Present(const gfx::Rect& rect) override;
   // The parts of the screen surface presented since the board's last paint:
   // they are shown as the engine left them, not filled by the paint hook.
@@ -97,6 +112,20 @@ public:
 private:
   void Apply(const std::string& name, const ControlState& state);
 
+  // The board's window's backing store, where it is an image.
+  const QImage* StoreImage() const;
+  // The board's rows in that store, as the store has them now.
+  struct StorePlace {
+    const QImage* Image;
+    const uchar* StoreBits;
+    QSize StoreSize;
+    uint32_t* Pixels;
+    int Width, Height;
+    bool operator==(const StorePlace&) const = default;
+  };
+  // None where the store cannot hold the surface.
+  std::optional<StorePlace> BoardInStore() const;
+
   struct Binder {
     QPointer<QObject> Owner;
     std::function<void(const ControlState&)> Apply;
@@ -112,6 +141,7 @@ private:
   bool FWindowStale = false;
   std::vector<QPointer<QWidget>> FPlayWindows;
   gfx::Bitmap FScreen;
+  std::optional<StorePlace> FScreenPlace; // where FScreen borrows the store's pixels
   QRegion FPresented;
   QPointer<QWidget> FBoard;
   QPointer<QWidget> FStatus;

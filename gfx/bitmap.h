@@ -4,6 +4,7 @@
 // into 32-bit bitmaps. Engine colours are Windows
 // colour values 0x00BBGGRR; the helpers below convert at that boundary.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -66,21 +67,36 @@ private:
   }
 };
 
+// A bitmap owns its pixels, or draws into pixels lent to it (Borrow: the
+// shell's backing store); either way its rows lie end to end.
 class Bitmap {
 public:
   Bitmap() = default;
   Bitmap(int width, int height) { SetSize(width, height); }
-  Bitmap(const Bitmap&) = default;
-  Bitmap& operator=(const Bitmap&) = default;
+  // A copy owns its pixels, also of a bitmap that borrows them.
+  Bitmap(const Bitmap& other)
+      : FWidth(other.FWidth), FHeight(other.FHeight),
+        FPixels(other.Bits(), other.Bits() + other.PixelCount()), FBits(FPixels.data()) {}
+  Bitmap& operator=(const Bitmap& other) {
+    if (this != &other) {
+      FPixels.assign(other.Bits(), other.Bits() + other.PixelCount());
+      FWidth = other.FWidth;
+      FHeight = other.FHeight;
+      FBits = FPixels.data();
+    }
+    return *this;
+  }
   // A bitmap moved from is empty (0 x 0), never a size without its pixels.
   Bitmap(Bitmap&& other) noexcept
       : FWidth(std::exchange(other.FWidth, 0)), FHeight(std::exchange(other.FHeight, 0)),
-        FPixels(std::exchange(other.FPixels, PixelVector())) {}
+        FPixels(std::exchange(other.FPixels, PixelVector())),
+        FBits(std::exchange(other.FBits, nullptr)) {}
   Bitmap& operator=(Bitmap&& other) noexcept {
     if (this != &other) {
       FWidth = std::exchange(other.FWidth, 0);
       FHeight = std::exchange(other.FHeight, 0);
       FPixels = std::exchange(other.FPixels, PixelVector());
+      FBits = std::exchange(other.FBits, nullptr);
     }
     return *this;
   }
@@ -89,7 +105,8 @@ public:
   void SetSize(int width, int height) {
     FWidth = width > 0 ? width : 0;
     FHeight = height > 0 ? height : 0;
-    FPixels.assign(static_cast<size_t>(FWidth) * FHeight, 0);
+    FPixels.assign(PixelCount(), 0);
+    FBits = FPixels.data();
   }
 
   // Resizes to width x height leaving the pixels undefined, for a caller that
@@ -98,29 +115,47 @@ public:
     FWidth = width > 0 ? width : 0;
     FHeight = height > 0 ? height : 0;
     FPixels = PixelVector();
-    FPixels.resize(static_cast<size_t>(FWidth) * FHeight);
+    FPixels.resize(PixelCount());
+    FBits = FPixels.data();
   }
+
+  // Draws into width x height pixels of the caller's from now on, as they
+  // are; its own are freed. The pixels must outlive the borrowing, which a
+  // SetSize, a SetSizeForOverwrite or an assignment ends.
+  void Borrow(uint32_t* pixels, int width, int height) {
+    FPixels = PixelVector();
+    FWidth = width > 0 ? width : 0;
+    FHeight = height > 0 ? height : 0;
+    FBits = pixels;
+  }
+  bool IsBorrowed() const { return FBits != FPixels.data(); }
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   bool IsEmpty() const { return FWidth == 0 || FHeight == 0; }
   Rect Bounds() const { return {0, 0, FWidth, FHeight}; }
 
-  uint32_t* Row(int y) { return FPixels.data() + static_cast<size_t>(y) * FWidth; }
-  const uint32_t* Row(int y) const { return FPixels.data() + static_cast<size_t>(y) * FWidth; }
-  uint32_t* Bits() { return FPixels.data(); }
-  const uint32_t* Bits() const { return FPixels.data(); }
+  uint32_t* Row(int y) { return FBits + static_cast<size_t>(y) * FWidth; }
+  const uint32_t* Row(int y) const { return FBits + static_cast<size_t>(y) * FWidth; }
+  uint32_t* Bits() { return FBits; }
+  const uint32_t* Bits() const { return FBits; }
   uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
   void SetPixel(int x, int y, uint32_t pixel) { Row(y)[x] = pixel; }
 
-  friend bool operator==(const Bitmap&, const Bitmap&) = default;
+  // The same size and pixels, wherever they lie.
+  friend bool operator==(const Bitmap& a, const Bitmap& b) {
+    return a.FWidth == b.FWidth && a.FHeight == b.FHeight &&
+           std::equal(a.Bits(), a.Bits() + a.PixelCount(), b.Bits());
+  }
 
 private:
   using PixelVector = std::vector<uint32_t, PixelAllocator<uint32_t>>;
+  size_t PixelCount() const { return static_cast<size_t>(FWidth) * FHeight; }
 
   int FWidth = 0;
   int FHeight = 0;
   PixelVector FPixels;
+  uint32_t* FBits = nullptr; // FPixels' or borrowed
 };
 
 // The 24-bit pixel at p (B, G, R) as 0x00RRGGBB, and back.

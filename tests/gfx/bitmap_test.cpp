@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,50 @@ TEST(Bitmap, MovedFromIsEmptyAndTheTargetOwnsThePixels) {
   gfx::Bitmap copy = c;
   EXPECT_TRUE(copy == c);
   EXPECT_NE(copy.Bits(), c.Bits());
+}
+
+// The shell lends a bitmap its backing store's pixels: drawing writes them in
+// place, and nothing the bitmap does afterwards frees them or writes them
+// behind the lender's back.
+TEST(Bitmap, BorrowedPixelsAreDrawnInPlaceAndNeverOwned) {
+  std::vector<uint32_t> lent(3 * 2, 0x111111);
+  gfx::Bitmap b(5, 5);
+  b.Borrow(lent.data(), 3, 2);
+  EXPECT_TRUE(b.IsBorrowed());
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_EQ(b.Height(), 2);
+  EXPECT_EQ(b.Bits(), lent.data());
+  b.SetPixel(2, 1, 0xABCDEF);
+  EXPECT_EQ(lent[5], 0xABCDEFu);
+
+  // A copy owns its pixels and equals the original by content.
+  gfx::Bitmap copy = b;
+  EXPECT_FALSE(copy.IsBorrowed());
+  EXPECT_TRUE(copy == b);
+  copy.SetPixel(0, 0, 0x222222);
+  EXPECT_EQ(lent[0], 0x111111u);
+  EXPECT_FALSE(copy == b);
+  gfx::Bitmap assigned(1, 1);
+  assigned = b;
+  EXPECT_FALSE(assigned.IsBorrowed());
+  EXPECT_TRUE(assigned == b);
+
+  // A move hands the borrowing on.
+  gfx::Bitmap moved(std::move(b));
+  EXPECT_TRUE(b.IsEmpty());
+  EXPECT_FALSE(b.IsBorrowed());
+  EXPECT_EQ(moved.Bits(), lent.data());
+
+  // Resizing ends the borrowing and leaves the lent pixels as they were.
+  moved.SetSize(3, 2);
+  EXPECT_FALSE(moved.IsBorrowed());
+  EXPECT_NE(moved.Bits(), lent.data());
+  EXPECT_EQ(moved.Pixel(2, 1), 0u);
+  EXPECT_EQ(lent[5], 0xABCDEFu);
+  moved.Borrow(lent.data(), 3, 2);
+  moved.SetSizeForOverwrite(4, 4);
+  EXPECT_FALSE(moved.IsBorrowed());
+  EXPECT_EQ(lent[5], 0xABCDEFu);
 }
 
 } // namespace
