@@ -57,6 +57,8 @@ constexpr uint8_t MetaEvent = 0xFF;
 constexpr uint8_t EndOfTrack = 0x2F;
 constexpr uint8_t SetTempo = 0x51;
 constexpr uint32_t LargestQuantity = 0x0FFFFFFF;
+constexpr uint8_t ReverbDepth = 91;
+constexpr uint8_t ChorusDepth = 93;
 
 // One event of a track, where its bytes lie in the track (after its delta).
 struct TrackEvent {
@@ -369,13 +371,18 @@ std::optional<BoundedTune> BoundTune(std::span<const uint8_t> file) {
   for (const TrackScan& track : scan->Tracks)
     keep.emplace_back(track.Events.size(), true);
   TuneBounds bounds;
+  BoundedTune bounded;
   for (const EventRef& ref : PlayingOrder(*scan)) {
     const TrackEvent& e = scan->Tracks[ref.Track].Events[ref.Index];
-    if (!bounds.Keep(e, clock.At(e.Tick))) keep[ref.Track][ref.Index] = false;
+    if (!bounds.Keep(e, clock.At(e.Tick))) {
+      keep[ref.Track][ref.Index] = false;
+    } else if ((e.Status & 0xF0) == 0xB0 && e.Data2 > 0) {
+      bounded.SendsReverb |= e.Data1 == ReverbDepth;
+      bounded.SendsChorus |= e.Data1 == ChorusDepth;
+    }
     if (e.Tempo) clock.Change(e.Tick, e.Tempo);
   }
 
-  BoundedTune bounded;
   bounded.NotesLeftOut = bounds.NotesLeftOut;
   bounded.MessagesLeftOut = bounds.MessagesLeftOut;
   if (bounded.NotesLeftOut == 0 && bounded.MessagesLeftOut == 0) {

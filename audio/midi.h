@@ -14,12 +14,15 @@
 // tempo changes; none when the file is not one or is damaged.
 std::optional<double> MidiSeconds(std::span<const uint8_t> file);
 
+// The synthesiser's voices; a note of the General MIDI soundfonts takes one or two.
+constexpr int SynthVoices = 64;
 // At most this many notes sound at once in a bounded tune. A note sounds from
 // its note-on until its note-off, and for TuneReleaseSeconds after it, as the
 // synthesiser's voice fades; so no more note-ons than this start within any
-// TuneReleaseSeconds either. The synthesiser has 256 voices, and a note of the
-// General MIDI soundfonts takes one or two.
-constexpr int TuneNoteBound = 128;
+// TuneReleaseSeconds either. One note a voice: for a second voice beyond them
+// the synthesiser ends a sounding one, which it can do once for each voice at
+// one instant; past that it warns for every note it finds no voice for.
+constexpr int TuneNoteBound = SynthVoices;
 constexpr double TuneReleaseSeconds = 0.25;
 // At most this many other channel messages (controllers, programs, pitch
 // bends, pressure), system exclusive messages and note-offs of notes that are
@@ -35,6 +38,10 @@ struct BoundedTune {
   std::vector<uint8_t> File;
   std::size_t NotesLeftOut = 0;
   std::size_t MessagesLeftOut = 0;
+  // Whether a kept event sets a channel's reverb (controller 91) or chorus
+  // (controller 93) depth above zero: without, the tune asks for neither.
+  bool SendsReverb = false;
+  bool SendsChorus = false;
 };
 
 // The tune bounded as above; none when the file is not a standard MIDI file

@@ -5,6 +5,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,12 @@ const char* const SoundFontPlaces[] = {
 // A tune shorter than this is left to the synthesiser's own end, so that a
 // damaged length can never make the loop spin.
 constexpr double ShortestTimedTune = 0.1;
+
+// The gain the mixer gives its own synthesiser at full music volume: a tune
+// sounds as loud as it did through the mixer.
+constexpr double MixerGain = 1.2;
+// Frames synthesised at a time, as many as the device asks for in one call.
+constexpr int SynthBlockFrames = 1024;
 
 // The synthesiser warns once for every note it finds no voice for, from the
 // audio thread with the audio lock held: a tune of too many notes once wrote
@@ -75,14 +82,19 @@ bool StartsWith(const std::vector<uint8_t>& bytes, const char* magic) {
   return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
 }
 
-// A MIDI tune bounded to what the synthesiser can play; false when it cannot
-// be read. Says on stderr what was left out.
-bool BoundMidiTune(const std::string& fileName, std::vector<uint8_t>& image) {
+int LoadSoundFont(const char* path, void* synth) {
+  return fluid_synth_sfload(static_cast<fluid_synth_t*>(synth), path, 1) != FLUID_FAILED;
+}
+
+// A MIDI tune bounded to what the synthesiser can play; none when it cannot be
+// read. Says on stderr what was left out.
+std::optional<BoundedTune> BoundMidiTune(const std::string& fileName,
+                                         const std::vector<uint8_t>& image) {
   std::optional<BoundedTune> bounded = BoundTune(image);
   if (!bounded) {
     std::fprintf(stderr, "zodu: the music file %s is a damaged standard MIDI file\n",
                  fileName.c_str());
-    return false;
+    return std::nullopt;
   }
   // A looping tune is opened again at every end: it is told of once.
   static std::string lastReported;
@@ -95,8 +107,7 @@ bool BoundMidiTune(const std::string& fileName, std::vector<uint8_t>& image) {
                  "%zu notes and %zu other messages are left out\n",
                  fileName.c_str(), bounded->NotesLeftOut, bounded->MessagesLeftOut);
   }
-  image = std::move(bounded->File);
-  return true;
+  return bounded;
 }
 
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
@@ -107,6 +118,57 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
 }
 
 } // namespace
+
+// The synthesiser of a MIDI tune. The mixer's own takes the synthesiser's
+// defaults: the samples of the whole soundfont in memory (5.5 MB of the small
+// one), loaded by a thread for every core, 256 voices, reverb and chorus. This
+// one synthesises on the audio thread alone, loads the samples of the
+// instruments the tune chooses as it chooses them, has SynthVoices voices
+// (about 2 MB less), and reverb and chorus only where the tune sends them.
+struct TMusicPlayer::Synth {
+  Synth(const BoundedTune& tune, int rate, uint16_t format, int channels) {
+    Settings = new_fluid_settings();
+    if (!Settings) return;
+    fluid_settings_setnum(Settings, "synth.sample-rate", rate);
+    fluid_settings_setnum(Settings, "synth.gain", MixerGain);
+    fluid_settings_setint(Settings, "synth.cpu-cores", 1);
+    fluid_settings_setint(Settings, "synth.polyphony", SynthVoices);
+    fluid_settings_setint(Settings, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(Settings, "synth.reverb.active", tune.SendsReverb);
+    fluid_settings_setint(Settings, "synth.chorus.active", tune.SendsChorus);
+    // The tune's clock is the synthesis itself, not a timer thread.
+    fluid_settings_setstr(Settings, "player.timing-source", "sample");
+    Fluid = new_fluid_synth(Settings);
+    if (!Fluid || !Mix_EachSoundFont(&LoadSoundFont, Fluid)) return;
+    Stream = SDL_NewAudioStream(AUDIO_S16SYS, 2, rate, format, channels, rate);
+  }
+  ~Synth() {
+    if (Player) delete_fluid_player(Player);
+    if (Fluid) delete_fluid_synth(Fluid);
+    if (Settings) delete_fluid_settings(Settings);
+    if (Stream) SDL_FreeAudioStream(Stream);
+  }
+  Synth(const Synth&) = delete;
+  Synth& operator=(const Synth&) = delete;
+
+  // False when no soundfont loaded.
+  bool Ready() const { return Stream != nullptr; }
+  // A player of the tune from its start, in place of the last one.
+  bool Restart(const std::vector<uint8_t>& tune) {
+    if (Player) delete_fluid_player(Player);
+    Player = new_fluid_player(Fluid);
+    SDL_AudioStreamClear(Stream);
+    return Player && fluid_player_add_mem(Player, tune.data(), tune.size()) == FLUID_OK &&
+           fluid_player_play(Player) == FLUID_OK;
+  }
+
+  fluid_settings_t* Settings = nullptr;
+  fluid_synth_t* Fluid = nullptr;
+  fluid_player_t* Player = nullptr;
+  // The synthesiser's stereo in the device's format and channels.
+  SDL_AudioStream* Stream = nullptr;
+  std::array<int16_t, 2 * SynthBlockFrames> Block{};
+};
 
 std::string FindSoundFont() {
   for (const char* place : SoundFontPlaces) {
@@ -163,12 +225,33 @@ bool TMusicPlayer::Open(const std::string& fileName) {
     return false;
   }
   const bool midi = StartsWith(image, "MThd");
-  if (midi && !BoundMidiTune(fileName, image)) {
-    FLastError = TuneUnreadableText;
-    return false;
+  std::optional<BoundedTune> bounded;
+  if (midi) {
+    bounded = BoundMidiTune(fileName, image);
+    if (!bounded) {
+      FLastError = TuneUnreadableText;
+      return false;
+    }
+    image = std::move(bounded->File);
   }
   LimitSynthLog();
   UseInstalledSoundFont();
+  int rate = 0, channels = 0;
+  uint16_t format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  FBytesPerFrame = std::max(1, channels * int(SDL_AUDIO_BITSIZE(format)) / 8);
+  if (midi) {
+    auto synth = std::make_unique<Synth>(*bounded, rate, format, channels);
+    // Without a soundfont the mixer's decoders try the tune as they would.
+    if (synth->Ready()) {
+      std::optional<double> seconds = MidiSeconds(image);
+      FEndFrames = seconds && *seconds >= ShortestTimedTune ? uint64_t(*seconds * rate) : 0;
+      FSynth = std::move(synth);
+      FImage = std::move(image);
+      FLastError.clear();
+      return true;
+    }
+  }
   SDL_RWops* source = SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
   Mix_Music* music = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
   if (music && Mix_GetMusicType(music) == MUS_MID && !midi) {
@@ -190,10 +273,6 @@ bool TMusicPlayer::Open(const std::string& fileName) {
 
   // The synthesiser lingers for a while after a tune's last event; timing the
   // end ourselves keeps the loop free of that pause.
-  int rate = 0, channels = 0;
-  uint16_t format = 0;
-  Mix_QuerySpec(&rate, &format, &channels);
-  FBytesPerFrame = std::max(1, channels * int(SDL_AUDIO_BITSIZE(format)) / 8);
   std::optional<double> seconds =
       Mix_GetMusicType(music) == MUS_MID ? MidiSeconds(image) : std::nullopt;
   FEndFrames = seconds && *seconds >= ShortestTimedTune ? uint64_t(*seconds * rate) : 0;
@@ -205,14 +284,32 @@ bool TMusicPlayer::Open(const std::string& fileName) {
 }
 
 bool TMusicPlayer::Play() {
-  if (!FMusic) {
+  if (!FMusic && !FSynth) {
     FLastError = TuneNotStartedText;
     return false;
+  }
+  if (FHooked) {
+    // As the mixer replaces a tune it plays: without a notice.
+    Mix_HookMusic(nullptr, nullptr);
+    FHooked = false;
   }
   FPlayId = FPlayId + 1;
   FFramesPlayed = 0;
   FEndArmed = FEndFrames > 0;
   FPlayRequested = true;
+  if (FSynth) {
+    if (!FSynth->Restart(FImage)) {
+      FEndArmed = false;
+      FPlayRequested = false;
+      std::fprintf(stderr, "zodu: the music cannot start; the synthesiser would not play it\n");
+      FLastError = TuneNotStartedText;
+      return false;
+    }
+    FTuneDone = false;
+    FHooked = true;
+    Mix_HookMusic(&TMusicPlayer::RenderTune, this);
+    return true;
+  }
   if (Mix_PlayMusic(FMusic, 0) != 0) {
     FEndArmed = false;
     FPlayRequested = false;
@@ -227,26 +324,62 @@ bool TMusicPlayer::Play() {
 void TMusicPlayer::Halt() {
   FEndArmed = false;
   FPlayRequested = false;
+  if (FHooked) {
+    // Takes the audio lock: once it returns, no hook is running.
+    Mix_HookMusic(nullptr, nullptr);
+    FHooked = false;
+    if (!FTuneDone.exchange(true)) PostEnd(FPlayId, false);
+    return;
+  }
   FHalting = true;
   Mix_HaltMusic();
   FHalting = false;
 }
 
 void TMusicPlayer::Stop() {
-  if (FMusic) Halt();
+  if (FMusic || FSynth) Halt();
 }
 
 void TMusicPlayer::Close() {
-  if (!FMusic) return;
+  if (!FMusic && !FSynth) return;
   Halt();
-  Mix_FreeMusic(FMusic);
+  if (FMusic) Mix_FreeMusic(FMusic);
   FMusic = nullptr;
+  FSynth.reset();
   FImage.clear();
   FEndFrames = 0;
 }
 
 bool TMusicPlayer::IsPlaying() const {
+  if (FSynth) return FHooked && !FTuneDone;
   return FMusic && Mix_PlayingMusic();
+}
+
+// Runs on the audio thread with the audio lock held, into the stream the mixer
+// has made silent.
+void TMusicPlayer::RenderTune(void* self, uint8_t* stream, int length) {
+  auto* player = static_cast<TMusicPlayer*>(self);
+  if (player->FTuneDone) return;
+  Synth& synth = *player->FSynth;
+  while (length > 0) {
+    const int got = SDL_AudioStreamGet(synth.Stream, stream, length);
+    if (got > 0) {
+      stream += got;
+      length -= got;
+      continue;
+    }
+    int16_t* block = synth.Block.data();
+    if (got < 0 ||
+        fluid_synth_write_s16(synth.Fluid, SynthBlockFrames, block, 0, 2, block, 1, 2) !=
+            FLUID_OK ||
+        SDL_AudioStreamPut(synth.Stream, block, int(sizeof synth.Block)) != 0)
+      break;
+  }
+  // As the mixer ends its own synthesiser's playback: with the call in which
+  // the tune's player stops.
+  if (fluid_player_get_status(synth.Player) != FLUID_PLAYER_PLAYING &&
+      !player->FTuneDone.exchange(true))
+    player->PostEnd(player->FPlayId, true);
 }
 
 // Runs with the audio lock held: on the audio thread at a tune's end, or

@@ -4,7 +4,9 @@
 // thread merely hands a task to the poster it was given, and a Stop is reported
 // as aborted, never as an end. A MIDI tune is bounded (audio/midi.h) before the
 // synthesiser meets it, and the synthesiser's log is limited, so a tune of more
-// notes than it can play neither floods stderr nor holds up a Stop. A failure
+// notes than it can play neither floods stderr nor holds up a Stop. The player
+// synthesises a MIDI tune itself, into the mixer's music hook, with a
+// synthesiser set up for the memory it holds while the tune plays. A failure
 // is told in the player's own sentence; the audio system's text goes to stderr,
 // except for a missing device, whose text is kept. No toolkit.
 #pragma once
@@ -63,7 +65,9 @@ private:
   struct Link {
     TMusicPlayer* Player;
   };
+  struct Synth;
   static void MusicFinished();
+  static void RenderTune(void* player, uint8_t* stream, int length);
   static void CountPlayedFrames(void* player, uint8_t* stream, int length);
   void PostEnd(uint32_t playId, bool reachedEnd);
   void HandleEnd(uint32_t playId, bool reachedEnd);
@@ -71,8 +75,10 @@ private:
 
   PostToUi FPost;
   std::shared_ptr<Link> FLink;
-  std::vector<uint8_t> FImage; // the file's bytes, read while the music lives
-  Mix_Music* FMusic = nullptr;
+  std::vector<uint8_t> FImage;   // the file's bytes, read while the music lives
+  Mix_Music* FMusic = nullptr;   // a tune the mixer plays, or
+  std::unique_ptr<Synth> FSynth; // a MIDI tune the player synthesises
+  bool FHooked = false;          // FSynth feeds the mixer's music hook
   std::string FLastError;
   bool FDeviceHeld = false;
   bool FPlayRequested = false; // a Play that was neither stopped nor reported ended
@@ -85,6 +91,7 @@ private:
   std::atomic<bool> FEndArmed{false};
   std::atomic<uint64_t> FFramesPlayed{0};
   std::atomic<uint64_t> FEndFrames{0};
+  std::atomic<bool> FTuneDone{false}; // FSynth's playback reached its end or was stopped
 };
 
 // The first installed General MIDI soundfont of the usual Debian places, the

@@ -386,3 +386,50 @@ TEST(BoundTune, ThinsATuneToWhatTheSynthesiserCanPlayAtOnce) {
     ExpectBoundedFrom(file, *bounded);
   }
 }
+
+TEST(BoundTune, TellsWhetherTheTuneSendsReverbOrChorus) {
+  // Controllers 91 and 93 set to zero, as a General MIDI set-up does, send nothing.
+  std::vector<uint8_t> zero;
+  for (int ch = 0; ch < 16; ++ch)
+    Put(zero, 0, {0xB0 | ch, 91, 0, 0, 93, 0});
+  Put(zero, 0, {0x90, 60, 100});
+  Put(zero, 960, {0x80, 60, 0, 0, END_OF_TRACK});
+
+  // A depth set in running status on a later channel and tick.
+  auto sending = [](int controller) {
+    std::vector<uint8_t> track;
+    Put(track, 0, {0x90, 60, 100});
+    Put(track, 480, {0xB5, 7, 100, 0, controller, 40});
+    Put(track, 480, {0x80, 60, 0, 0, END_OF_TRACK});
+    return track;
+  };
+
+  // A depth among the controller changes the message bound leaves out.
+  std::vector<uint8_t> flood;
+  Put(flood, 0, {0xB0, 7, 100});
+  for (int i = 1; i < 3 * TuneMessageBound; ++i)
+    Put(flood, 0, {7, 100});
+  Put(flood, 0, {91, 100});
+  Put(flood, 960, {END_OF_TRACK});
+
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> File;
+    bool Reverb, Chorus;
+  };
+  const Case cases[] = {
+      {"no controllers", OrganTune({{0, 1, 60}}, 2), false, false},
+      {"both depths zero on every channel", Smf(0, 480, {zero}), false, false},
+      {"a reverb depth", Smf(0, 480, {sending(91)}), true, false},
+      {"a chorus depth", Smf(0, 480, {sending(93)}), false, true},
+      {"both, on two tracks", Smf(1, 480, {sending(91), sending(93)}), true, true},
+      {"a reverb depth left out", Smf(0, 480, {flood}), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::optional<BoundedTune> bounded = BoundTune(c.File);
+    ASSERT_TRUE(bounded.has_value());
+    EXPECT_EQ(bounded->SendsReverb, c.Reverb);
+    EXPECT_EQ(bounded->SendsChorus, c.Chorus);
+  }
+}

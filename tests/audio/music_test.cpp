@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 
 #include "audio/sounds.h"
@@ -61,7 +62,34 @@ protected:
 // The one-note tune of the loop: well below hearing again before its end.
 const std::vector<MidiNote> ShortNote = {{0.0, 0.3}};
 
+// The threads of this process.
+int ThreadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const fs::directory_entry& task : fs::directory_iterator("/proc/self/task"))
+    ++count;
+  return count;
+}
+
 } // namespace
+
+// The synthesiser has no thread of its own, nor one to load its samples with.
+// The first test to play a tune: threads a synthesiser started are kept for
+// the next, which would count them as there before.
+TEST(MusicPlayer, TheTuneIsSynthesisedOnTheAudioThreadAlone) {
+  UseAudioDriver("dummy");
+  ASSERT_TRUE(AcquireAudioDevice());
+  const int threads = ThreadCount();
+  {
+    PlayerRig rig;
+    rig.Host.SetMusicFile((TestFolder() / "tune.mid").string());
+    WriteFile(rig.Host.MusicFile(), OrganTune({{0.0, 0.3}, {0.2, 0.3, 67}}, 1.0));
+    PlayMusic(rig.Host, *rig.Player);
+    ASSERT_TRUE(rig.Player->IsPlaying());
+    rig.Queue.Pump(0.5);
+    EXPECT_EQ(ThreadCount(), threads);
+  }
+  ReleaseAudioDevice();
+}
 
 TEST_F(MusicTest, LoopsByReopeningAtTheEndOnTheInterfaceThread) {
   Start(ShortNote, 1.0);
@@ -121,6 +149,39 @@ TEST_F(MusicTest, MusicOffAndOnStartsAgainFromTheBeginning) {
   ASSERT_EQ(bursts.size(), 2u);
   EXPECT_NEAR(bursts[1].End - bursts[1].Start, bursts[0].End - bursts[0].Start, 0.15)
       << "the first note again";
+}
+
+// Reverb rings on after a note where the tune sends it (controller 91), and
+// nowhere else: the synthesiser's reverb is on only for such a tune. A
+// soundfont's own small reverb send rings on far below the level of a burst.
+TEST(MusicPlayer, ReverbRingsOnlyWhereTheTuneSendsIt) {
+  constexpr int Whisper = 4;
+  std::map<int, double> ringing; // seconds from the note's start to the last whisper, by depth
+  for (const int depth : {0, 127}) {
+    SCOPED_TRACE("reverb depth " + std::to_string(depth));
+    // An organ note, at the depth from time 0; it ends 288 ticks (0.3 s)
+    // later, and the tune 1152 ticks (1.2 s) after that.
+    std::vector<uint8_t> track = {0, 0xC0, 16, 0, 0xB0, 91, uint8_t(depth), 0, 0x90, 60, 100};
+    track.insert(track.end(), {0x82, 0x20, 0x80, 60, 0, 0x89, 0x00, 0xFF, 0x2F, 0x00});
+    DiskAudio disk;
+    PlayerRig rig;
+    rig.Host.SetMusicFile((disk.Folder / "tune.mid").string());
+    WriteFile(rig.Host.MusicFile(), OneTrackTune(track));
+    PlayMusic(rig.Host, *rig.Player);
+    ASSERT_TRUE(rig.Player->IsPlaying());
+    disk.NoteFormat();
+    rig.Queue.Pump(1.2);
+    rig.Player.reset();
+    const Recording r = disk.Read();
+    const std::vector<Burst> bursts = r.Bursts();
+    ASSERT_EQ(bursts.size(), 1u);
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < r.Peaks.size(); ++i)
+      if (r.Peaks[i] > Whisper) last = i;
+    ringing[depth] = double(last) / r.Rate - bursts[0].Start;
+  }
+  EXPECT_LT(ringing[0], 0.7) << "a note of a tune without reverb rang on";
+  EXPECT_GT(ringing[127], 0.9) << "the reverb the tune sends was not heard";
 }
 
 TEST(MusicPlayer, ShutDownStopsPlayingMusicAndLateNoticesFindNoPlayer) {
