@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -542,6 +544,9 @@ void TMainForm::BindSessionWindows() {
 void TMainForm::MusicCall1(MusicCall call) {
   switch (call) {
   case MusicCall::Start:
+    // The cut's freed working memory goes back to the system before the
+    // synthesiser takes its own, so the two never add up in the peak.
+    ::malloc_trim(0);
     StartMusic(FHost, *MediaPlayer1);
     break;
   case MusicCall::Play:
