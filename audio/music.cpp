@@ -458,17 +458,6 @@ void MediaPlayer1Notify(Host& host, TMusicPlayer& player, TMediaNotify notify) {
   if (notify == TMediaNotify::Successful) PlayMusic(host, player);
 }
 
-void MusicClick(Host& host, TMusicPlayer& player) {
-  const bool on = !host.Ctl().Checked("Music");
-  host.Ctl().SetChecked("Music", on);
-  host.Ctl().SetDown("SpeedMusic", on);
-  if (on) {
-    PlayMusic(host, player);
-  } else {
-    player.Stop();
-  }
-}
-
 void StopMusicAtClose(Host& host, TMusicPlayer& player) {
   if (host.Ctl().Checked("Music") && player.IsPlaying()) player.Stop();
 }

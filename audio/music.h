@@ -112,7 +112,5 @@ void PlayMusic(Host& host, TMusicPlayer& player);
 void StartMusic(Host& host, TMusicPlayer& player);
 // A playback that reached its end starts again; others end the music.
 void MediaPlayer1Notify(Host& host, TMusicPlayer& player, TMediaNotify notify);
-// Options > Music and SpeedMusic: flips the check, then plays or stops.
-void MusicClick(Host& host, TMusicPlayer& player);
 // The first step of shutting down: the music stops if it is playing.
 void StopMusicAtClose(Host& host, TMusicPlayer& player);

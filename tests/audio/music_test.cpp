@@ -14,6 +14,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Options > Music as the window runs it: the session flips the check and the
+// speed button, then the window's music player plays or stops.
+void MusicClick(Host& host, TMusicPlayer& player) {
+  const bool on = !host.Ctl().Checked("Music");
+  host.Ctl().SetChecked("Music", on);
+  host.Ctl().SetDown("SpeedMusic", on);
+  if (on)
+    PlayMusic(host, player);
+  else
+    player.Stop();
+}
+
 const std::string NoMusicText = "No music was included in this jigsaw gift file.";
 
 // A player posting to a queue the test runs, recording every notice it hears
