@@ -260,15 +260,7 @@ std::vector<uint8_t> OrganTune(const std::vector<MidiNote>& notes, double endSec
     tick = e.Tick;
     track.insert(track.end(), e.Bytes.begin(), e.Bytes.end());
   }
-  std::vector<uint8_t> file{'M', 'T', 'h', 'd'};
-  PutBe(file, 6, 4);
-  PutBe(file, 0, 2);
-  PutBe(file, 1, 2);
-  PutBe(file, 480, 2);
-  file.insert(file.end(), {'M', 'T', 'r', 'k'});
-  PutBe(file, uint32_t(track.size()), 4);
-  file.insert(file.end(), track.begin(), track.end());
-  return file;
+  return OneTrackTune(track);
 }
 
 std::vector<uint8_t> OneTrackTune(const std::vector<uint8_t>& track) {
